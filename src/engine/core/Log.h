@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+// The engine log: one text line per call. Lines go to standard error unless a sink is set
+// (tests capture them; the app may add a file).
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+  static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+  static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+  static void Write(LogLevel level, std::string_view line);
+
+  // Replaces the sink; an empty sink restores standard error. Returns the previous one.
+  static Sink SetSink(Sink sink);
+};
+
+// Captures log lines for the lifetime of the object (tests).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::string& text() const { return text_; }
+  bool Contains(std::string_view part) const { return text_.find(part) != std::string::npos; }
+  void Clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+  Log::Sink previous_;
+};
+
+}  // namespace engine

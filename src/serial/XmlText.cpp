@@ -1,0 +1,126 @@
+#include "serial/XmlText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace orbwander {
+
+namespace {
+
+bool IsXmlSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+std::string GeneralFormat(float value, int precision) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    std::string text(buffer, result.ptr);
+    for (char& ch : text) {
+        if (ch == 'e') ch = 'E';
+    }
+    return text;
+}
+
+// Checks the decimal grammar completely, so that from_chars never stops early on a text
+// such as "1e" or "1.5x".
+bool IsDecimalNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < text.size() && IsDigit(text[i])) { ++i; ++expDigits; }
+        if (expDigits == 0) return false;
+    }
+    return i == text.size();
+}
+
+template <typename Int>
+std::optional<Int> ParseInteger(std::string_view text) {
+    text = XmlText::Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    Int value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string_view XmlText::Trim(std::string_view text) {
+    while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string XmlText::FormatFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    std::string text = GeneralFormat(value, 7);
+    const std::optional<float> back = ParseFloat(text);
+    if (back && std::memcmp(&*back, &value, sizeof value) == 0) return text;
+    return GeneralFormat(value, 9);
+}
+
+std::string XmlText::FormatInt(std::int64_t value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string XmlText::FormatBool(bool value) { return value ? "true" : "false"; }
+
+std::optional<float> XmlText::ParseFloat(std::string_view text) {
+    text = Trim(text);
+    if (text == "INF" || text == "Infinity") return std::numeric_limits<float>::infinity();
+    if (text == "-INF" || text == "-Infinity") return -std::numeric_limits<float>::infinity();
+    if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    if (!IsDecimalNumber(text)) return std::nullopt;
+    const bool negative = text.front() == '-';
+    if (text.front() == '+') text.remove_prefix(1);
+    const char* const begin = text.data();
+    const char* const end = text.data() + text.size();
+    float value = 0.0f;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec == std::errc{} && result.ptr == end) return value;
+    if (result.ec != std::errc::result_out_of_range) return std::nullopt;
+    // Out of range: tell underflow (reads as zero) from overflow (an error).
+    double wide = 0.0;
+    const auto wideResult = std::from_chars(begin, end, wide);
+    if (wideResult.ec == std::errc{} && std::fabs(wide) < 1.0) return negative ? -0.0f : 0.0f;
+    if (wideResult.ec == std::errc::result_out_of_range) {
+        // Either below the double range too, or above it: a negative decimal exponent
+        // is the only way to be below.
+        const std::size_t e = text.find_first_of("eE");
+        if (e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-') {
+            return negative ? -0.0f : 0.0f;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> XmlText::ParseInt64(std::string_view text) { return ParseInteger<std::int64_t>(text); }
+
+std::optional<std::int32_t> XmlText::ParseInt32(std::string_view text) { return ParseInteger<std::int32_t>(text); }
+
+std::optional<bool> XmlText::ParseBool(std::string_view text) {
+    text = Trim(text);
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return std::nullopt;
+}
+
+}  // namespace orbwander

@@ -1,12 +1,12 @@
 #include "core/CryptUtils.h"
 
-#include "core/CoreEnvironment.h"
 #include "core/RijndaelManager.h"
 #include "engine/crypto/Md5.h"
+#include "engine/platform/Config.h"
 
 namespace orbwander {
 
-std::string CryptUtils::PrivateKey() { return CoreEnvironment::ConfigString(kPrivateKeyConfig, kDefaultPrivateKey); }
+std::string CryptUtils::PrivateKey() { return engine::Config::Global().GetString(kPrivateKeyConfig, kDefaultPrivateKey); }
 
 std::string CryptUtils::EncryptData(std::string_view toEncrypt) { return RijndaelManager::Encrypt(toEncrypt, PrivateKey()); }
 

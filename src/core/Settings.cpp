@@ -5,12 +5,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/CoreEnvironment.h"
 #include "core/CryptUtils.h"
 #include "core/SettingsHooks.h"
 #include "core/SettingsXml.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Guid.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/DeviceInfo.h"
 
 namespace orbwander {
 namespace {
@@ -47,14 +50,14 @@ SettingsHooks& SettingsHooks::Current() {
 }
 
 Settings::Settings()
-    : gameid(engine::Guid::NewV4()), identity(CryptUtils::EncryptData(CoreEnvironment::DeviceUniqueIdentifier())),
-      platform(CoreEnvironment::OperatingSystem()) {
+    : gameid(engine::Guid::NewV4()), identity(CryptUtils::EncryptData(engine::DeviceInfo::deviceUniqueIdentifier())),
+      platform(engine::DeviceInfo::operatingSystem()) {
   if (const auto& getVersion = SettingsHooks::Current().getVersion) version = getVersion();
 }
 
-std::string Settings::DigestKey() { return CoreEnvironment::ConfigString(kDigestKeyConfig, kDefaultDigestKey); }
-std::string Settings::FilePath() { return CoreEnvironment::DataFolder() + kFileName; }
-std::string Settings::LegacyFilePath() { return CoreEnvironment::DataFolder() + kLegacyFileName; }
+std::string Settings::DigestKey() { return engine::Config::Global().GetString(kDigestKeyConfig, kDefaultDigestKey); }
+std::string Settings::FilePath() { return engine::DataFolder::Path().string() + kFileName; }
+std::string Settings::LegacyFilePath() { return engine::DataFolder::Path().string() + kLegacyFileName; }
 
 std::string Settings::ComputeDigest() const {
   return CryptUtils::Md5Sum(std::to_string(currentlevel) + gameid.value_or("") + identity.value_or("") +
@@ -91,14 +94,16 @@ void Settings::Save() {
   // the fresh ones. Stored files and the server both rely on this order.
   const std::string path = FilePath();
   try {
-    CoreEnvironment::WriteFileAtomically(path, SettingsXml::Write(*this));
-  } catch (const std::exception& e) {
-    engine::Log::Error("Settings: cannot write " + path + ": " + e.what());
+    if (const engine::FileWriteResult written = engine::WriteFileAtomically(path, SettingsXml::Write(*this)); !written) {
+      engine::Log::Error("Settings: not saved: " + written.error);
+    }
+  } catch (const std::exception& e) {  // a text the file format cannot carry
+    engine::Log::Error("Settings: not saved to " + path + ": " + e.what());
   }
   digest = ComputeDigest();
   const SettingsHooks& hooks = SettingsHooks::Current();
   if (hooks.getDetailVersion && hooks.getVersion) version = hooks.getDetailVersion() + hooks.getVersion();
-  platform = CoreEnvironment::OperatingSystem();
+  platform = engine::DeviceInfo::operatingSystem();
   engine::Log::Info(platform.value_or("") + ":" + version.value_or(""));
   if (hooks.saveSettings) hooks.saveSettings(*this);
 }

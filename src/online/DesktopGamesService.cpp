@@ -1,5 +1,7 @@
 #include "online/DesktopGamesService.h"
 
+#include "engine/tasks/MainThreadQueue.h"
+
 namespace orbwander {
 
 void DesktopGamesService::Authenticate(Callback callback) {
@@ -10,9 +12,8 @@ void DesktopGamesService::AuthenticateLocalUser(Callback callback) {
   if (callback) callback(false);
 }
 
-// The caller is on the main thread already.
 void DesktopGamesService::RunOnMainThread(std::function<void()> action) {
-  if (action) action();
+  if (action) engine::MainThreadQueue::Instance().Post(std::move(action));
 }
 
 }  // namespace orbwander

@@ -20,10 +20,6 @@ std::unique_ptr<HostPackages>& PackagesSlot() {
   static std::unique_ptr<HostPackages> packages = std::make_unique<DesktopHostPackages>();
   return packages;
 }
-std::vector<std::string>& CommandLineSlot() {
-  static std::vector<std::string> args;
-  return args;
-}
 }  // namespace
 
 void OnlineServices::Install() {
@@ -59,8 +55,5 @@ HostPackages& OnlineServices::hostPackages() { return *PackagesSlot(); }
 void OnlineServices::SetHostPackages(std::unique_ptr<HostPackages> packages) {
   PackagesSlot() = packages ? std::move(packages) : std::make_unique<DesktopHostPackages>();
 }
-
-const std::vector<std::string>& OnlineServices::commandLine() { return CommandLineSlot(); }
-void OnlineServices::SetCommandLine(std::vector<std::string> args) { CommandLineSlot() = std::move(args); }
 
 }  // namespace orbwander

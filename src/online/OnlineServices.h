@@ -1,8 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace orbwander {
 
@@ -22,9 +20,6 @@ class OnlineServices {
   static void SetGamesService(std::unique_ptr<GamesService> service);
   static HostPackages& hostPackages();
   static void SetHostPackages(std::unique_ptr<HostPackages> packages);
-
-  static const std::vector<std::string>& commandLine();
-  static void SetCommandLine(std::vector<std::string> args);
 };
 
 }  // namespace orbwander

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/CoreEnvironment.h"
 #include "core/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
+#include "engine/platform/Config.h"
 #include "engine/scene/GameObject.h"
 
 namespace orbwander {
@@ -29,9 +29,9 @@ OrbwanderServer* OrbwanderServer::Instance() {
 }
 
 OrbwanderServer::OrbwanderServer()
-    : url(CoreEnvironment::ConfigString(kUrlConfig, "")),
-      caFile(CoreEnvironment::ConfigString(kCaFileConfig, "")),
-      caPath(CoreEnvironment::ConfigString(kCaPathConfig, "")) {}
+    : url(engine::Config::Global().GetString(kUrlConfig, "")),
+      caFile(engine::Config::Global().GetString(kCaFileConfig, "")),
+      caPath(engine::Config::Global().GetString(kCaPathConfig, "")) {}
 
 std::string OrbwanderServer::ToJson(const Settings& s) {
   nlohmann::ordered_json body;

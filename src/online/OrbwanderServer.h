@@ -16,10 +16,10 @@ class Settings;
 class OrbwanderServer : public engine::Component {
  public:
   static constexpr const char* kObjectName = "server";
-  static constexpr std::string_view kUrlConfig = "online.server_url";
+  static constexpr std::string_view kUrlConfig = "server.url";
   // Certificate authorities to trust instead of the system's (a PEM file or a prepared folder).
-  static constexpr std::string_view kCaFileConfig = "online.ca_file";
-  static constexpr std::string_view kCaPathConfig = "online.ca_path";
+  static constexpr std::string_view kCaFileConfig = "server.ca_file";
+  static constexpr std::string_view kCaPathConfig = "server.ca_path";
 
   static OrbwanderServer* Instance();
 

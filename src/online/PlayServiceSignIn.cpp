@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "core/CoreEnvironment.h"
 #include "core/CryptUtils.h"
 #include "core/GameState.h"
 #include "online/GamesService.h"
 #include "online/HostPackages.h"
 #include "online/OnlineServices.h"
 #include "online/PrivacyText.h"
+#include "engine/platform/DeviceInfo.h"
 
 namespace orbwander {
 
@@ -35,7 +35,7 @@ PlayServiceSignIn::TakeIdentity PlayServiceSignIn::ForGameState(GameState& gameS
 void PlayServiceSignIn::InitPlayService(GameState& gameState) {
   if (!gameState.IsAppInstalled(GameState::kPlayGamesPackage)) return;
   GameState::println("GooglePlayServices starting");
-  gameState.settings.identity = CryptUtils::EncryptData(CoreEnvironment::DeviceUniqueIdentifier());
+  gameState.settings.identity = CryptUtils::EncryptData(engine::DeviceInfo::deviceUniqueIdentifier());
   gameState.settings.Save();
   Start(ForGameState(gameState));
 }

@@ -1,10 +1,10 @@
 #include "online/RegisterRemoteServices.h"
 
-#include "core/CoreEnvironment.h"
 #include "core/CryptUtils.h"
 #include "core/GameState.h"
-#include "online/OnlineServices.h"
 #include "online/PlayServiceSignIn.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/DeviceInfo.h"
 
 namespace orbwander {
 namespace {
@@ -22,9 +22,9 @@ PlayServiceSignIn::TakeIdentity TakeFor(RegisterRemoteServices& component) {
 }  // namespace
 
 void RegisterRemoteServices::OnFirstFrame() {
-  for (const std::string& arg : OnlineServices::commandLine()) cmdInfo += arg + "\n ";
+  for (const std::string& arg : engine::CommandLine::args()) cmdInfo += arg + "\n ";
   GameState::println("args:" + cmdInfo);
-  identity = CoreEnvironment::DeviceUniqueIdentifier();
+  identity = engine::DeviceInfo::deviceUniqueIdentifier();
   GameState::println("GooglePlayServices starting");
   GameState* gs = GameState::Instance();
   gs->settings.identity = CryptUtils::EncryptData(identity);

@@ -1,6 +1,6 @@
 #include "online/VersionInfo.h"
 
-#include "core/CoreEnvironment.h"
+#include "engine/platform/DeviceInfo.h"
 
 namespace orbwander {
 
@@ -9,6 +9,6 @@ std::string VersionInfo::versionName() { return ORBWANDER_VERSION_NAME; }
 
 std::string VersionInfo::GetVersion() { return std::to_string(versionCode()) + kSuffix; }
 std::string VersionInfo::GetDetailVersion() { return versionName() + "."; }
-std::string VersionInfo::GetOperatingSystem() { return CoreEnvironment::OperatingSystem(); }
+std::string VersionInfo::GetOperatingSystem() { return engine::DeviceInfo::operatingSystem(); }
 
 }  // namespace orbwander

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-namespace orbwander {
+#include "online/GamesService.h"
+#include "online/HostPackages.h"
 
-class GamesService;
-class HostPackages;
+namespace orbwander {
 
 // Starts the online layer: connects the core's settings save to the server client and the
 // game state's sign-in steps to the games service. The program calls Install once at

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ControlType.h"
 #include "core/Settings.h"
+#include "core/State.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
@@ -17,17 +19,15 @@ namespace orbwander {
 
 class VornMap;
 
-// The state of play. Stored as a 32-bit integer.
-enum class State : std::int32_t { INIT = 0, START, PAUSE, RUNNING, ENDLEVEL, ENDGAME, QUIT, LOADING, VIDEO };
-
-// The input scheme that last steered the marble or the camera.
-enum class ControlType : std::int32_t { KEYBOARD = 0, MOUSE, TOUCH, ACCEL, NONE };
-
 // The game-wide state: the player's settings, the state of play, the level timer and target
 // count, and the smoothed frame rate. One shared instance on the object "gamestate", which
 // lives for the whole run.
 class GameState : public engine::Component {
  public:
+  // Also spelled GameState::State and GameState::ControlType.
+  using State = orbwander::State;
+  using ControlType = orbwander::ControlType;
+
   static constexpr const char* kObjectName = "gamestate";
   static constexpr std::string_view kTargetTag = "Target";
   static constexpr const char* kPlayGamesPackage = "com.google.android.play.games";

@@ -3,11 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "core/ControlType.h"
+
 namespace orbwander {
 
 class GameState;
 class VornMap;
-enum class ControlType : int;
 
 // Steps that higher layers add to the game state; each layer fills its hook when it starts.
 // An empty hook means that layer is not part of this program (tests, tools).

@@ -56,7 +56,15 @@ TEST_F(GameStateTest, ANewInstanceStartsUpAndIsShared) {
   EXPECT_EQ(gs->currenttarget, 0);
   EXPECT_EQ(gs->currentControlType, ControlType::NONE);
   EXPECT_EQ(gs->settings.currentlevel, 1);
-  EXPECT_EQ(Stored().gameid, gs->settings.gameid);  // written by the start-up routine
+  const Settings stored = Stored();  // written by the start-up routine
+  EXPECT_EQ(stored.gameid, gs->settings.gameid);
+  EXPECT_EQ(stored.maxlevel, 1);
+  EXPECT_EQ(stored.currentlevel, 1);
+  EXPECT_TRUE(stored.tutorial);
+  EXPECT_FALSE(stored.music);
+  EXPECT_FALSE(stored.tilt);
+  EXPECT_EQ(SettingsBytes().find("<digest>"), std::string::npos);
+  EXPECT_TRUE(gs->settings.digest);
   EXPECT_EQ(GameState::Instance(), gs);
 
   engine::DestroyImmediate(&gs->gameObject());

@@ -49,12 +49,30 @@ std::string OrbwanderServer::ToJson(const Settings& s) {
   return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string OrbwanderServer::PathSegment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '~';
+    if (plain) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 void OrbwanderServer::saveSettings(const Settings& settings) {
   if (url.empty()) {
     engine::Log::Info("Settings upload skipped: no server URL is configured (" + std::string(kUrlConfig) + ")");
     return;
   }
-  StartSequence(OrbwanderRequest("PUT", url + "/settings/" + settings.gameid.value_or(""), ToJson(settings)));
+  StartSequence(OrbwanderRequest("PUT", url + "/settings/" + PathSegment(settings.gameid.value_or("")), ToJson(settings)));
 }
 
 engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::string requestUrl, std::string bodyJsonString) {

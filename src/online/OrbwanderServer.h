@@ -34,6 +34,10 @@ class OrbwanderServer : public engine::Component {
   void saveSettings(const Settings& settings);
   // The compact JSON body: the ten members in the record's field order.
   static std::string ToJson(const Settings& settings);
+  // The installation id comes from a file the player can edit: it is sent as one path
+  // segment, every character but letters, digits, '-', '_' and '~' percent-encoded, so it
+  // can never reach another address. A GUID passes unchanged.
+  static std::string PathSegment(std::string_view text);
 
   engine::Sequence OrbwanderRequest(std::string method, std::string requestUrl, std::string bodyJsonString);
 };

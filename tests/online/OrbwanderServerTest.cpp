@@ -97,6 +97,19 @@ TEST_F(OrbwanderServerTest, TwoSavesInOneFrameSendEachRecordAsItWas) {
   EXPECT_EQ(levels, (std::multiset<int>{2, 3}));
 }
 
+TEST_F(OrbwanderServerTest, AnEditedInstallationIdStaysOnePathSegment) {
+  TestHttpServer server;
+  UseServer(server.baseUrl());
+  engine::LogCapture log;
+  Settings s;
+  s.gameid = "a/../../admin?x=1#y \xc3\xa9";
+  s.Save();
+  ASSERT_TRUE(LoggedStatus(log, 1));
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].path, "/api/settings/a%2F%2E%2E%2F%2E%2E%2Fadmin%3Fx%3D1%23y%20%C3%A9");
+  EXPECT_EQ(OrbwanderServer::PathSegment("5b3f0c1e-8a2d-4c6f-9e71-0d4a2b8c9f13"), "5b3f0c1e-8a2d-4c6f-9e71-0d4a2b8c9f13");
+}
+
 TEST_F(OrbwanderServerTest, FailuresOnlyLogTheirStatus) {
   struct Case {
     const char* name;

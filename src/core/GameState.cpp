@@ -9,11 +9,6 @@
 
 namespace orbwander {
 
-GameStateHooks& GameStateHooks::Current() {
-  static GameStateHooks hooks;
-  return hooks;
-}
-
 GameState* GameState::Instance() {
   if (GameState* existing = instance_.get()) return existing;
   engine::GameObject* object = engine::GameObject::Create(kObjectName);

@@ -44,11 +44,6 @@ void KeepAside(const std::string& path, const std::string& reason) {
 }
 }  // namespace
 
-SettingsHooks& SettingsHooks::Current() {
-  static SettingsHooks hooks;
-  return hooks;
-}
-
 Settings::Settings()
     : gameid(engine::Guid::NewV4()), identity(CryptUtils::EncryptData(engine::DeviceInfo::deviceUniqueIdentifier())),
       platform(engine::DeviceInfo::operatingSystem()) {

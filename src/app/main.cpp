@@ -13,6 +13,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/tasks/ThreadPool.h"
+#include "online/OnlineServices.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   try {
     engine::Config::Global().Load(options.config.empty() ? engine::Config::DefaultPath()
                                                              : std::filesystem::path(options.config));
+    orbwander::OnlineServices::Install();
     const int code = Run(options);
     engine::ThreadPool::Shared().Shutdown();  // finish queued saves while logging still works
     return code;

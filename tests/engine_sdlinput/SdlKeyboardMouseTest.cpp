@@ -130,13 +130,16 @@ TEST(SdlMouse, PositionMovementAndButtonsFrameByFrame) {
   }
 }
 
-// On a high-density display SDL's window coordinates are scaled to the pixels the game uses.
+// On a high-density display SDL's window coordinates are scaled to the pixels the game uses;
+// fingers, which SDL gives relative to the window, land on the same pixels.
 TEST(SdlMouse, WindowCoordinatesScaleToPixels) {
   SdlRig rig;
   rig.backend->SetWindowSize(400, 300, 800, 600);
-  const InputState& s = rig.Frame({Motion(10, 20, 4, -2)});
+  const InputState& s = rig.Frame({Motion(10, 20, 4, -2), test::Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f)});
   EXPECT_EQ(s.mousePosition(), glm::vec3(20, 558, 0));
   EXPECT_EQ(s.mouseDelta(), glm::vec2(8, 4));
+  ASSERT_EQ(s.touchCount(), 1);
+  EXPECT_EQ(s.GetTouch(0).position, glm::vec2(200, 150));
 }
 
 TEST(SdlMouse, WheelNotchesOfTheFrame) {

@@ -46,7 +46,8 @@ TEST(SdlTouch, FingersFrameByFrame) {
   } frames[] = {
       {{Finger(SDL_FINGERDOWN, 7001, 0.5f, 0.25f)}, {{0, P::Began, {400, 450}, {0, 0}}}},
       {{Finger(SDL_FINGERMOTION, 7001, 0.55f, 0.25f)}, {{0, P::Moved, {440, 450}, {40, 0}}}},
-      {{}, {{0, P::Stationary, {440, 450}, {0, 0}}}},
+      // A second down for a finger that is down is no new touch.
+      {{Finger(SDL_FINGERDOWN, 7001, 0.55f, 0.25f)}, {{0, P::Stationary, {440, 450}, {0, 0}}}},
       {{Finger(SDL_FINGERMOTION, 7001, 0.55f, 0.25f), Finger(SDL_FINGERDOWN, 7002, 0.25f, 0.5f)},
        {{0, P::Stationary, {440, 450}, {0, 0}}, {1, P::Began, {200, 300}, {0, 0}}}},
       {{Finger(SDL_FINGERUP, 7001, 0.6f, 0.25f), Finger(SDL_FINGERMOTION, 7002, 0.25f, 0.75f)},

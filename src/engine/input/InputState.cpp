@@ -1,0 +1,110 @@
+#include "engine/input/InputState.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+float KeyDirection(const std::set<KeyCode>& keys, KeyCode plus, KeyCode plusAlt, KeyCode minus,
+                   KeyCode minusAlt) {
+  float target = 0.0f;
+  if (keys.contains(plus) || keys.contains(plusAlt)) target += 1.0f;
+  if (keys.contains(minus) || keys.contains(minusAlt)) target -= 1.0f;
+  return target;
+}
+
+void Ramp(float& value, float target, float dt) {
+  if (target != 0.0f && value != 0.0f && (target > 0.0f) != (value > 0.0f)) value = 0.0f;
+  const float step = InputState::kAxisSensitivity * dt;
+  value = value < target ? std::min(value + step, target) : std::max(value - step, target);
+}
+
+bool ValidButton(int button) { return button >= 0 && button < RawInput::kMouseButtons; }
+
+}  // namespace
+
+void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
+  keysDown_.clear();
+  keysUp_.clear();
+  for (KeyCode key : raw.keys) {
+    if (!keys_.contains(key)) keysDown_.insert(key);
+  }
+  for (KeyCode key : keys_) {
+    if (!raw.keys.contains(key)) keysUp_.insert(key);
+  }
+  keys_ = raw.keys;
+
+  for (int b = 0; b < RawInput::kMouseButtons; ++b) {
+    buttonsDown_[b] = raw.mouseButtons[b] && !buttons_[b];
+    buttonsUp_[b] = !raw.mouseButtons[b] && buttons_[b];
+    buttons_[b] = raw.mouseButtons[b];
+  }
+  mousePosition_ = raw.mousePosition;
+  mouseDelta_ = raw.mouseDelta;
+  wheel_ = raw.wheel;
+
+  const float dt = std::max(unscaledDeltaTime, 0.0f);
+  Ramp(horizontal_, KeyDirection(keys_, KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A), dt);
+  Ramp(vertical_, KeyDirection(keys_, KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S), dt);
+
+  // Keep the fingers that are still listed in their old order, then add the new ones.
+  std::vector<Touch> touches;
+  touches.reserve(raw.touches.size());
+  auto findRaw = [&raw](int id) {
+    return std::find_if(raw.touches.begin(), raw.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+  };
+  for (const Touch& old : touches_) {
+    auto it = findRaw(old.fingerId);
+    if (it == raw.touches.end()) continue;
+    Touch t = *it;
+    t.deltaPosition = t.phase == TouchPhase::Began ? glm::vec2(0.0f) : t.position - old.position;
+    touches.push_back(t);
+  }
+  for (const Touch& fresh : raw.touches) {
+    const bool known = std::any_of(touches.begin(), touches.end(),
+                                   [&fresh](const Touch& t) { return t.fingerId == fresh.fingerId; });
+    if (known) continue;
+    Touch t = fresh;
+    t.deltaPosition = glm::vec2(0.0f);
+    touches.push_back(t);
+  }
+  touches_ = std::move(touches);
+
+  acceleration_ = raw.acceleration;
+  overrides_ = raw.axisOverrides;
+  quitRequested_ = raw.quitRequested;
+}
+
+float InputState::GetAxis(std::string_view name) const {
+  if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+  if (name == "Horizontal") return horizontal_;
+  if (name == "Vertical") return vertical_;
+  if (name == "Mouse X") return mouseDelta_.x * kMouseAxisPerPixel;
+  if (name == "Mouse Y") return mouseDelta_.y * kMouseAxisPerPixel;
+  if (name == "Mouse ScrollWheel") return wheel_ * kScrollAxisPerNotch;
+  if (warnedAxes_.insert(std::string(name)).second) {
+    Log::Warning("Input: unknown axis '" + std::string(name) + "' reads as 0");
+  }
+  return 0.0f;
+}
+
+bool InputState::GetKey(KeyCode key) const { return keys_.contains(key); }
+bool InputState::GetKeyDown(KeyCode key) const { return keysDown_.contains(key); }
+bool InputState::GetKeyUp(KeyCode key) const { return keysUp_.contains(key); }
+
+bool InputState::GetMouseButton(int button) const { return ValidButton(button) && buttons_[button]; }
+bool InputState::GetMouseButtonDown(int button) const { return ValidButton(button) && buttonsDown_[button]; }
+bool InputState::GetMouseButtonUp(int button) const { return ValidButton(button) && buttonsUp_[button]; }
+
+Touch InputState::GetTouch(int index) const {
+  if (index < 0 || index >= touchCount()) {
+    Log::Warning("Input: no touch at index " + std::to_string(index) + " (" + std::to_string(touchCount()) +
+                 " down)");
+    return Touch{};
+  }
+  return touches_[index];
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/input/KeyCode.h"
+#include "engine/input/RawInput.h"
+#include "engine/input/Touch.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+// The input the game reads during one frame: taken once per frame from the backend's RawInput,
+// so every component (and every physics step) of the frame sees the same values.
+//
+// Virtual axes:
+//  - "Horizontal": Right arrow or D towards +1, Left arrow or A towards -1; "Vertical": Up
+//    arrow or W towards +1, Down arrow or S towards -1. The value ramps towards its target at
+//    kAxisSensitivity units per second of real time (so it works while the game is paused),
+//    back to 0 at the same rate when the keys are let go, and snaps to 0 first when the
+//    direction reverses so a change of mind is not delayed.
+//  - "Mouse X", "Mouse Y": this frame's mouse movement in px × kMouseAxisPerPixel, + right / up.
+//  - "Mouse ScrollWheel": this frame's wheel notches × kScrollAxisPerNotch, + zooms in.
+// An override set by the backend (a script's "axis") replaces an axis's value while it is set.
+class InputState {
+ public:
+  static constexpr float kAxisSensitivity = 3.0f;
+  static constexpr float kMouseAxisPerPixel = 0.1f;
+  static constexpr float kScrollAxisPerNotch = 0.1f;
+
+  void BeginFrame(const RawInput& raw, float unscaledDeltaTime);
+
+  // Unknown names answer 0 and are logged once each.
+  float GetAxis(std::string_view name) const;
+
+  bool GetKey(KeyCode key) const;
+  bool GetKeyDown(KeyCode key) const;  // went down this frame
+  bool GetKeyUp(KeyCode key) const;    // went up this frame
+
+  bool GetMouseButton(int button) const;
+  bool GetMouseButtonDown(int button) const;
+  bool GetMouseButtonUp(int button) const;
+  glm::vec3 mousePosition() const { return {mousePosition_, 0.0f}; }  // px, bottom left, z 0
+  glm::vec2 mouseDelta() const { return mouseDelta_; }
+
+  // Fingers in the order they touched down; a finger keeps its index until one before it lifts.
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  // Out of range: logged, and a cancelled touch with id -1.
+  Touch GetTouch(int index) const;
+
+  glm::vec3 acceleration() const { return acceleration_; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  std::set<KeyCode> keys_;
+  std::set<KeyCode> keysDown_;
+  std::set<KeyCode> keysUp_;
+  std::array<bool, RawInput::kMouseButtons> buttons_{};
+  std::array<bool, RawInput::kMouseButtons> buttonsDown_{};
+  std::array<bool, RawInput::kMouseButtons> buttonsUp_{};
+  glm::vec2 mousePosition_{0.0f, 0.0f};
+  glm::vec2 mouseDelta_{0.0f, 0.0f};
+  float wheel_ = 0.0f;
+  float horizontal_ = 0.0f;
+  float vertical_ = 0.0f;
+  std::vector<Touch> touches_;
+  glm::vec3 acceleration_ = RawInput::kRestingAcceleration;
+  std::map<std::string, float, std::less<>> overrides_;
+  bool quitRequested_ = false;
+  mutable std::set<std::string, std::less<>> warnedAxes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/platform/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+FileWriteResult Failure(const std::filesystem::path& path, std::string_view what, int error) {
+  return {false, "cannot write " + path.string() + ": " + std::string(what) + ": " + std::strerror(error)};
+}
+
+// Opens a new, unique file next to the target; -1 with errno set when that is impossible.
+int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(counter.fetch_add(1)));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;  // EEXIST: a leftover of a crashed run
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void SyncFolder(const std::filesystem::path& path) {
+  // Makes the rename itself durable; a folder that cannot be opened for this is no failure.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  if (path.filename().empty()) return {false, "cannot write '" + path.string() + "': not a file name"};
+
+  std::filesystem::path temporary;
+  const int fd = OpenTemporary(path, temporary);
+  if (fd < 0) return Failure(path, "create a temporary file", errno);
+
+  auto abandon = [&](std::string_view what, int error) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return Failure(path, what, error);
+  };
+
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon("write", errno);
+    }
+    if (n == 0) return abandon("write", EIO);
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon("flush", errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure(path, "close", error);
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure(path, "replace", error);
+  }
+  SyncFolder(path);
+  return {true, {}};
+}
+
+}  // namespace engine

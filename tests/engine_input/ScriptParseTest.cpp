@@ -1,0 +1,103 @@
+#include "engine/input/InputScript.h"
+#include "engine/input/ScriptError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace engine {
+namespace {
+
+TEST(ParseScript, BadLinesNameTheirLineAndTheProblem) {
+  const struct {
+    const char* text;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"f1 key down Escape\n\n# a comment\nf3 key down Escpe\n", 4, "script line 4: unknown key 'Escpe'"},
+      {"x1 quit", 1, "bad time 'x1'"},
+      {"f0 quit", 1, "bad time 'f0'"},
+      {"f1.5 quit", 1, "bad time 'f1.5'"},
+      {"-1s quit", 1, "bad time '-1s'"},
+      {"s quit", 1, "bad time 's'"},
+      {"f1", 1, "missing command"},
+      {"f1 jump", 1, "unknown command 'jump'"},
+      {"f1 quit now", 1, "expected 'quit'"},
+      {"f1 key press U", 1, "unknown action 'press'"},
+      {"f1 key down", 1, "expected 'key down|up|tap <KeyName>'"},
+      {"f1 axis Horizonal 1", 1, "unknown axis 'Horizonal'"},
+      {"f1 axis Mouse Z 1", 1, "unknown axis 'Mouse Z'"},
+      {"f1 axis Horizontal", 1, "expected 'axis <Name> <value>|off'"},
+      {"f1 axis Horizontal fast", 1, "bad number 'fast'"},
+      {"f1 mouse move 1", 1, "expected 'mouse move <x> <y>'"},
+      {"f1 mouse down 3", 1, "mouse button '3' is not 0, 1 or 2"},
+      {"f1 mouse down left", 1, "bad whole number 'left'"},
+      {"f1 mouse drag 0 0 1 1 0", 1, "at least 1 frame"},
+      {"f1 wheel", 1, "expected 'wheel <notches>'"},
+      {"f1 touch 0 moved", 1, "expected 'touch <id> moved <x> <y>'"},
+      {"f1 touch 0 tapped 1 1", 1, "unknown touch phase 'tapped'"},
+      {"f1 touch -2 began 1 1", 1, "finger id '-2' is negative"},
+      {"f1 accel 0 0 z", 1, "bad number 'z'"},
+      {"f1 accel 0 0 nan", 1, "bad number 'nan'"},
+      {"f1 quit\r\nf2 key up\r\n", 2, "script line 2: expected"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseScript(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line(), c.line) << c.text;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("script line " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(ParseScript, ReadsEveryCommandForm) {
+  const InputScript script = ParseScript(
+      "# header\n"
+      "   \n"
+      "f3 key tap u   # trailing comment\n"
+      "0.25s axis Mouse ScrollWheel -0.5\n"
+      "f1\taxis Vertical off\n"
+      "2s mouse drag 1 2 3 4 5\n"
+      "f2 touch 4 ended\n"
+      "f2 touch 4 began 1.5 2.5\n"
+      "10s accel 0 1 -0.5\n"
+      "f9 quit");
+  ASSERT_EQ(script.events.size(), 8u);
+  const auto& e = script.events;
+
+  EXPECT_EQ(e[0].line, 3);
+  EXPECT_EQ(e[0].frame, 3);
+  const auto& key = std::get<InputScript::KeyCommand>(e[0].command);
+  EXPECT_EQ(key.key, KeyCode::U);
+  EXPECT_EQ(key.action, InputScript::ButtonAction::Tap);
+
+  EXPECT_EQ(e[1].time, 0.25);
+  EXPECT_FALSE(e[1].frame.has_value());
+  const auto& axis = std::get<InputScript::AxisCommand>(e[1].command);
+  EXPECT_EQ(axis.name, "Mouse ScrollWheel");
+  EXPECT_EQ(axis.value, -0.5f);
+
+  EXPECT_FALSE(std::get<InputScript::AxisCommand>(e[2].command).value.has_value());
+
+  const auto& drag = std::get<InputScript::MouseDragCommand>(e[3].command);
+  EXPECT_EQ(drag.from, glm::vec2(1, 2));
+  EXPECT_EQ(drag.to, glm::vec2(3, 4));
+  EXPECT_EQ(drag.frames, 5);
+
+  const auto& ended = std::get<InputScript::TouchCommand>(e[4].command);
+  EXPECT_EQ(ended.phase, TouchPhase::Ended);
+  EXPECT_FALSE(ended.position.has_value());
+  const auto& began = std::get<InputScript::TouchCommand>(e[5].command);
+  EXPECT_EQ(began.fingerId, 4);
+  EXPECT_EQ(began.position, glm::vec2(1.5f, 2.5f));
+
+  EXPECT_EQ(std::get<InputScript::AccelCommand>(e[6].command).acceleration, glm::vec3(0, 1, -0.5f));
+  EXPECT_EQ(e[7].line, 10);
+  EXPECT_TRUE(std::holds_alternative<InputScript::QuitCommand>(e[7].command));
+}
+
+}  // namespace
+}  // namespace engine

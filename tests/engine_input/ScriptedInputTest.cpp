@@ -1,0 +1,218 @@
+#include "ScriptRunner.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/ScriptError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+using test::ScriptRunner;
+
+// Keys, buttons and overrides, frame by frame: what the game sees in each frame.
+TEST(ScriptedInput, KeysButtonsAndAxesFrameByFrame) {
+  ScriptRunner run(R"(
+    f2 key down Escape
+    f3 key up Escape
+    f4 key tap U
+    f5 mouse down 0
+    f6 mouse move 100 50
+    f7 mouse up 0
+    f8 axis Horizontal 0.5
+    f8 axis Mouse Y -2
+    f9 axis Horizontal off
+    f10 mouse click 1
+  )");
+  const struct {
+    bool esc, escDown, escUp, uDown, uUp, left, leftDown, leftUp, rightDown, rightUp;
+    float mouseX, horizontal, mouseY;
+  } expected[] = {
+      /* f1 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+      /* f2 */ {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+      /* f3 */ {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+      /* f4 */ {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+      /* f5 */ {0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+      /* f6 */ {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 10.0f, 0.0f, 5.0f},
+      /* f7 */ {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0.0f, 0.0f, 0.0f},
+      /* f8 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.5f, -2.0f},
+      /* f9 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, -2.0f},
+      /* f10 */ {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0.0f, 0.0f, -2.0f},
+      /* f11 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0.0f, 0.0f, -2.0f},
+  };
+  for (const auto& e : expected) {
+    const InputState& s = run.Step();
+    SCOPED_TRACE("frame " + std::to_string(run.frame));
+    EXPECT_EQ(s.GetKey(KeyCode::Escape), e.esc);
+    EXPECT_EQ(s.GetKeyDown(KeyCode::Escape), e.escDown);
+    EXPECT_EQ(s.GetKeyUp(KeyCode::Escape), e.escUp);
+    EXPECT_EQ(s.GetKeyDown(KeyCode::U), e.uDown);
+    EXPECT_EQ(s.GetKeyUp(KeyCode::U), e.uUp);
+    EXPECT_EQ(s.GetMouseButton(0), e.left);
+    EXPECT_EQ(s.GetMouseButtonDown(0), e.leftDown);
+    EXPECT_EQ(s.GetMouseButtonUp(0), e.leftUp);
+    EXPECT_EQ(s.GetMouseButtonDown(1), e.rightDown);
+    EXPECT_EQ(s.GetMouseButtonUp(1), e.rightUp);
+    EXPECT_FLOAT_EQ(s.GetAxis("Mouse X"), e.mouseX);
+    EXPECT_FLOAT_EQ(s.GetAxis("Horizontal"), e.horizontal);
+    EXPECT_FLOAT_EQ(s.GetAxis("Mouse Y"), e.mouseY);
+  }
+  EXPECT_EQ(run.state.mousePosition(), glm::vec3(100, 50, 0));
+  EXPECT_TRUE(run.backend.finished());
+}
+
+// A finger's life: began, moved, stationary, a second finger, the first ends (listed once, with
+// its last movement), and the second moves up to index 0.
+TEST(ScriptedInput, TouchPhasesDeltasAndIndicesFrameByFrame) {
+  ScriptRunner run(R"(
+    f1 touch 3 began 10 10
+    f2 touch 3 moved 15 12
+    f4 touch 7 began 100 100
+    f5 touch 3 ended 20 12
+    f5 touch 7 moved 90 100
+    f7 touch 7 canceled
+    f9 touch 3 began 1 2
+    f9 touch 3 moved 4 6
+    f9 touch 3 ended 4 6
+  )");
+  struct Seen {
+    int id;
+    TouchPhase phase;
+    glm::vec2 position;
+    glm::vec2 delta;
+  };
+  using P = TouchPhase;
+  const std::vector<std::vector<Seen>> expected = {
+      /* f1 */ {{3, P::Began, {10, 10}, {0, 0}}},
+      /* f2 */ {{3, P::Moved, {15, 12}, {5, 2}}},
+      /* f3 */ {{3, P::Stationary, {15, 12}, {0, 0}}},
+      /* f4 */ {{3, P::Stationary, {15, 12}, {0, 0}}, {7, P::Began, {100, 100}, {0, 0}}},
+      /* f5 */ {{3, P::Ended, {20, 12}, {5, 0}}, {7, P::Moved, {90, 100}, {-10, 0}}},
+      /* f6 */ {{7, P::Stationary, {90, 100}, {0, 0}}},
+      /* f7 */ {{7, P::Canceled, {90, 100}, {0, 0}}},
+      /* f8 */ {},
+      /* f9 */ {{3, P::Ended, {4, 6}, {0, 0}}},  // a tap within one frame is seen as it ends
+      /* f10 */ {},
+  };
+  for (const auto& frame : expected) {
+    const InputState& s = run.Step();
+    SCOPED_TRACE("frame " + std::to_string(run.frame));
+    ASSERT_EQ(s.touchCount(), static_cast<int>(frame.size()));
+    for (size_t i = 0; i < frame.size(); ++i) {
+      const Touch t = s.GetTouch(static_cast<int>(i));
+      EXPECT_EQ(t.fingerId, frame[i].id) << "index " << i;
+      EXPECT_EQ(t.phase, frame[i].phase) << "index " << i;
+      EXPECT_EQ(t.position, frame[i].position) << "index " << i;
+      EXPECT_EQ(t.deltaPosition, frame[i].delta) << "index " << i;
+    }
+  }
+}
+
+TEST(ScriptedInput, TouchCommandsForAFingerThatIsNotDownAreLoggedAndIgnored) {
+  LogCapture log;
+  ScriptRunner run(R"(
+    f1 touch 2 moved 5 5
+    f2 touch 2 began 1 1
+    f2 touch 2 began 9 9
+  )");
+  EXPECT_EQ(run.Step().touchCount(), 0);
+  EXPECT_TRUE(log.Contains("script line 2: touch 2 is not down"));
+  const InputState& s = run.Step();
+  ASSERT_EQ(s.touchCount(), 1);
+  EXPECT_EQ(s.GetTouch(0).position, glm::vec2(1, 1));
+  EXPECT_TRUE(log.Contains("script line 4: touch 2 began while already down"));
+}
+
+// Time events fire in the first frame that reaches their time; events due in the same frame
+// keep file order, whatever their kind of time.
+TEST(ScriptedInput, TimedEventsFireAtTheFirstFrameReachingThemInFileOrder) {
+  const struct {
+    const char* script;
+    int frameOfChange;
+    float vertical;
+  } cases[] = {
+      {"0.05s axis Vertical 1\nf4 axis Vertical 0.25\n", 4, 0.25f},
+      {"f4 axis Vertical 0.25\n0.05s axis Vertical 1\n", 4, 1.0f},
+      {"0s axis Vertical -1\n", 1, -1.0f},
+      {"0.051s axis Vertical 0.5\n", 5, 0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScriptRunner run(c.script);  // frame n at (n - 1)/60 s
+    for (int f = 1; f <= 6; ++f) {
+      const float expected = f >= c.frameOfChange ? c.vertical : 0.0f;
+      EXPECT_FLOAT_EQ(run.Step().GetAxis("Vertical"), expected) << "frame " << f;
+    }
+  }
+}
+
+TEST(ScriptedInput, DragMovesTheMouseEvenlyOverItsFrames) {
+  ScriptRunner run("f2 mouse drag 10 10 40 -20 3\n");
+  const struct {
+    glm::vec3 position;
+    float mouseX, mouseY;
+  } expected[] = {
+      {{0, 0, 0}, 0, 0},   {{10, 10, 0}, 1, 1},   {{20, 0, 0}, 1, -1},
+      {{30, -10, 0}, 1, -1}, {{40, -20, 0}, 1, -1}, {{40, -20, 0}, 0, 0},
+  };
+  for (const auto& e : expected) {
+    const InputState& s = run.Step();
+    SCOPED_TRACE("frame " + std::to_string(run.frame));
+    EXPECT_EQ(s.mousePosition(), e.position);
+    EXPECT_FLOAT_EQ(s.GetAxis("Mouse X"), e.mouseX);
+    EXPECT_FLOAT_EQ(s.GetAxis("Mouse Y"), e.mouseY);
+  }
+  EXPECT_TRUE(run.backend.finished());
+}
+
+TEST(ScriptedInput, WheelAccelerationAndQuit) {
+  ScriptRunner run("f2 wheel 1\nf2 wheel 2\nf3 accel 0.2 -0.1 -0.9\nf4 quit\n");
+  const InputState& s1 = run.Step();
+  EXPECT_EQ(s1.acceleration(), RawInput::kRestingAcceleration);
+  EXPECT_FLOAT_EQ(run.Step().GetAxis("Mouse ScrollWheel"), 0.3f);
+  const InputState& s3 = run.Step();
+  EXPECT_EQ(s3.GetAxis("Mouse ScrollWheel"), 0.0f);
+  EXPECT_EQ(s3.acceleration(), glm::vec3(0.2f, -0.1f, -0.9f));
+  EXPECT_FALSE(s3.quitRequested());
+  EXPECT_TRUE(run.Step().quitRequested());
+  EXPECT_TRUE(run.Step().quitRequested());
+}
+
+TEST(ScriptedInput, FromFileNamesTheFileInErrors) {
+  const auto folder = std::filesystem::temp_directory_path() / ("orbwander-input-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto bad = folder / "bad.txt";
+  std::ofstream(bad) << "# demo\nf1 key down Escape\nf2 key down Escpe\n";
+
+  try {
+    ScriptedInput::FromFile(bad);
+    ADD_FAILURE() << "no error for a bad line";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line(), 3);
+    EXPECT_NE(std::string(e.what()).find("bad.txt: script line 3: unknown key 'Escpe'"), std::string::npos) << e.what();
+  }
+  try {
+    ScriptedInput::FromFile(folder / "missing.txt");
+    ADD_FAILURE() << "no error for a missing file";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line(), 0);
+    EXPECT_NE(std::string(e.what()).find("missing.txt"), std::string::npos) << e.what();
+  }
+
+  const auto good = folder / "good.txt";
+  std::ofstream(good) << "f1 key down Space\n";
+  ScriptedInput input = ScriptedInput::FromFile(good);
+  RawInput raw;
+  input.Poll(raw, 1, 0.0);
+  EXPECT_TRUE(raw.keys.contains(KeyCode::Space));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace engine

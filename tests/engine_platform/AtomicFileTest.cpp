@@ -1,0 +1,88 @@
+#include "engine/platform/AtomicFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace engine {
+namespace {
+
+using test::ReadText;
+using test::TempFolder;
+using test::WriteText;
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
+  TempFolder folder;
+  const auto file = folder / "level1.xml";
+  ASSERT_TRUE(WriteFileAtomically(file, "first"));
+  EXPECT_EQ(ReadText(file), "first");
+  const std::string binary("\xEF\xBB\xBF<a>\0</a>", 10);
+  const auto replaced = WriteFileAtomically(file, binary);
+  ASSERT_TRUE(replaced) << replaced.error;
+  EXPECT_EQ(ReadText(file), binary);
+  ASSERT_TRUE(WriteFileAtomically(file, ""));
+  EXPECT_EQ(ReadText(file), "");
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+TEST(WriteFileAtomically, FailuresAreReportedAndLeaveWhatWasThere) {
+  TempFolder folder;
+  const auto plainFile = folder / "not-a-folder";
+  WriteText(plainFile, "keep");
+  const auto busyFolder = folder / "settings.xml";
+  std::filesystem::create_directories(busyFolder / "inside");
+
+  const struct {
+    std::filesystem::path target;
+    const char* why;
+  } cases[] = {
+      {plainFile / "settings.xml", "parent is a regular file"},
+      {folder / "missing" / "settings.xml", "parent does not exist"},
+      {busyFolder, "target is a folder"},
+      {folder.path() / "", "no file name"},
+  };
+  for (const auto& c : cases) {
+    const auto result = WriteFileAtomically(c.target, "new");
+    EXPECT_FALSE(result) << c.why;
+    EXPECT_FALSE(result.ok) << c.why;
+    EXPECT_NE(result.error.find(c.target.string()), std::string::npos) << c.why << ": " << result.error;
+  }
+  EXPECT_EQ(ReadText(plainFile), "keep");
+  EXPECT_TRUE(std::filesystem::is_directory(busyFolder / "inside"));
+  EXPECT_EQ(EntriesIn(folder.path()), 2u);  // no temporary files left behind
+}
+
+// A disk that fills up half way (here: a file size limit) must not cost the old file.
+TEST(WriteFileAtomically, AWriteCutShortKeepsTheOldFile) {
+  TempFolder folder;
+  const auto file = folder / "level2.xml";
+  WriteText(file, "old map");
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto result = WriteFileAtomically(file, std::string(4096, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find("write"), std::string::npos) << result.error;
+  EXPECT_EQ(ReadText(file), "old map");
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -127,3 +127,35 @@ TEST(AudioClip, UnreadableFilesAreLoggedNotFatal) {
 
 }  // namespace
 }  // namespace engine::test
+
+#include "OggWriter.h"
+
+namespace engine::test {
+namespace {
+
+TEST(AudioClip, DecodesOggVorbis) {
+  struct Case {
+    int channels, rate;
+  };
+  for (const Case c : {Case{1, 22050}, Case{2, 44100}}) {
+    SCOPED_TRACE(c.channels);
+    const auto file = std::filesystem::temp_directory_path() / ("orbwander-tone-" + std::to_string(c.channels) + ".ogg");
+    const std::string error = WriteOggTone(file, c.channels, c.rate, 441.0f, 0.5f);
+    ASSERT_TRUE(error.empty()) << error;
+    auto clip = AudioClip::LoadFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->frequency(), c.rate);
+    EXPECT_NEAR(clip->length(), 0.5f, 0.03f);
+    // The tone comes back: count upward zero crossings of the first channel.
+    int crossings = 0;
+    const auto& d = clip->data();
+    const auto step = static_cast<std::size_t>(c.channels);
+    for (std::size_t i = step; i < d.size(); i += step) crossings += d[i - step] < 0 && d[i] >= 0 ? 1 : 0;
+    EXPECT_NEAR(crossings / clip->length(), 441.0f, 10.0f);
+  }
+}
+
+}  // namespace
+}  // namespace engine::test

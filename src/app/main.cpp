@@ -1,11 +1,61 @@
-#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
 
-#include <iostream>
+#include "app/AppOptions.h"
+#include "app/DemoScene.h"
+#include "app/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/tasks/ThreadPool.h"
+#include "online/OnlineServices.h"
+
+namespace {
+
+constexpr int kDefaultHeadlessFrames = 600;
+
+int Run(const orbwander::app::AppOptions& options) {
+  if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+
+  engine::World world;
+  auto& input = world.GetSubsystem<engine::InputSystem>();
+  if (!options.script.empty()) {
+    input.SetBackend(std::make_unique<engine::ScriptedInput>(engine::ScriptedInput::FromFile(options.script)));
+  }
+
+  orbwander::app::RegisterDemoScene(world);
+  const std::string first = options.scene.empty() ? "demo" : options.scene;
+  if (!world.scenes().LoadScene(first)) return 2;
+
+  if (!options.headless) {
+    std::puts("orbwander: the game's window and screens are not built yet; running the headless demo instead.");
+  }
+  const int frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
+  std::puts(orbwander::app::RunHeadless(world, frames).c_str());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"orbwander: roll the marble, collect every target, reshape the terrain"};
-  app.set_version_flag("--version", std::string("orbwander ") + ORBWANDER_VERSION);
-  CLI11_PARSE(app, argc, argv);
-  std::cout << "orbwander " << ORBWANDER_VERSION << "\n";
-  return 0;
+  engine::CommandLine::Set(argc, argv);
+  orbwander::app::AppOptions options;
+  if (auto exitCode = orbwander::app::ParseCommandLine(argc, argv, options)) return *exitCode;
+  try {
+    engine::Config::Global().Load(options.config.empty() ? engine::Config::DefaultPath()
+                                                             : std::filesystem::path(options.config));
+    orbwander::OnlineServices::Install();
+    const int code = Run(options);
+    engine::ThreadPool::Shared().Shutdown();  // finish queued saves while logging still works
+    return code;
+  } catch (const std::exception& e) {
+    // The last line of defence: a clear message instead of an abort.
+    engine::Log::Error(std::string("orbwander stopped: ") + e.what());
+    return 1;
+  }
 }

@@ -128,6 +128,19 @@ TEST(InputState, TouchesKeepTheirIndexAndMovementPerFinger) {
   EXPECT_EQ(state.GetTouch(0).deltaPosition, glm::vec2(-10, -5));
 }
 
+TEST(InputState, AFingerReusingAFreedIdGoesAfterTheFingersAlreadyDown) {
+  InputState state;
+  RawInput raw;
+  raw.touches = {{3, {10, 10}, {}, TouchPhase::Ended}, {7, {60, 60}, {}, TouchPhase::Moved}};
+  state.BeginFrame(raw, 0.1f);
+  raw.touches = {{3, {30, 30}, {}, TouchPhase::Began}, {7, {61, 60}, {}, TouchPhase::Moved}};
+  state.BeginFrame(raw, 0.1f);
+  ASSERT_EQ(state.touchCount(), 2);
+  EXPECT_EQ(state.GetTouch(0).fingerId, 7);
+  EXPECT_EQ(state.GetTouch(1).fingerId, 3);
+  EXPECT_EQ(state.GetTouch(1).deltaPosition, glm::vec2(0, 0)) << "a new finger has not moved yet";
+}
+
 TEST(InputState, TouchOutOfRangeIsANoneTouchAndLogged) {
   LogCapture log;
   InputState state;

@@ -39,6 +39,7 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheProblem) {
       {"f1 touch -2 began 1 1", 1, "finger id '-2' is negative"},
       {"f1 accel 0 0 z", 1, "bad number 'z'"},
       {"f1 accel 0 0 nan", 1, "bad number 'nan'"},
+      {"f1 wheel ++1", 1, "bad number '++1'"},
       {"f1 quit\r\nf2 key up\r\n", 2, "script line 2: expected"},
   };
   for (const auto& c : cases) {
@@ -63,7 +64,7 @@ TEST(ParseScript, ReadsEveryCommandForm) {
       "2s mouse drag 1 2 3 4 5\n"
       "f2 touch 4 ended\n"
       "f2 touch 4 began 1.5 2.5\n"
-      "10s accel 0 1 -0.5\n"
+      "10s accel +0 1 -0.5\n"
       "f9 quit");
   ASSERT_EQ(script.events.size(), 8u);
   const auto& e = script.events;

@@ -1,17 +1,15 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/input/InputState.h"
 #include "engine/input/ScriptError.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <string>
+#include <type_traits>
 
 namespace engine {
 namespace {
-
-constexpr std::array<std::string_view, 5> kAxisNames{"Horizontal", "Vertical", "Mouse X", "Mouse Y",
-                                                     "Mouse ScrollWheel"};
 
 std::vector<std::string_view> Split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -27,6 +25,7 @@ std::vector<std::string_view> Split(std::string_view line) {
 
 template <typename Number>
 std::optional<Number> ToNumber(std::string_view word) {
+  if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
   Number value{};
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
@@ -124,7 +123,7 @@ class LineParser {
     std::string name(words_[2]);
     for (size_t i = 3; i + 1 < words_.size(); ++i) name += " " + std::string(words_[i]);
     bool known = false;
-    for (auto axis : kAxisNames) known = known || axis == name;
+    for (auto axis : InputState::kAxisNames) known = known || axis == name;
     if (!known) Fail("unknown axis '" + name + "'");
     const std::string_view value = words_.back();
     if (value == "off") return {name, std::nullopt};

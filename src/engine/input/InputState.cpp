@@ -57,7 +57,8 @@ void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
   };
   for (const Touch& old : touches_) {
     auto it = findRaw(old.fingerId);
-    if (it == raw.touches.end()) continue;
+    // A finger that begins now is new even if its id was just freed: it goes last.
+    if (it == raw.touches.end() || it->phase == TouchPhase::Began) continue;
     Touch t = *it;
     t.deltaPosition = t.phase == TouchPhase::Began ? glm::vec2(0.0f) : t.position - old.position;
     touches.push_back(t);

@@ -33,6 +33,8 @@ class InputState {
   static constexpr float kAxisSensitivity = 3.0f;
   static constexpr float kMouseAxisPerPixel = 0.1f;
   static constexpr float kScrollAxisPerNotch = 0.1f;
+  static constexpr std::array<std::string_view, 5> kAxisNames{"Horizontal", "Vertical", "Mouse X", "Mouse Y",
+                                                              "Mouse ScrollWheel"};
 
   void BeginFrame(const RawInput& raw, float unscaledDeltaTime);
 

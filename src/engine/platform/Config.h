@@ -21,6 +21,7 @@ namespace engine {
 //
 // A missing file is the normal case (defaults). A file that cannot be parsed is logged and
 // ignored as a whole; a value of the wrong type is logged and its default used.
+// Load before other threads start reading; reads are then safe from any thread.
 class Config {
  public:
   using Value = std::variant<std::string, std::int64_t, double, bool>;

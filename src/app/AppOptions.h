@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orbwander::app {
+
+// What the command line asked for.
+struct AppOptions {
+  bool headless = false;
+  int frames = 0;  // 0: until the player quits (windowed), or the default demo length (headless)
+  std::string script;
+  std::optional<int> level;
+  std::string dataDir;
+  std::string config;  // empty: the default configuration file
+  std::string screenshot;
+  std::string scene;  // the first scene; empty = the content's choice
+};
+
+// Parses the command line. Returns the exit code to use when the program should stop at once
+// (help, version, bad arguments); none to go on.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
+
+}  // namespace orbwander::app

@@ -1,0 +1,22 @@
+#include "app/HeadlessRunner.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "app/RunSummary.h"
+#include "engine/core/World.h"
+
+namespace orbwander::app {
+
+std::string RunHeadless(engine::World& world, int frames) {
+  constexpr double kFrameSeconds = 1.0 / 60.0;
+  int ran = 0;
+  while (ran < frames && !world.quitRequested()) {
+    world.RunFrame(kFrameSeconds);
+    ++ran;
+  }
+  world.NotifyQuit();
+  return SummaryLine(world, ran);
+}
+
+}  // namespace orbwander::app

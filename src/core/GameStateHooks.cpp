@@ -1,0 +1,10 @@
+#include "core/GameStateHooks.h"
+
+namespace orbwander {
+
+GameStateHooks& GameStateHooks::Current() {
+  static GameStateHooks hooks;
+  return hooks;
+}
+
+}  // namespace orbwander

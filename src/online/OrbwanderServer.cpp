@@ -1,0 +1,92 @@
+#include "online/OrbwanderServer.h"
+
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/Config.h"
+#include "engine/scene/GameObject.h"
+
+namespace orbwander {
+namespace {
+engine::Ref<OrbwanderServer> shared_instance;
+
+nlohmann::ordered_json StringOrNull(const std::optional<std::string>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+}  // namespace
+
+OrbwanderServer* OrbwanderServer::Instance() {
+  if (OrbwanderServer* existing = shared_instance.get()) return existing;
+  engine::GameObject* object = engine::GameObject::Create(kObjectName);
+  OrbwanderServer* created = object->AddComponent<OrbwanderServer>();
+  shared_instance = created;
+  return created;
+}
+
+OrbwanderServer::OrbwanderServer()
+    : url(engine::Config::Global().GetString(kUrlConfig, "")),
+      caFile(engine::Config::Global().GetString(kCaFileConfig, "")),
+      caPath(engine::Config::Global().GetString(kCaPathConfig, "")) {}
+
+std::string OrbwanderServer::ToJson(const Settings& s) {
+  nlohmann::ordered_json body;
+  body["gameid"] = StringOrNull(s.gameid);
+  body["tutorial"] = s.tutorial;
+  body["music"] = s.music;
+  body["maxlevel"] = s.maxlevel;
+  body["currentlevel"] = s.currentlevel;
+  body["tilt"] = s.tilt;
+  body["identity"] = StringOrNull(s.identity);
+  body["digest"] = StringOrNull(s.digest);
+  body["version"] = StringOrNull(s.version);
+  body["platform"] = StringOrNull(s.platform);
+  // A text that is not valid UTF-8 is sent with replacement characters rather than not at all.
+  return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string OrbwanderServer::PathSegment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '~';
+    if (plain) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+void OrbwanderServer::saveSettings(const Settings& settings) {
+  if (url.empty()) {
+    engine::Log::Info("Settings upload skipped: no server URL is configured (" + std::string(kUrlConfig) + ")");
+    return;
+  }
+  StartSequence(OrbwanderRequest("PUT", url + "/settings/" + PathSegment(settings.gameid.value_or("")), ToJson(settings)));
+}
+
+engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::string requestUrl, std::string bodyJsonString) {
+  // Owned by this sequence: a scene change that ends it abandons the transfer silently.
+  auto request = std::make_unique<engine::WebRequest>(std::move(requestUrl), std::move(method));
+  request->SetBody(std::move(bodyJsonString));
+  request->SetRequestHeader("Content-Type", "application/json");
+  if (!caFile.empty()) request->SetCaFile(caFile);
+  if (!caPath.empty()) request->SetCaPath(caPath);
+  request->Send();
+  engine::WebRequest* transfer = request.get();
+  co_await engine::WaitUntil{[transfer] { return transfer->Poll(); }};
+  engine::Log::Info("Status Code: " + std::to_string(request->responseCode()));
+  if (request->responseCode() == 0) engine::Log::Warning("Settings upload failed: " + request->error());
+}
+
+}  // namespace orbwander

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Component.h"
+#include "engine/time/Sequence.h"
+
+namespace orbwander {
+
+class Settings;
+
+// Sends the settings record to the settings server on every save: one PUT of the record as
+// JSON, whose status goes to the log. Fire and forget: no retry, no queue, and nothing in
+// the game changes with the outcome. One shared instance per scene, on the object "server".
+class OrbwanderServer : public engine::Component {
+ public:
+  static constexpr const char* kObjectName = "server";
+  static constexpr std::string_view kUrlConfig = "server.url";
+  // Certificate authorities to trust instead of the system's (a PEM file or a prepared folder).
+  static constexpr std::string_view kCaFileConfig = "server.ca_file";
+  static constexpr std::string_view kCaPathConfig = "server.ca_path";
+
+  static OrbwanderServer* Instance();
+
+  // The configured base URL (path ending in "/api"); empty means no uploads.
+  OrbwanderServer();
+
+  std::string url;
+  std::string caFile;
+  std::string caPath;
+
+  // Starts one upload of the record as it is now and returns at once.
+  void saveSettings(const Settings& settings);
+  // The compact JSON body: the ten members in the record's field order.
+  static std::string ToJson(const Settings& settings);
+  // The installation id comes from a file the player can edit: it is sent as one path
+  // segment, every character but letters, digits, '-', '_' and '~' percent-encoded, so it
+  // can never reach another address. A GUID passes unchanged.
+  static std::string PathSegment(std::string_view text);
+
+  engine::Sequence OrbwanderRequest(std::string method, std::string requestUrl, std::string bodyJsonString);
+};
+
+}  // namespace orbwander

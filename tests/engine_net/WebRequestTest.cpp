@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/net/WebRequest.h"
+#include "engine_net/PollUntilDone.h"
+#include "engine_net/TestCertificates.h"
+#include "engine_net/TestHttpServer.h"
+
+namespace engine {
+namespace {
+
+using orbwander::test::PollUntilDone;
+using orbwander::test::TestCertificates;
+using orbwander::test::TestHttpServer;
+
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pem");
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+TEST(WebRequest, PutsTheRawBodyWithItsHeadersAndReadsTheReply) {
+  TestHttpServer server(201, "stored");
+  WebRequest request(server.baseUrl() + "/api/settings/abc", "PUT");
+  request.SetBody(R"({"a":1,"b":"\u00e9"})");
+  request.SetRequestHeader("Content-Type", "application/json");
+  request.Send();
+  EXPECT_FALSE(request.isDone());
+  ASSERT_TRUE(PollUntilDone(request));
+
+  EXPECT_EQ(request.responseCode(), 201);
+  EXPECT_EQ(request.text(), "stored");
+  EXPECT_TRUE(request.error().empty());
+  const auto received = server.requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "PUT");
+  EXPECT_EQ(received[0].path, "/api/settings/abc");
+  EXPECT_EQ(received[0].Header("Content-Type"), "application/json");
+  EXPECT_EQ(received[0].body, R"({"a":1,"b":"\u00e9"})");
+}
+
+TEST(WebRequest, ReportsTheStatusOfErrorReplies) {
+  for (int status : {400, 404, 500, 503}) {
+    TestHttpServer server(status, "no");
+    WebRequest request(server.baseUrl() + "/x", "PUT");
+    request.SetBody("{}");
+    request.Send();
+    ASSERT_TRUE(PollUntilDone(request));
+    EXPECT_EQ(request.responseCode(), status);
+    EXPECT_EQ(request.text(), "no");
+  }
+}
+
+TEST(WebRequest, EndsWithStatusZeroWhenNoResponseArrives) {
+  {
+    WebRequest request("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", "PUT");
+    request.Send();
+    ASSERT_TRUE(PollUntilDone(request));
+    EXPECT_EQ(request.responseCode(), 0);
+    EXPECT_FALSE(request.error().empty());
+  }
+  {
+    TestHttpServer server;
+    server.SetSilent(true);
+    WebRequest request(server.baseUrl() + "/x", "PUT");
+    request.SetTimeout(0.3);
+    request.Send();
+    ASSERT_TRUE(PollUntilDone(request));
+    EXPECT_EQ(request.responseCode(), 0);
+    EXPECT_FALSE(request.error().empty());
+  }
+  {
+    WebRequest request("not a url at all", "PUT");
+    request.Send();
+    ASSERT_TRUE(PollUntilDone(request));
+    EXPECT_EQ(request.responseCode(), 0);
+  }
+}
+
+TEST(WebRequest, CarriesSeveralRequestsAtOnce) {
+  TestHttpServer server;
+  std::vector<std::unique_ptr<WebRequest>> inFlight;
+  for (int i = 0; i < 3; ++i) {
+    inFlight.push_back(std::make_unique<WebRequest>(server.baseUrl() + "/n/" + std::to_string(i), "PUT"));
+    inFlight.back()->SetBody("body" + std::to_string(i));
+    inFlight.back()->Send();
+  }
+  for (auto& r : inFlight) {
+    ASSERT_TRUE(PollUntilDone(*r));
+    EXPECT_EQ(r->responseCode(), 200);
+  }
+  auto received = server.requests();
+  ASSERT_EQ(received.size(), 3u);
+  std::sort(received.begin(), received.end(), [](auto& a, auto& b) { return a.path < b.path; });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(received[static_cast<std::size_t>(i)].path, "/n/" + std::to_string(i));
+    EXPECT_EQ(received[static_cast<std::size_t>(i)].body, "body" + std::to_string(i));
+  }
+}
+
+TEST(WebRequest, AbandoningARequestInFlightIsSafe) {
+  TestHttpServer server;
+  server.SetSilent(true);
+  auto request = std::make_unique<WebRequest>(server.baseUrl() + "/x", "PUT");
+  request->SetBody("{}");
+  request->Send();
+  EXPECT_FALSE(request->Poll());
+  // Dropped in flight: the sanitizer build reports any leak or late write into freed memory.
+  request.reset();
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(WebRequest, VerifiesHttpsCertificatesAgainstTheConfiguredAuthority) {
+  const TestCertificates certs = TestCertificates::Make();
+  const std::string trusted = WriteTemp("orbwander-test-ca", certs.caCertPem);
+  const std::string other = WriteTemp("orbwander-other-ca", TestCertificates::OtherCaPem());
+
+  struct Case {
+    const char* name;
+    std::string caFile;  // empty: the system's authorities
+    bool accepted;
+  };
+  const Case cases[] = {{"test authority", trusted, true}, {"other authority", other, false}, {"system authorities", "", false}};
+  for (const Case& c : cases) {
+    TestHttpServer server(200, "ok", TestHttpServer::Tls{certs.serverCertPem, certs.serverKeyPem});
+    WebRequest request(server.baseUrl() + "/api/settings/g", "PUT");
+    request.SetBody("{\"secret\":1}");
+    if (!c.caFile.empty()) request.SetCaFile(c.caFile);
+    request.Send();
+    ASSERT_TRUE(PollUntilDone(request)) << c.name;
+    if (c.accepted) {
+      EXPECT_EQ(request.responseCode(), 200) << c.name << ": " << request.error();
+      ASSERT_EQ(server.requests().size(), 1u) << c.name;
+      EXPECT_EQ(server.requests()[0].body, "{\"secret\":1}");
+    } else {
+      EXPECT_EQ(request.responseCode(), 0) << c.name;
+      EXPECT_TRUE(server.requests().empty()) << c.name;
+      EXPECT_GE(server.refusedHandshakes(), 1) << c.name;
+    }
+  }
+  std::filesystem::remove(trusted);
+  std::filesystem::remove(other);
+}
+
+}  // namespace
+}  // namespace engine

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputState.h"
+#include "engine/input/InputBackend.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/RawInput.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -15,22 +15,24 @@
 
 namespace engine::test {
 
+// Hands the engine whatever the test put in `raw` for the frame.
+class TestPointer : public InputBackend {
+ public:
+  explicit TestPointer(const RawInput& raw) : raw_(raw) {}
+  void Poll(RawInput& raw, int, double) override { raw = raw_; }
+
+ private:
+  const RawInput& raw_;
+};
+
 // A world with a screen of a chosen size, and a pointer the test moves frame by frame.
 class UiFixture : public ::testing::Test {
  protected:
+  UiFixture() { world.GetSubsystem<InputSystem>().SetBackend(std::make_unique<TestPointer>(raw)); }
   void SetUp() override { Screen::SetSize(800, 480); }
-  void TearDown() override {
-    Input::SetCurrent(nullptr);
-    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-  }
+  void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
-  // One frame with the given raw input (per-frame events are cleared after it).
-  void Frame() {
-    state.BeginFrame(raw, 1.0f / 60);
-    Input::SetCurrent(&state);
-    world.RunFrame(1.0 / 60);
-    raw.ClearFrameEvents();
-  }
+  void Frame() { world.RunFrame(1.0 / 60); }
 
   // A full press and release of the left mouse button at a point, over two frames.
   void Click(Vector2 at) { Click(at, at); }
@@ -72,9 +74,8 @@ class UiFixture : public ::testing::Test {
     return object;
   }
 
-  World world;
   RawInput raw;
-  InputState state;
+  World world;
 };
 
 }  // namespace engine::test

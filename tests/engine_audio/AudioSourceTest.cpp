@@ -220,3 +220,53 @@ TEST(SilentAudio, KeepsPlayPositionByRealTimeAtTimeScaleZero) {
 
 }  // namespace
 }  // namespace engine::test
+
+#include "engine/audio/AudioListener.h"
+
+namespace engine::test {
+namespace {
+
+// Energy of the left and right channels.
+std::pair<double, double> Sides(const std::vector<float>& stereo) {
+  double left = 0, right = 0;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    left += static_cast<double>(stereo[i]) * stereo[i];
+    right += static_cast<double>(stereo[i + 1]) * stereo[i + 1];
+  }
+  return {left, right};
+}
+
+TEST_F(AudioSourceTest, PositionalSoundsComeFromTheirSideOfTheListener) {
+  GameObject* camera = GameObject::Create("MainCamera");
+  camera->AddComponent<AudioListener>();
+  source->spatialBlend = 1;
+  struct Case {
+    const char* what;
+    Vector3 position;
+    Vector3 listenerEuler;
+    bool louderRight;
+  };
+  for (const Case& c : {Case{"to the right", {3, 0, 2}, {0, 0, 0}, true},
+                        Case{"to the left", {-3, 0, 2}, {0, 0, 0}, false},
+                        // Turned to face -x, the listener has +z on its right.
+                        Case{"right of the turned listener", {0, 0, 3}, {0, 270, 0}, true},
+                        Case{"left of the turned listener", {0, 0, -3}, {0, 270, 0}, false}}) {
+    SCOPED_TRACE(c.what);
+    object->transform().SetPosition(c.position);
+    camera->transform().SetEulerAngles(c.listenerEuler);
+    source->Play();
+    Settle();
+    const auto [left, right] = Sides(Render(0.1f));
+    EXPECT_EQ(right > left * 2, c.louderRight) << left << " / " << right;
+    EXPECT_EQ(left > right * 2, !c.louderRight) << left << " / " << right;
+  }
+  // Not positional: both sides alike wherever the object is.
+  source->spatialBlend = 0;
+  source->Play();
+  Settle();
+  const auto [left, right] = Sides(Render(0.1f));
+  EXPECT_NEAR(left / right, 1.0, 0.01);
+}
+
+}  // namespace
+}  // namespace engine::test

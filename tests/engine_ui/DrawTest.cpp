@@ -198,6 +198,13 @@ TEST_F(Draw, TextIsLaidOutFromTheFontsGlyphs) {
   Screen::SetSize(1600, 960);  // twice the reference: twice the glyphs
   const Rect large = bounds(Drawn());
   EXPECT_NEAR(large.height, box.height * 2, 3);
+
+  // Beyond the largest baked size the glyphs are scaled up, not left small.
+  Screen::SetSize(800, 480);
+  text->fontSize = 200;
+  text->wrap = false;  // one line, overflowing the rectangle
+  const Rect huge = bounds(Drawn());
+  EXPECT_NEAR(huge.height, box.height * 10, 20);
 }
 
 TEST_F(Draw, LongTextWrapsAtTheRectangleWidth) {

@@ -85,9 +85,9 @@ Font::Atlas Font::Bake(int pixelHeight) const {
 
   constexpr std::size_t kRangeCount = std::size(kRanges);
   std::vector<stbtt_packedchar> chars[kRangeCount];
-  // About (pixel height)^2 per glyph: start with a side that usually fits and grow.
+  // Glyphs take about (pixel height)^2 / 1.5 each: start with a side that usually fits, and grow.
   int side = 64;
-  while (side * side < pixelHeight * pixelHeight * 200 && side < 4096) side *= 2;
+  while (side * side < pixelHeight * pixelHeight * 130 && side < 4096) side *= 2;
   std::vector<unsigned char> coverage;
   for (;; side *= 2) {
     coverage.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);

@@ -19,7 +19,8 @@ class Font {
  public:
   static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr int kMinPixelHeight = 4;
-  static constexpr int kMaxPixelHeight = 256;
+  // Larger text scales the glyphs of this size: a bigger atlas would cost tens of megabytes.
+  static constexpr int kMaxPixelHeight = 128;
 
   struct Glyph {
     Vector2 min{0, 0};  // box relative to the pen on the baseline, y up, pixels

@@ -134,6 +134,16 @@ TEST_F(Widgets, HiddenOrLockedWidgetsTakeNoPress) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Widgets, ASecondEventSystemDoesNotPressAgain) {
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  Click(onButton);
+  EXPECT_EQ(clicks, 1);
+  // When the first one goes, the other takes over.
+  DestroyImmediate(GameObject::Find("EventSystem"));
+  Click(onButton);
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(Widgets, AFailingListenerIsLoggedAndTheFrameGoesOn) {
   LogCapture log;
   button->onClick.AddListener([] { throw std::runtime_error("listener broke"); });

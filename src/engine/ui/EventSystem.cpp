@@ -66,6 +66,8 @@ void EventSystem::Release(Ref<Selectable>& pressed, const Vector2& point) {
 }
 
 void EventSystem::OnFrame() {
+  // While two scenes overlap each may bring one: only the current one routes presses.
+  if (current() != this) return;
   const int touches = Input::touchCount();
   for (int i = 0; i < touches; ++i) {
     const Touch touch = Input::GetTouch(i);

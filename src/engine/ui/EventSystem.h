@@ -15,7 +15,8 @@ class Selectable;
 // Every frame, also at time scale 0, a press and release of the left mouse button or of a
 // finger that both land on the same button or toggle press it. Touches and the mouse are
 // alike; in a frame with touches the mouse buttons are ignored, since touch screens also
-// report each tap as a mouse click.
+// report each tap as a mouse click. With several event systems only the current one routes
+// presses.
 class EventSystem : public Component {
  public:
   ~EventSystem() override;

@@ -10,12 +10,10 @@ namespace {
 class Raycast : public UiFixture {
  protected:
   std::vector<std::string> NamesAt(Vector2 point) {
-    PointerEventData data(events);
-    data.position = point;
-    std::vector<RaycastResult> results;
-    events->RaycastAll(data, results);
+    std::vector<RaycastResult> results{RaycastResult{}};  // cleared first
+    events->RaycastAll(point, results);
     std::vector<std::string> names;
-    for (const auto& r : results) names.push_back(r.gameObject->name());
+    for (const auto& r : results) names.push_back(r.gameObject ? r.gameObject->name() : "(stale entry)");
     return names;
   }
 

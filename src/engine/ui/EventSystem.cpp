@@ -37,19 +37,21 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
                    [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
 }
 
-bool EventSystem::IsPointerOverUI(const Vector2& screenPoint) const {
+void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& results) const {
   PointerEventData data(const_cast<EventSystem*>(this));
   data.position = screenPoint;
-  std::vector<RaycastResult> results;
   RaycastAll(data, results);
+}
+
+bool EventSystem::IsPointerOverUI(const Vector2& screenPoint) const {
+  std::vector<RaycastResult> results;
+  RaycastAll(screenPoint, results);
   return !results.empty();
 }
 
 Selectable* EventSystem::SelectableAt(const Vector2& point) const {
-  PointerEventData data(const_cast<EventSystem*>(this));
-  data.position = point;
   std::vector<RaycastResult> results;
-  RaycastAll(data, results);
+  RaycastAll(point, results);
   if (results.empty()) return nullptr;
   // The top element takes the press: a widget on it or on its nearest ancestor with one.
   for (Transform* t = &results.front().gameObject->transform(); t; t = t->parent()) {

@@ -27,6 +27,7 @@ class EventSystem : public Component {
   // Asks every pointer tester in the scene in turn; each appends what lies under the point to
   // the one list, which is then ordered top first. The list is cleared first.
   void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
+  void RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& results) const;
   // Whether some element of the interface lies under the screen point.
   bool IsPointerOverUI(const Vector2& screenPoint) const;
 

@@ -1,0 +1,216 @@
+#include "terrain/VornMapFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "serial/XmlReader.h"
+#include "serial/XmlText.h"
+#include "terrain/VornMap.h"
+
+namespace orbwander {
+
+namespace {
+
+void WriteTile(XmlWriter& w, const VornTile& tile) {
+    w.StartElement("tile");
+    w.Attribute("x", XmlText::FormatInt(tile.x));
+    w.Attribute("z", XmlText::FormatInt(tile.z));
+    w.Attribute("c", XmlText::FormatFloat(tile.c));
+    w.Attribute("nw", XmlText::FormatFloat(tile.nw));
+    w.Attribute("ne", XmlText::FormatFloat(tile.ne));
+    w.Attribute("sw", XmlText::FormatFloat(tile.sw));
+    w.Attribute("se", XmlText::FormatFloat(tile.se));
+    if (tile.tex_tile) w.Attribute("tex_tile", *tile.tex_tile);
+    if (tile.tex_wall) w.Attribute("tex_wall", *tile.tex_wall);
+    if (tile.target) w.TextElement("target", *tile.target);
+    if (tile.tutorial) w.TextElement("tutorial", *tile.tutorial);
+    w.EndElement();
+}
+
+void WriteTarget(XmlWriter& w, const VornTarget& target) {
+    w.StartElement("target");
+    w.Attribute("x", XmlText::FormatInt(target.x));
+    w.Attribute("z", XmlText::FormatInt(target.z));
+    if (target.type) w.Attribute("type", *target.type);
+    w.EndElement();
+}
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "21st" ...
+std::string Ordinal(std::size_t n) {
+    const std::size_t lastTwo = n % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (n % 10 == 1) suffix = "st";
+        if (n % 10 == 2) suffix = "nd";
+        if (n % 10 == 3) suffix = "rd";
+    }
+    return std::to_string(n) + suffix;
+}
+
+std::string InAttribute(const char* name, std::string_view where) {
+    return "attribute \"" + std::string(name) + "\" of " + std::string(where);
+}
+
+std::shared_ptr<VornTile> ReadTile(pugi::xml_node node, std::size_t number) {
+    auto tile = std::make_shared<VornTile>();
+    const std::string where = "the " + Ordinal(number) + " tile";
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        const std::string_view name = attribute.name();
+        const char* value = attribute.value();
+        if (name == "x") {
+            tile->x = XmlReader::ToInt64(value, InAttribute("x", where));
+        } else if (name == "z") {
+            tile->z = XmlReader::ToInt64(value, InAttribute("z", where));
+        } else if (name == "c") {
+            tile->c = XmlReader::ToFloat(value, InAttribute("c", where));
+        } else if (name == "nw") {
+            tile->nw = XmlReader::ToFloat(value, InAttribute("nw", where));
+        } else if (name == "ne") {
+            tile->ne = XmlReader::ToFloat(value, InAttribute("ne", where));
+        } else if (name == "sw") {
+            tile->sw = XmlReader::ToFloat(value, InAttribute("sw", where));
+        } else if (name == "se") {
+            tile->se = XmlReader::ToFloat(value, InAttribute("se", where));
+        } else if (name == "tex_tile") {
+            tile->tex_tile = value;
+        } else if (name == "tex_wall") {
+            tile->tex_wall = value;
+        }
+    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string_view name = child.name();
+        if (name == "target") {
+            tile->target = XmlReader::ElementText(child);
+        } else if (name == "tutorial") {
+            tile->tutorial = XmlReader::ElementText(child);
+        }
+    }
+    return tile;
+}
+
+std::shared_ptr<VornTarget> ReadTarget(pugi::xml_node node, std::size_t number) {
+    auto target = std::make_shared<VornTarget>();
+    const std::string where = "the " + Ordinal(number) + " target";
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name == "x") {
+            target->x = XmlReader::ToInt32(attribute.value(), InAttribute("x", where));
+        } else if (name == "z") {
+            target->z = XmlReader::ToInt32(attribute.value(), InAttribute("z", where));
+        } else if (name == "type") {
+            target->type = attribute.value();
+        }
+    }
+    return target;
+}
+
+void ReadRootAttributes(pugi::xml_node root, VornMap& map) {
+    constexpr std::string_view where = "the root element";
+    for (pugi::xml_attribute attribute : root.attributes()) {
+        const std::string_view name = attribute.name();
+        const char* value = attribute.value();
+        if (name == "x_start") {
+            map.startx = XmlReader::ToInt64(value, InAttribute("x_start", where));
+        } else if (name == "z_start") {
+            map.startz = XmlReader::ToInt64(value, InAttribute("z_start", where));
+        } else if (name == "x_pos") {
+            map.posx = XmlReader::ToInt32(value, InAttribute("x_pos", where));
+        } else if (name == "y_pos") {
+            map.posy = XmlReader::ToInt32(value, InAttribute("y_pos", where));
+        } else if (name == "z_pos") {
+            map.posz = XmlReader::ToInt32(value, InAttribute("z_pos", where));
+        } else if (name == "id") {
+            map.id = value;
+        } else if (name == "xmlns" && *value != '\0') {
+            throw XmlReadError("the root element is in the namespace \"" + std::string(value) + "\", not in none");
+        }
+    }
+}
+
+}  // namespace
+
+std::string VornMapFile::Write(const VornMap& vornmap, XmlStyle style) {
+    XmlWriter w(style);
+    w.StartElement("VornMap");
+    w.SchemaNamespaces();
+    w.Attribute("x_start", XmlText::FormatInt(vornmap.startx));
+    w.Attribute("z_start", XmlText::FormatInt(vornmap.startz));
+    w.Attribute("x_pos", XmlText::FormatInt(vornmap.posx));
+    w.Attribute("y_pos", XmlText::FormatInt(vornmap.posy));
+    w.Attribute("z_pos", XmlText::FormatInt(vornmap.posz));
+    if (vornmap.id) w.Attribute("id", *vornmap.id);
+    if (vornmap.tiles) {
+        w.StartElement("tiles");
+        for (const std::shared_ptr<VornTile>& tile : *vornmap.tiles) WriteTile(w, *tile);
+        w.EndElement();
+    }
+    if (vornmap.initialVornTarget) {
+        w.StartElement("targets");
+        for (const std::shared_ptr<VornTarget>& target : *vornmap.initialVornTarget) WriteTarget(w, *target);
+        w.EndElement();
+    }
+    w.TextElement("fulldraw", XmlText::FormatBool(vornmap.fulldraw));
+    w.EndElement();
+    return w.Finish();
+}
+
+std::unique_ptr<VornMap> VornMapFile::Read(std::string_view bytes) {
+    pugi::xml_document document;
+    XmlReader::Parse(bytes, document);
+    const pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) != "VornMap") {
+        throw XmlReadError("the root element is \"" + std::string(root.name()) + "\", not \"VornMap\"");
+    }
+    auto map = std::make_unique<VornMap>();
+    ReadRootAttributes(root, *map);
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string_view name = child.name();
+        if (name == "tiles") {
+            // A second "tiles" element adds to the list of the first.
+            if (!map->tiles) map->tiles = VornMap::TileList();
+            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) {
+                map->tiles->push_back(ReadTile(item, map->tiles->size() + 1));
+            }
+        } else if (name == "targets") {
+            if (!map->initialVornTarget) map->initialVornTarget = VornMap::TargetList();
+            for (pugi::xml_node item = child.child("target"); item; item = item.next_sibling("target")) {
+                map->initialVornTarget->push_back(ReadTarget(item, map->initialVornTarget->size() + 1));
+            }
+        } else if (name == "fulldraw") {
+            map->fulldraw = XmlReader::ToBool(XmlReader::ElementText(child), "element \"fulldraw\"");
+        }
+    }
+    if (!map->tiles) throw XmlReadError("the element \"tiles\" is missing");
+    if (!map->initialVornTarget) throw XmlReadError("the element \"targets\" is missing");
+    return map;
+}
+
+void VornMapFile::Save(const VornMap& vornmap, const std::string& path) {
+    const std::string bytes = Write(vornmap);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error("cannot create \"" + temporary + "\": " + std::strerror(errno));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            throw std::runtime_error("cannot write \"" + temporary + "\"");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw std::runtime_error("cannot replace \"" + path + "\": " + error.message());
+    }
+}
+
+}  // namespace orbwander

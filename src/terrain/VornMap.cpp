@@ -47,7 +47,8 @@ void VornMap::Initialize(std::int32_t xmax, std::int32_t zmax, float initlevel) 
             // 32-bit sums that wrap like the stored origin's type.
             tile->x = static_cast<std::int32_t>(static_cast<std::uint32_t>(posx) + static_cast<std::uint32_t>(i));
             tile->z = static_cast<std::int32_t>(static_cast<std::uint32_t>(posz) + static_cast<std::uint32_t>(j));
-            map.Set(TileKey{tile->x, tile->z}, std::move(tile));
+            const TileKey key{tile->x, tile->z};
+            map.Set(key, std::move(tile));
         }
     }
     initialVornTarget = TargetList();

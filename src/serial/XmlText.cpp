@@ -69,6 +69,12 @@ std::string_view XmlText::Trim(std::string_view text) {
 std::string XmlText::FormatFloat(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    // Whole numbers below 10^7 have at most 7 digits: the general format prints them as
+    // integers ("-0" keeps the sign of a negative zero).
+    if (std::fabs(value) < 1e7f && std::trunc(value) == value) {
+        if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
+        return FormatInt(static_cast<std::int64_t>(value));
+    }
     std::string text = GeneralFormat(value, 7);
     const std::optional<float> back = ParseFloat(text);
     if (back && std::memcmp(&*back, &value, sizeof value) == 0) return text;

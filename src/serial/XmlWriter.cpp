@@ -46,8 +46,17 @@ std::size_t XmlCharLength(std::string_view text, std::size_t i) {
     return allowed ? length : 0;
 }
 
+bool IsPlain(char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte >= 0x20 && byte < 0x80 && ch != '&' && ch != '<' && ch != '>' && ch != '"';
+}
+
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-    for (std::size_t i = 0; i < text.size();) {
+    // Most values (numbers, texture names) need no escaping: copy them whole.
+    std::size_t plain = 0;
+    while (plain < text.size() && IsPlain(text[plain])) ++plain;
+    out.append(text.data(), plain);
+    for (std::size_t i = plain; i < text.size();) {
         const std::size_t length = XmlCharLength(text, i);
         if (length == 0) {
             throw XmlWriteError("text cannot be written as XML (invalid UTF-8 or a control character at byte " +

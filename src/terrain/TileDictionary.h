@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,6 +14,8 @@ namespace orbwander {
 // The map's tile index. Iterates in the order in which keys were first put in; putting a
 // tile under a key that is there already replaces it in place. Tiles are shared, so an edit
 // through the index is seen by every list that holds the same tile.
+// An open-addressing table over the entry list: a map of a million tiles is built and
+// searched without a node per tile.
 class TileDictionary {
 public:
     using Entry = std::pair<TileKey, std::shared_ptr<VornTile>>;
@@ -23,7 +25,7 @@ public:
     VornTile& At(TileKey key) const;
     const std::shared_ptr<VornTile>* FindShared(TileKey key) const;
     const std::shared_ptr<VornTile>& SharedAt(TileKey key) const;
-    bool Contains(TileKey key) const { return index_.contains(key); }
+    bool Contains(TileKey key) const { return FindShared(key) != nullptr; }
 
     void Set(TileKey key, std::shared_ptr<VornTile> tile);
     void Reserve(std::size_t count);
@@ -34,8 +36,12 @@ public:
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
+    // The slot that holds key, or the empty slot where it would go.
+    std::size_t SlotOf(TileKey key) const;
+    void Rehash(std::size_t slotCount);
+
     std::vector<Entry> entries_;
-    std::unordered_map<TileKey, std::size_t, TileKeyHash> index_;
+    std::vector<std::uint32_t> slots_;  // 0: empty; otherwise entry index + 1
 };
 
 }  // namespace orbwander

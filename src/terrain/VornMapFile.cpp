@@ -51,57 +51,80 @@ std::string Ordinal(std::size_t n) {
     return std::to_string(n) + suffix;
 }
 
-std::string InAttribute(const char* name, std::string_view where) {
-    return "attribute \"" + std::string(name) + "\" of " + std::string(where);
+// Error texts are built only on failure: a load reads millions of attributes.
+[[noreturn]] void BadValue(const char* kind, const char* text, const char* attribute, const char* owner,
+                           std::size_t number) {
+    std::string where = number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;
+    std::string shown(text);
+    constexpr std::size_t kShown = 40;
+    if (shown.size() > kShown) shown = shown.substr(0, kShown) + "...";
+    throw XmlReadError(std::string("bad ") + kind + " \"" + shown + "\" in attribute \"" + attribute + "\" of " + where);
 }
 
-std::shared_ptr<VornTile> ReadTile(pugi::xml_node node, std::size_t number) {
-    auto tile = std::make_shared<VornTile>();
-    const std::string where = "the " + Ordinal(number) + " tile";
-    for (pugi::xml_attribute attribute : node.attributes()) {
-        const std::string_view name = attribute.name();
-        const char* value = attribute.value();
-        if (name == "x") {
-            tile->x = XmlReader::ToInt64(value, InAttribute("x", where));
-        } else if (name == "z") {
-            tile->z = XmlReader::ToInt64(value, InAttribute("z", where));
-        } else if (name == "c") {
-            tile->c = XmlReader::ToFloat(value, InAttribute("c", where));
-        } else if (name == "nw") {
-            tile->nw = XmlReader::ToFloat(value, InAttribute("nw", where));
-        } else if (name == "ne") {
-            tile->ne = XmlReader::ToFloat(value, InAttribute("ne", where));
-        } else if (name == "sw") {
-            tile->sw = XmlReader::ToFloat(value, InAttribute("sw", where));
-        } else if (name == "se") {
-            tile->se = XmlReader::ToFloat(value, InAttribute("se", where));
-        } else if (name == "tex_tile") {
-            tile->tex_tile = value;
-        } else if (name == "tex_wall") {
-            tile->tex_wall = value;
+template <typename T>
+T Number(std::optional<T> value, pugi::xml_attribute attribute, const char* owner, std::size_t number) {
+    if (!value) BadValue("number", attribute.value(), attribute.name(), owner, number);
+    return *value;
+}
+
+float Float(pugi::xml_attribute a, std::size_t number) { return Number(XmlText::ParseFloat(a.value()), a, "tile", number); }
+std::int64_t Int64(pugi::xml_attribute a, const char* owner, std::size_t number) {
+    return Number(XmlText::ParseInt64(a.value()), a, owner, number);
+}
+std::int32_t Int32(pugi::xml_attribute a, const char* owner, std::size_t number) {
+    return Number(XmlText::ParseInt32(a.value()), a, owner, number);
+}
+
+// Names are matched by their characters: a load reads millions of attributes.
+bool Is(const char* name, const char (&expected)[3]) { return name[0] == expected[0] && name[1] == expected[1] && name[2] == '\0'; }
+
+void ReadTile(pugi::xml_node node, std::size_t number, VornTile& tile) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        switch (name[0]) {
+            case 'x':
+                if (name[1] == '\0') tile.x = Int64(attribute, "tile", number);
+                break;
+            case 'z':
+                if (name[1] == '\0') tile.z = Int64(attribute, "tile", number);
+                break;
+            case 'c':
+                if (name[1] == '\0') tile.c = Float(attribute, number);
+                break;
+            case 'n':
+                if (Is(name, "nw")) tile.nw = Float(attribute, number);
+                if (Is(name, "ne")) tile.ne = Float(attribute, number);
+                break;
+            case 's':
+                if (Is(name, "sw")) tile.sw = Float(attribute, number);
+                if (Is(name, "se")) tile.se = Float(attribute, number);
+                break;
+            case 't':
+                if (std::strcmp(name, "tex_tile") == 0) tile.tex_tile = attribute.value();
+                if (std::strcmp(name, "tex_wall") == 0) tile.tex_wall = attribute.value();
+                break;
+            default: break;
         }
     }
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view name = child.name();
         if (name == "target") {
-            tile->target = XmlReader::ElementText(child);
+            tile.target = XmlReader::ElementText(child);
         } else if (name == "tutorial") {
-            tile->tutorial = XmlReader::ElementText(child);
+            tile.tutorial = XmlReader::ElementText(child);
         }
     }
-    return tile;
 }
 
 std::shared_ptr<VornTarget> ReadTarget(pugi::xml_node node, std::size_t number) {
     auto target = std::make_shared<VornTarget>();
-    const std::string where = "the " + Ordinal(number) + " target";
     for (pugi::xml_attribute attribute : node.attributes()) {
         const std::string_view name = attribute.name();
         if (name == "x") {
-            target->x = XmlReader::ToInt32(attribute.value(), InAttribute("x", where));
+            target->x = Int32(attribute, "target", number);
         } else if (name == "z") {
-            target->z = XmlReader::ToInt32(attribute.value(), InAttribute("z", where));
+            target->z = Int32(attribute, "target", number);
         } else if (name == "type") {
             target->type = attribute.value();
         }
@@ -110,20 +133,19 @@ std::shared_ptr<VornTarget> ReadTarget(pugi::xml_node node, std::size_t number) 
 }
 
 void ReadRootAttributes(pugi::xml_node root, VornMap& map) {
-    constexpr std::string_view where = "the root element";
     for (pugi::xml_attribute attribute : root.attributes()) {
         const std::string_view name = attribute.name();
         const char* value = attribute.value();
         if (name == "x_start") {
-            map.startx = XmlReader::ToInt64(value, InAttribute("x_start", where));
+            map.startx = Int64(attribute, "root element", 0);
         } else if (name == "z_start") {
-            map.startz = XmlReader::ToInt64(value, InAttribute("z_start", where));
+            map.startz = Int64(attribute, "root element", 0);
         } else if (name == "x_pos") {
-            map.posx = XmlReader::ToInt32(value, InAttribute("x_pos", where));
+            map.posx = Int32(attribute, "root element", 0);
         } else if (name == "y_pos") {
-            map.posy = XmlReader::ToInt32(value, InAttribute("y_pos", where));
+            map.posy = Int32(attribute, "root element", 0);
         } else if (name == "z_pos") {
-            map.posz = XmlReader::ToInt32(value, InAttribute("z_pos", where));
+            map.posz = Int32(attribute, "root element", 0);
         } else if (name == "id") {
             map.id = value;
         } else if (name == "xmlns" && *value != '\0') {
@@ -174,8 +196,15 @@ std::unique_ptr<VornMap> VornMapFile::Read(std::string_view bytes) {
         if (name == "tiles") {
             // A second "tiles" element adds to the list of the first.
             if (!map->tiles) map->tiles = VornMap::TileList();
-            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) {
-                map->tiles->push_back(ReadTile(item, map->tiles->size() + 1));
+            std::size_t count = 0;
+            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) ++count;
+            // One allocation for all the tiles of the element; each list entry shares it.
+            const std::shared_ptr<VornTile[]> block(new VornTile[count]);
+            map->tiles->reserve(map->tiles->size() + count);
+            std::size_t i = 0;
+            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile"), ++i) {
+                ReadTile(item, map->tiles->size() + 1, block[i]);
+                map->tiles->push_back(std::shared_ptr<VornTile>(block, &block[i]));
             }
         } else if (name == "targets") {
             if (!map->initialVornTarget) map->initialVornTarget = VornMap::TargetList();

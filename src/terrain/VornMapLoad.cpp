@@ -24,6 +24,9 @@ std::unique_ptr<VornMap> VornMap::Load(const std::string& filename, std::ostream
     try {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(filename, error);
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+            throw XmlReadError("the file cannot be looked at: " + error.message());
+        }
         if (!std::filesystem::exists(status)) return nullptr;
         if (!std::filesystem::is_regular_file(status)) throw XmlReadError("it is not a regular file");
         std::string bytes;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "terrain/VornMap.h"
+#include "terrain/RandomSource.h"
 #include "terrain/VornMapFile.h"
 
 namespace orbwander {
@@ -82,6 +83,40 @@ TEST(VornMapRandom, OneTileGridUsesTheEmptyRanges) {
         EXPECT_EQ(target->x, 0);
         EXPECT_EQ(target->z, 0);
     }
+}
+
+TEST(VornMapRandom, AStampFollowsItsDraws) {
+    // One stamp and no smoothing (size 0); the same seed replayed tells what was drawn.
+    constexpr std::int32_t xmax = 12, zmax = 9, minheight = -3, maxheight = 4;
+    std::set<int> branches;
+    for (std::uint64_t seed = 1; seed < 400 && branches.size() < 3; ++seed) {
+        RandomSource replay(seed);
+        const std::int32_t a = replay.Next(0, xmax);
+        const std::int32_t b = replay.Next(0, zmax);
+        const std::int32_t num = replay.Next();
+        const std::int32_t w = replay.Next(1, xmax - a);
+        const std::int32_t d = replay.Next(1, zmax - b);
+        const std::int32_t hgt = replay.Next(minheight, maxheight);
+        const int r = num % 7;
+        const int branch = r == 5 ? 5 : (r == 4 ? 4 : 0);
+        if (branches.contains(branch)) continue;
+        branches.insert(branch);
+
+        const std::unique_ptr<VornMap> m = VornMap::Random(0, xmax, zmax, 1.0f, 1, minheight, maxheight, seed);
+        // On a flat tile all three branches end flat: r 5 lowers by hgt (raises when hgt is
+        // negative), the others raise by hgt.
+        const float inside = branch == 5 ? 1.0f - static_cast<float>(hgt) : 1.0f + static_cast<float>(hgt);
+        for (const auto& tile : *m->tiles) {
+            const bool stamped = tile->x >= a && tile->x < a + w && tile->z >= b && tile->z < b + d;
+            const float expected = stamped ? inside : 1.0f;
+            for (float h : {tile->c, tile->nw, tile->ne, tile->sw, tile->se}) {
+                ASSERT_EQ(h, expected) << "seed " << seed << " tile " << tile->x << "," << tile->z;
+            }
+            EXPECT_EQ(tile->tex_tile, stamped ? VornMap::TextureString("tile", num) : "tile-red");
+            EXPECT_EQ(tile->tex_wall, stamped ? VornMap::TextureString("wall", num) : "wall-white");
+        }
+    }
+    EXPECT_EQ(branches.size(), 3u);
 }
 
 TEST(VornMapRandom, ImpossibleArgumentsFailInsteadOfLooping) {

@@ -22,28 +22,6 @@ std::string GeneralFormat(float value, int precision) {
     return text;
 }
 
-// Checks the decimal grammar completely, so that from_chars never stops early on a text
-// such as "1e" or "1.5x".
-bool IsDecimalNumber(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < text.size() && IsDigit(text[i])) { ++i; ++expDigits; }
-        if (expDigits == 0) return false;
-    }
-    return i == text.size();
-}
-
 template <typename Int>
 std::optional<Int> ParseInteger(std::string_view text) {
     text = XmlText::Trim(text);
@@ -91,17 +69,25 @@ std::string XmlText::FormatBool(bool value) { return value ? "true" : "false"; }
 
 std::optional<float> XmlText::ParseFloat(std::string_view text) {
     text = Trim(text);
-    if (text == "INF" || text == "Infinity") return std::numeric_limits<float>::infinity();
-    if (text == "-INF" || text == "-Infinity") return -std::numeric_limits<float>::infinity();
-    if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
-    if (!IsDecimalNumber(text)) return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    // Only a digit or a point may follow the sign; from_chars would also take "inf", "nan"
+    // and their spellings, which the stored formats do not use.
+    const std::size_t afterSign = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (afterSign == text.size() || (!IsDigit(text[afterSign]) && text[afterSign] != '.')) {
+        if (text == "INF" || text == "Infinity") return std::numeric_limits<float>::infinity();
+        if (text == "-INF" || text == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        return std::nullopt;
+    }
     const bool negative = text.front() == '-';
     if (text.front() == '+') text.remove_prefix(1);
     const char* const begin = text.data();
     const char* const end = text.data() + text.size();
     float value = 0.0f;
+    // The whole text must be taken: "1e" or "1.5x" stop early and are refused.
     const auto result = std::from_chars(begin, end, value);
-    if (result.ec == std::errc{} && result.ptr == end) return value;
+    if (result.ptr != end) return std::nullopt;
+    if (result.ec == std::errc{}) return value;
     if (result.ec != std::errc::result_out_of_range) return std::nullopt;
     // Out of range: tell underflow (reads as zero) from overflow (an error).
     double wide = 0.0;

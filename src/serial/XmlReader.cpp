@@ -13,13 +13,7 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 
 template <typename T>
 T Require(const std::optional<T>& value, std::string_view kind, std::string_view text, std::string_view what) {
-    if (!value) {
-        // A long text is cut so that one broken value cannot flood the log.
-        constexpr std::size_t kShown = 40;
-        std::string shown(text.substr(0, kShown));
-        if (text.size() > kShown) shown += "...";
-        throw XmlReadError("bad " + std::string(kind) + " \"" + shown + "\" in " + std::string(what));
-    }
+    if (!value) throw XmlReader::BadValue(kind, text, what);
     return *value;
 }
 
@@ -48,6 +42,14 @@ std::string XmlReader::ElementText(pugi::xml_node element) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
     }
     return text;
+}
+
+XmlReadError XmlReader::BadValue(std::string_view kind, std::string_view text, std::string_view what) {
+    // A long text is cut so that one broken value cannot flood the log.
+    constexpr std::size_t kShown = 40;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) shown += "...";
+    return XmlReadError("bad " + std::string(kind) + " \"" + shown + "\" in " + std::string(what));
 }
 
 float XmlReader::ToFloat(std::string_view text, std::string_view what) {

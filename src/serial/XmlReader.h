@@ -35,6 +35,10 @@ public:
     static std::int64_t ToInt64(std::string_view text, std::string_view what);
     static std::int32_t ToInt32(std::string_view text, std::string_view what);
     static bool ToBool(std::string_view text, std::string_view what);
+
+    // The error for a value that does not convert: R"(bad number "1,5" in attribute "c"
+    // of the 12th tile)"; a long text is cut to its first 40 characters.
+    static XmlReadError BadValue(std::string_view kind, std::string_view text, std::string_view what);
 };
 
 }  // namespace orbwander

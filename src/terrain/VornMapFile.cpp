@@ -52,22 +52,21 @@ std::string Ordinal(std::size_t n) {
 }
 
 // Error texts are built only on failure: a load reads millions of attributes.
-[[noreturn]] void BadValue(const char* kind, const char* text, const char* attribute, const char* owner,
-                           std::size_t number) {
-    std::string where = number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;
-    std::string shown(text);
-    constexpr std::size_t kShown = 40;
-    if (shown.size() > kShown) shown = shown.substr(0, kShown) + "...";
-    throw XmlReadError(std::string("bad ") + kind + " \"" + shown + "\" in attribute \"" + attribute + "\" of " + where);
+[[noreturn]] void BadNumber(pugi::xml_attribute attribute, const char* owner, std::size_t number) {
+    const std::string where = number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;
+    throw XmlReader::BadValue("number", attribute.value(),
+                              "attribute \"" + std::string(attribute.name()) + "\" of " + where);
 }
 
 template <typename T>
 T Number(std::optional<T> value, pugi::xml_attribute attribute, const char* owner, std::size_t number) {
-    if (!value) BadValue("number", attribute.value(), attribute.name(), owner, number);
+    if (!value) BadNumber(attribute, owner, number);
     return *value;
 }
 
-float Float(pugi::xml_attribute a, std::size_t number) { return Number(XmlText::ParseFloat(a.value()), a, "tile", number); }
+float Float(pugi::xml_attribute a, std::size_t number) {
+    return Number(XmlText::ParseFloat(a.value()), a, "tile", number);
+}
 std::int64_t Int64(pugi::xml_attribute a, const char* owner, std::size_t number) {
     return Number(XmlText::ParseInt64(a.value()), a, owner, number);
 }
@@ -76,7 +75,9 @@ std::int32_t Int32(pugi::xml_attribute a, const char* owner, std::size_t number)
 }
 
 // Names are matched by their characters: a load reads millions of attributes.
-bool Is(const char* name, const char (&expected)[3]) { return name[0] == expected[0] && name[1] == expected[1] && name[2] == '\0'; }
+bool Is(const char* name, const char (&expected)[3]) {
+    return name[0] == expected[0] && name[1] == expected[1] && name[2] == '\0';
+}
 
 void ReadTile(pugi::xml_node node, std::size_t number, VornTile& tile) {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {

@@ -59,22 +59,30 @@ std::vector<Vector3> VornMap::GetVertices(std::int64_t x, std::int64_t z, std::s
     };
     if (side == TileSides::NORTH || side == TileSides::INTERNALNORTH) {
         const auto W = wall(x, z + 1);
-        if (side == TileSides::NORTH) return {{e, t.se, s}, {w, t.sw, s}, {w, W(&VornTile::nw), s}, {e, W(&VornTile::ne), s}};
+        if (side == TileSides::NORTH) {
+            return {{e, t.se, s}, {w, t.sw, s}, {w, W(&VornTile::nw), s}, {e, W(&VornTile::ne), s}};
+        }
         return {{w, W(&VornTile::nw), s}, {w, t.sw, s}, {e, t.se, s}, {e, W(&VornTile::ne), s}};
     }
     if (side == TileSides::SOUTH || side == TileSides::INTERNALSOUTH) {
         const auto W = wall(x, z - 1);
-        if (side == TileSides::SOUTH) return {{w, W(&VornTile::sw), n}, {w, t.nw, n}, {e, t.ne, n}, {e, W(&VornTile::se), n}};
+        if (side == TileSides::SOUTH) {
+            return {{w, W(&VornTile::sw), n}, {w, t.nw, n}, {e, t.ne, n}, {e, W(&VornTile::se), n}};
+        }
         return {{e, t.ne, n}, {w, t.nw, n}, {w, W(&VornTile::sw), n}, {e, W(&VornTile::se), n}};
     }
     if (side == TileSides::EAST || side == TileSides::INTERNALEAST) {
         const auto W = wall(x - 1, z);
-        if (side == TileSides::EAST) return {{w, W(&VornTile::ne), n}, {w, W(&VornTile::se), s}, {w, t.sw, s}, {w, t.nw, n}};
+        if (side == TileSides::EAST) {
+            return {{w, W(&VornTile::ne), n}, {w, W(&VornTile::se), s}, {w, t.sw, s}, {w, t.nw, n}};
+        }
         return {{w, W(&VornTile::ne), n}, {w, t.nw, n}, {w, t.sw, s}, {w, W(&VornTile::se), s}};
     }
     if (side == TileSides::WEST || side == TileSides::INTERNALWEST) {
         const auto W = wall(x + 1, z);
-        if (side == TileSides::WEST) return {{e, W(&VornTile::nw), n}, {e, t.ne, n}, {e, t.se, s}, {e, W(&VornTile::sw), s}};
+        if (side == TileSides::WEST) {
+            return {{e, W(&VornTile::nw), n}, {e, t.ne, n}, {e, t.se, s}, {e, W(&VornTile::sw), s}};
+        }
         return {{e, W(&VornTile::nw), n}, {e, W(&VornTile::sw), s}, {e, t.se, s}, {e, t.ne, n}};
     }
     return {{}, {}, {}, {}};

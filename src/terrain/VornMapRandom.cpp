@@ -73,7 +73,8 @@ std::unique_ptr<VornMap> VornMap::Random(std::int32_t size, std::int32_t xmax, s
     std::int64_t drawsLeft = kDrawsPerCell * cells * (kTargetCount + 1);
     const auto drawCandidate = [&](std::int32_t& c, std::int32_t& e, float& y) {
         if (drawsLeft-- == 0) {
-            throw std::runtime_error("VornMap::Random: gave up after " + std::to_string(kDrawsPerCell * cells * (kTargetCount + 1)) +
+            throw std::runtime_error("VornMap::Random: gave up after " +
+                                     std::to_string(kDrawsPerCell * cells * (kTargetCount + 1)) +
                                      " draws without finding ground that reads at least 1");
         }
         c = rnd.Next(0, xmax);

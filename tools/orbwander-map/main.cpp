@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     std::string out;
     std::optional<std::uint64_t> seed;
 
-    CLI::App* check = app.add_subcommand("check", "Load FILE as the game would and summarise it (exit 1 if it cannot be loaded)");
+    CLI::App* check =
+        app.add_subcommand("check", "Load FILE as the game would and summarise it (exit 1 if it cannot be loaded)");
     check->add_option("FILE", file, "map file")->required();
 
     CLI::App* roundtrip = app.add_subcommand("roundtrip", "Load IN and write it again to OUT");

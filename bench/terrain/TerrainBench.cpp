@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,21 @@ void BM_Load(benchmark::State& state) {
         benchmark::DoNotOptimize(map.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The whole path of the game's load: file, parse, tiles, index.
+void BM_LoadFile(benchmark::State& state) {
+    const std::string path = std::filesystem::temp_directory_path() / "orbwander-bench-map.xml";
+    VornMapFile::Save(*Grid(static_cast<std::int32_t>(state.range(0))), path);
+    for (auto _ : state) {
+        std::unique_ptr<VornMap> map = VornMap::Load(path);
+        if (!map) {
+            state.SkipWithError("the map did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(map.get());
+    }
+    std::filesystem::remove(path);
 }
 
 void BM_BareParse(benchmark::State& state) {
@@ -138,6 +154,7 @@ void BM_Random(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Load)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePrint)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);

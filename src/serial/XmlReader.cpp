@@ -28,6 +28,15 @@ void XmlReader::Parse(std::string_view bytes, pugi::xml_document& document) {
     }
 }
 
+void XmlReader::ParseInPlace(std::string& bytes, pugi::xml_document& document) {
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        throw XmlReadError(std::string("XML is not well-formed: ") + result.description() + " at byte " +
+                           std::to_string(result.offset));
+    }
+}
+
 void XmlReader::ParseFile(const std::string& path, pugi::xml_document& document) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw XmlReadError("cannot open \"" + path + "\"");

@@ -23,6 +23,9 @@ class XmlReader {
 public:
     // Parses a document held in memory (UTF-8 or UTF-16, with or without byte-order mark).
     static void Parse(std::string_view bytes, pugi::xml_document& document);
+    // The same without a copy: the document points into `bytes`, which it changes and which
+    // must outlive it. For large files.
+    static void ParseInPlace(std::string& bytes, pugi::xml_document& document);
     // Reads and parses a file; a file that cannot be opened or read is an error too.
     static void ParseFile(const std::string& path, pugi::xml_document& document);
 

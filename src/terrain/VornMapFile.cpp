@@ -182,9 +182,9 @@ std::string VornMapFile::Write(const VornMap& vornmap, XmlStyle style) {
     return w.Finish();
 }
 
-std::unique_ptr<VornMap> VornMapFile::Read(std::string_view bytes) {
+std::unique_ptr<VornMap> VornMapFile::Read(std::string bytes) {
     pugi::xml_document document;
-    XmlReader::Parse(bytes, document);
+    XmlReader::ParseInPlace(bytes, document);
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "VornMap") {
         throw XmlReadError("the root element is \"" + std::string(root.name()) + "\", not \"VornMap\"");

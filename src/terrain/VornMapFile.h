@@ -22,7 +22,7 @@ public:
     // Reads a document into a new map without calling Initialize(). Throws XmlReadError
     // naming what was wrong (root element "Foo", bad number in attribute "c" of the 12th
     // tile, missing element "tiles").
-    static std::unique_ptr<VornMap> Read(std::string_view bytes);
+    static std::unique_ptr<VornMap> Read(std::string bytes);
 
     // Writes the file style to path through a temporary file in the same folder that is then
     // renamed over it, so that a failed write never leaves half a file. Throws

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "serial/XmlReader.h"
 #include "terrain/VornMap.h"
@@ -36,7 +37,7 @@ std::unique_ptr<VornMap> VornMap::Load(const std::string& filename, std::ostream
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             if (in.bad()) throw XmlReadError("the file cannot be read");
         }
-        std::unique_ptr<VornMap> map = VornMapFile::Read(bytes);
+        std::unique_ptr<VornMap> map = VornMapFile::Read(std::move(bytes));
         map->Initialize();
         return map;
     } catch (const std::exception& error) {

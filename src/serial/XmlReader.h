@@ -4,6 +4,12 @@
 // whose text names what was wrong, so a loader can catch once at its boundary and log it.
 // The byte-order mark is optional, whitespace between elements is ignored, and a text made
 // only of whitespace is kept when it is an element's whole content ("<t> </t>" reads " ").
+//
+// Usage:
+//   pugi::xml_document document;
+//   XmlReader::ParseFile(path, document);  // throws XmlReadError
+//   const pugi::xml_node root = document.document_element();
+//   bool music = XmlReader::ToBool(XmlReader::ElementText(root.child("music")), "element \"music\"");
 
 #include <cstdint>
 #include <stdexcept>

@@ -252,6 +252,22 @@ TEST(VornMapFile, ReaderToleratesWhatOtherWritersDo) {
     EXPECT_TRUE(loaded.log.empty());
 }
 
+TEST(VornMapFile, DuplicateKeysAndNoIdSurviveARoundTrip) {
+    TempFolder folder;
+    const std::string text = Document(
+        R"( x_start="0" z_start="0" x_pos="0" y_pos="0" z_pos="0"><tiles>)"
+        R"(<tile x="1" z="1" c="2" nw="2" ne="2" sw="2" se="2" tex_tile="tile-red" tex_wall="wall-white" />)"
+        R"(<tile x="1" z="1" c="3" nw="3" ne="3" sw="3" se="3" tex_tile="tile-grey" tex_wall="wall-white" />)"
+        R"(</tiles><targets /><fulldraw>false</fulldraw></VornMap>)");
+    const Loaded loaded = LoadText(folder, text);
+    ASSERT_NE(loaded.map, nullptr) << loaded.log;
+    EXPECT_FALSE(loaded.map->id.has_value());
+    EXPECT_EQ(loaded.map->map.size(), 1u);
+    EXPECT_EQ(loaded.map->map.At({1, 1}).c, 3.0f);  // the later one
+    EXPECT_EQ(loaded.map->tiles->size(), 2u);
+    EXPECT_EQ(VornMapFile::Write(*loaded.map), text);
+}
+
 TEST(VornMapFile, LoadFailuresGiveNoneAndSayWhy) {
     struct Case {
         const char* what;

@@ -1,5 +1,6 @@
 #include "serial/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,20 @@ std::string GeneralFormat(float value, int precision) {
         if (ch == 'e') ch = 'E';
     }
     return text;
+}
+
+// Digits of a decimal text before its exponent, without the leading zeros.
+int SignificantDigits(std::string_view text) {
+    int count = 0;
+    bool leading = true;
+    for (const char ch : text) {
+        if (ch == 'e' || ch == 'E') break;
+        if (!IsDigit(ch)) continue;
+        if (leading && ch == '0') continue;
+        leading = false;
+        ++count;
+    }
+    return count;
 }
 
 template <typename Int>
@@ -52,6 +67,14 @@ std::string XmlText::FormatFloat(float value) {
     if (std::fabs(value) < 1e7f && std::trunc(value) == value) {
         if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
         return FormatInt(static_cast<std::int64_t>(value));
+    }
+    // The shortest text that reads back tells the digits needed; in exponent form or with a
+    // fraction it has no padding digits, so more than 7 there means 7 cannot read back.
+    char shortest[32];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    if (std::find_if(shortest, end, [](char ch) { return ch == '.' || ch == 'e'; }) != end &&
+        SignificantDigits(std::string_view(shortest, static_cast<std::size_t>(end - shortest))) > 7) {
+        return GeneralFormat(value, 9);
     }
     std::string text = GeneralFormat(value, 7);
     const std::optional<float> back = ParseFloat(text);

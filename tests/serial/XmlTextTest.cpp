@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -65,6 +67,34 @@ TEST(XmlTextFloat, EveryFloatReadsBackBitForBit) {
         } else {
             ASSERT_EQ(Bits(*back), Bits(value)) << text;
         }
+    }
+}
+
+// The rule written out with printf and strtof: 7 digits when they read back, else 9.
+std::string ByTheRule(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
+    if (std::strtof(text, nullptr) != value) std::snprintf(text, sizeof text, "%.9G", static_cast<double>(value));
+    return text;
+}
+
+TEST(XmlTextFloat, AgreesWithTheSevenOrNineDigitRule) {
+    std::mt19937 generator(99);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 100000; ++i) {
+        const float value = std::bit_cast<float>(bits(generator));
+        if (!std::isfinite(value) || value == 0.0f) continue;
+        ASSERT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << "bits " << std::hex << Bits(value);
+    }
+    // Around powers of two the reading-back interval is lopsided; and whole numbers.
+    for (int e = -140; e < 128; ++e) {
+        const float p = std::ldexp(1.0f, e);
+        for (const float value : {p, std::nextafter(p, 0.0f), std::nextafter(p, 1e38f), -p}) {
+            ASSERT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << value;
+        }
+    }
+    for (const float value : {98765432.0f, 12345670.0f, 16777218.0f, 123456784.0f, 9999999.0f, 10000001.0f}) {
+        EXPECT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << value;
     }
 }
 

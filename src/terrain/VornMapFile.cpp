@@ -159,6 +159,8 @@ void ReadRootAttributes(pugi::xml_node root, VornMap& map) {
 
 std::string VornMapFile::Write(const VornMap& vornmap, XmlStyle style) {
     XmlWriter w(style);
+    constexpr std::size_t kBytesPerTile = 160;  // a tile with 9-digit heights and two textures
+    if (vornmap.tiles) w.Reserve(1024 + vornmap.tiles->size() * kBytesPerTile);
     w.StartElement("VornMap");
     w.SchemaNamespaces();
     w.Attribute("x_start", XmlText::FormatInt(vornmap.startx));

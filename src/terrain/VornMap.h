@@ -75,6 +75,9 @@ public:
     static std::vector<std::int32_t> GetTriangles(std::int32_t nvertices);
 
     // --- incremental redraw ---
+    // Lists the undrawn tiles within range of the rounded position (nearest first) and the
+    // drawn ones beyond it; holes are never listed. A position that is not a finite number
+    // throws std::invalid_argument and leaves both lists as they were.
     std::int32_t SyncKeys(float fx, float fz, std::int64_t range);
     std::int32_t numSyncKeys() const;
     void ResetSyncKeys(TileKey p);

@@ -202,7 +202,7 @@ std::unique_ptr<VornMap> VornMapFile::Read(std::string bytes) {
             std::size_t count = 0;
             for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) ++count;
             // One allocation for all the tiles of the element; each list entry shares it.
-            const std::shared_ptr<VornTile[]> block(new VornTile[count]);
+            const std::shared_ptr<VornTile[]> block = std::make_shared<VornTile[]>(count);
             map->tiles->reserve(map->tiles->size() + count);
             std::size_t i = 0;
             for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile"), ++i) {

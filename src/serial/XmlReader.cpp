@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "serial/XmlChars.h"
 #include "serial/XmlText.h"
 
 namespace orbwander {
@@ -51,6 +52,11 @@ std::string XmlReader::ElementText(pugi::xml_node element) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
     }
     return text;
+}
+
+std::string XmlReader::CheckedText(std::string_view text, std::string_view what) {
+    if (!XmlChars::Valid(text)) throw XmlReadError("text that XML cannot carry in " + std::string(what));
+    return std::string(text);
 }
 
 XmlReadError XmlReader::BadValue(std::string_view kind, std::string_view text, std::string_view what) {

@@ -37,6 +37,9 @@ public:
 
     // The element's character data (text and CDATA children, concatenated).
     static std::string ElementText(pugi::xml_node element);
+    // The text itself, or XmlReadError when it holds what XML cannot carry (invalid UTF-8, a
+    // control character written as a reference): such a text could never be saved again.
+    static std::string CheckedText(std::string_view text, std::string_view what);
 
     // Converts a value's text with the lenient rules of XmlText; `what` names the value in
     // the error, e.g. R"(attribute "c" of the 12th tile)".

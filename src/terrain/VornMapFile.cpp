@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "serial/XmlChars.h"
 #include "serial/XmlReader.h"
 #include "serial/XmlText.h"
 #include "terrain/VornMap.h"
@@ -51,11 +52,26 @@ std::string Ordinal(std::size_t n) {
     return std::to_string(n) + suffix;
 }
 
+std::string Where(const char* owner, std::size_t number) {
+    return number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;
+}
+
 // Error texts are built only on failure: a load reads millions of attributes.
 [[noreturn]] void BadNumber(pugi::xml_attribute attribute, const char* owner, std::size_t number) {
-    const std::string where = number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;
     throw XmlReader::BadValue("number", attribute.value(),
-                              "attribute \"" + std::string(attribute.name()) + "\" of " + where);
+                              "attribute \"" + std::string(attribute.name()) + "\" of " + Where(owner, number));
+}
+
+// A kept text must be one that the writer can write again.
+std::string Text(pugi::xml_attribute attribute, const char* owner, std::size_t number) {
+    const char* value = attribute.value();
+    if (XmlChars::Valid(value)) return value;
+    return XmlReader::CheckedText(value, "attribute \"" + std::string(attribute.name()) + "\" of " + Where(owner, number));
+}
+
+std::string Text(pugi::xml_node element, const char* owner, std::size_t number) {
+    return XmlReader::CheckedText(XmlReader::ElementText(element),
+                                  "element \"" + std::string(element.name()) + "\" of " + Where(owner, number));
 }
 
 template <typename T>
@@ -101,8 +117,8 @@ void ReadTile(pugi::xml_node node, std::size_t number, VornTile& tile) {
                 if (Is(name, "se")) tile.se = Float(attribute, number);
                 break;
             case 't':
-                if (std::strcmp(name, "tex_tile") == 0) tile.tex_tile = attribute.value();
-                if (std::strcmp(name, "tex_wall") == 0) tile.tex_wall = attribute.value();
+                if (std::strcmp(name, "tex_tile") == 0) tile.tex_tile = Text(attribute, "tile", number);
+                if (std::strcmp(name, "tex_wall") == 0) tile.tex_wall = Text(attribute, "tile", number);
                 break;
             default: break;
         }
@@ -111,9 +127,9 @@ void ReadTile(pugi::xml_node node, std::size_t number, VornTile& tile) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view name = child.name();
         if (name == "target") {
-            tile.target = XmlReader::ElementText(child);
+            tile.target = Text(child, "tile", number);
         } else if (name == "tutorial") {
-            tile.tutorial = XmlReader::ElementText(child);
+            tile.tutorial = Text(child, "tile", number);
         }
     }
 }
@@ -127,7 +143,7 @@ std::shared_ptr<VornTarget> ReadTarget(pugi::xml_node node, std::size_t number) 
         } else if (name == "z") {
             target->z = Int32(attribute, "target", number);
         } else if (name == "type") {
-            target->type = attribute.value();
+            target->type = Text(attribute, "target", number);
         }
     }
     return target;
@@ -148,7 +164,7 @@ void ReadRootAttributes(pugi::xml_node root, VornMap& map) {
         } else if (name == "z_pos") {
             map.posz = Int32(attribute, "root element", 0);
         } else if (name == "id") {
-            map.id = value;
+            map.id = Text(attribute, "root element", 0);
         } else if (name == "xmlns" && *value != '\0') {
             throw XmlReadError("the root element is in the namespace \"" + std::string(value) + "\", not in none");
         }

@@ -10,6 +10,7 @@
 
 #include "MapBuilders.h"
 #include "TempFiles.h"
+#include "serial/XmlReader.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander {
@@ -297,6 +298,12 @@ TEST(VornMapFile, LoadFailuresGiveNoneAndSayWhy) {
         {"empty file", "", "XML is not well-formed"},
         {"in a namespace", "<VornMap xmlns=\"urn:x\"><tiles /><targets /></VornMap>",
          "the root element is in the namespace \"urn:x\""},
+        {"control character", "<VornMap><tiles><tile><tutorial>a&#1;</tutorial></tile></tiles><targets /></VornMap>",
+         "text that XML cannot carry in element \"tutorial\" of the 1st tile"},
+        {"broken UTF-8", "<VornMap id=\"a\xFF\"><tiles /><targets /></VornMap>",
+         "text that XML cannot carry in attribute \"id\" of the root element"},
+        {"broken texture", "<VornMap><tiles><tile /><tile tex_wall=\"\xC3\" /></tiles><targets /></VornMap>",
+         "text that XML cannot carry in attribute \"tex_wall\" of the 2nd tile"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -305,6 +312,39 @@ TEST(VornMapFile, LoadFailuresGiveNoneAndSayWhy) {
         EXPECT_NE(loaded.log.find(c.reason), std::string::npos) << c.what << ": " << loaded.log;
         EXPECT_EQ(loaded.log.rfind("Cannot load map file \"" + folder.File("map.xml") + "\": ", 0), 0u) << loaded.log;
     }
+}
+
+TEST(VornMapFile, DamagedFilesFailCleanly) {
+    // Bytes of the reference files flipped, dropped and cut: every result is a map that can
+    // be written again or a read error, never another exception or a crash (the sanitizer
+    // build checks memory).
+    std::mt19937 generator(2024);
+    int loaded = 0;
+    int refused = 0;
+    for (const char* name : {"level_small.xml", "edge_cases.xml"}) {
+        const std::string original = ReadBytes(TestMap(name));
+        ASSERT_FALSE(original.empty());
+        std::uniform_int_distribution<std::size_t> position(0, original.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int i = 0; i < 1500; ++i) {
+            std::string bytes = original;
+            switch (i % 3) {
+                case 0: bytes[position(generator)] = static_cast<char>(byte(generator)); break;
+                case 1: bytes.erase(position(generator), 1 + position(generator) % 8); break;
+                default: bytes.resize(position(generator)); break;
+            }
+            try {
+                std::unique_ptr<VornMap> map = VornMapFile::Read(bytes);
+                map->Initialize();
+                VornMapFile::Write(*map);  // what loads can be saved again
+                ++loaded;
+            } catch (const XmlReadError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(VornMapFile, MissingFileGivesNoneSilently) {

@@ -21,7 +21,8 @@ public:
 
     // Reads a document into a new map without calling Initialize(). Throws XmlReadError
     // naming what was wrong (root element "Foo", bad number in attribute "c" of the 12th
-    // tile, missing element "tiles").
+    // tile, missing element "tiles", a text that XML cannot carry and so could not be
+    // saved again).
     static std::unique_ptr<VornMap> Read(std::string bytes);
 
     // Writes the file style to path through a temporary file in the same folder that is then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,8 @@ TEST(XmlTextFloat, ParsesLenientForms) {
         {1000.0f, "1e3"},    {1e-5f, "1E-05"},      {0.5f, ".5"},    {5.0f, "5."},
         {1e7f, "1E+07"},     {0.0f, "1E-50"},       {-0.0f, "-1E-50"}, {0.0f, "1E-400"},
         {std::numeric_limits<float>::denorm_min(), "1.401298E-45"},
+        // Halfway between two floats: to the even one.
+        {16777216.0f, "16777217"},    {16777220.0f, "16777219"},    {16777216.0f, "1.6777217E7"},
         {std::numeric_limits<float>::infinity(), "INF"},
         {-std::numeric_limits<float>::infinity(), "-INF"},
         {std::numeric_limits<float>::infinity(), "Infinity"},
@@ -117,6 +120,34 @@ TEST(XmlTextFloat, ParsesLenientForms) {
     const std::optional<float> nan = XmlText::ParseFloat(" NaN ");
     ASSERT_TRUE(nan.has_value());
     EXPECT_TRUE(std::isnan(*nan));
+}
+
+TEST(XmlTextFloat, ReadsDecimalTextsToTheNearestFloat) {
+    // Against the standard library's conversion, on texts of every shape the files hold.
+    std::mt19937 generator(31);
+    std::uniform_int_distribution<int> digitCount(1, 20);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-50, 45);
+    std::uniform_int_distribution<int> coin(0, 3);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = coin(generator) == 0 ? "-" : "";
+        const int count = digitCount(generator);
+        const int point = std::uniform_int_distribution<int>(0, count)(generator);
+        for (int d = 0; d < count; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += static_cast<char>('0' + digit(generator));
+        }
+        if (coin(generator) == 0) {
+            text += 'E';
+            text += std::to_string(exponent(generator));
+        }
+        float expected = 0.0f;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        if (result.ec != std::errc{}) continue;  // out of range: covered by the cases above
+        const std::optional<float> value = XmlText::ParseFloat(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        ASSERT_EQ(Bits(*value), Bits(expected)) << text;
+    }
 }
 
 TEST(XmlTextFloat, RejectsTextsThatAreNotNumbers) {

@@ -215,15 +215,19 @@ std::unique_ptr<VornMap> VornMapFile::Read(std::string bytes) {
         if (name == "tiles") {
             // A second "tiles" element adds to the list of the first.
             if (!map->tiles) map->tiles = VornMap::TileList();
-            std::size_t count = 0;
-            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) ++count;
-            // One allocation for all the tiles of the element; each list entry shares it.
-            const std::shared_ptr<VornTile[]> block = std::make_shared<VornTile[]>(count);
-            map->tiles->reserve(map->tiles->size() + count);
-            std::size_t i = 0;
-            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile"), ++i) {
-                ReadTile(item, map->tiles->size() + 1, block[i]);
-                map->tiles->push_back(std::shared_ptr<VornTile>(block, &block[i]));
+            // Tiles are allocated in blocks that the list entries share: a million tiles are
+            // a few thousand allocations, each small enough to stay in the heap.
+            constexpr std::size_t kBlock = 256;
+            std::shared_ptr<VornTile[]> block;
+            std::size_t used = kBlock;
+            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) {
+                if (used == kBlock) {
+                    block = std::make_shared<VornTile[]>(kBlock);
+                    used = 0;
+                }
+                VornTile& tile = block[used++];
+                ReadTile(item, map->tiles->size() + 1, tile);
+                map->tiles->push_back(std::shared_ptr<VornTile>(block, &tile));
             }
         } else if (name == "targets") {
             if (!map->initialVornTarget) map->initialVornTarget = VornMap::TargetList();

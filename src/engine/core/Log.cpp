@@ -37,6 +37,16 @@ void Log::Write(LogLevel level, std::string_view line) {
   std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
 }
 
+std::string Log::Describe(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
 Log::Sink Log::SetSink(Sink sink) {
   std::lock_guard lock(SinkMutex());
   Sink previous = std::move(CurrentSink());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class Log {
   static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
   static void Error(std::string_view line) { Write(LogLevel::Error, line); }
   static void Write(LogLevel level, std::string_view line);
+  // The message of a caught exception, for a log line ("unknown error" when it has none).
+  static std::string Describe(const std::exception_ptr& error);
 
   // Replaces the sink; an empty sink restores standard error. Returns the previous one.
   static Sink SetSink(Sink sink);

@@ -64,13 +64,7 @@ void World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
 }
 
 void World::ReportFailure(const Component& component, const char* what, std::exception_ptr error) {
-  std::string reason = "unknown error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    reason = e.what();
-  } catch (...) {
-  }
+  const std::string reason = Log::Describe(error);
   Log::Error(std::string(what) + " of " + typeid(component).name() + " on '" +
              component.gameObject().name() + "' failed: " + reason);
 }

@@ -44,13 +44,7 @@ bool Sequencer::Resume(Entry& entry) {
   current_ = outer;
   if (entry.dead) return false;  // stopped from inside itself
   if (auto error = entry.handle.promise().error) {
-    std::string reason = "unknown error";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      reason = e.what();
-    } catch (...) {
-    }
+    const std::string reason = Log::Describe(error);
     const Component* owner = entry.owner.get();
     Log::Error("a sequence of '" + (owner ? owner->gameObject().name() : std::string("?")) +
                "' failed: " + reason);

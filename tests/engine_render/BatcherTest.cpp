@@ -33,8 +33,8 @@ void BuildGrid(int size, const std::shared_ptr<Texture>& top, const std::shared_
       GameObject* tile = GameObject::Create(std::to_string(x) + "," + std::to_string(z), root);
       const auto fx = static_cast<float>(x), fz = static_cast<float>(z);
       AddMeshObject("UP", UpSquare(fx, fz, 1), top, Shader::kDiffuse, tile);
-      // Through the tile's centre line, so that it falls in the same chunk as the top.
-      AddMeshObject("NORTH", Quad({fx + 0.5f, 0, fz}, {fx + 0.5f, 1, fz}, {fx - 0.5f, 1, fz}, {fx - 0.5f, 0, fz}),
+      // Through the tile's centre line (so that it falls in the same chunk as the top), facing -z.
+      AddMeshObject("NORTH", Quad({fx - 0.5f, 0, fz}, {fx - 0.5f, 1, fz}, {fx + 0.5f, 1, fz}, {fx + 0.5f, 0, fz}),
                     wall, Shader::kDiffuse, tile);
     }
   }
@@ -173,6 +173,29 @@ TEST_F(Headless, ChunksOutsideTheViewAreCulled) {
   Frames(1);
   EXPECT_GT(render().stats().culledChunks, 0u);
   EXPECT_GT(render().stats().drawItems, 0u);
+}
+
+TEST_F(Headless, WholeRangesFacingAwayAreNotSent) {
+  // From -z every top and every wall (facing -z) faces the camera: two triangles each.
+  EXPECT_EQ(render().stats().trianglesDrawn, 20u * 20u * 4u);
+  // From beyond the far side, looking back, the walls all face away; the tops still face up.
+  Camera* camera = Camera::main();
+  camera->transform().SetPosition({10, 25, 22});
+  camera->transform().LookAt({10, 0, 10});
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, 20u * 20u * 2u);
+  // From below and beyond, nothing faces the camera.
+  camera->transform().SetPosition({10, -20, 25});
+  camera->transform().LookAt({10, 0, 10});
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, 0u);
+  // An orthographic camera looking along +z: the walls face it.
+  camera->orthographic = true;
+  camera->orthographicSize = 15;
+  camera->transform().SetPosition({10, 0.5f, -10});
+  camera->transform().LookAt({10, 0.5f, 10});
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, 20u * 20u * 4u) << "walls, and tops seen edge-on are kept";
 }
 
 TEST(Batcher, TransparentItemsComeAfterOpaqueOnesFromFarToNear) {

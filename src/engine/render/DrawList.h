@@ -14,18 +14,33 @@ namespace engine {
 class Texture;
 struct OverlayQuad;
 
-// Triangles already in world space: one batch of a chunk, uploaded once per version.
+// Triangles of a batch sorted by the way they face. Faces that lie in a plane x, y or z =
+// constant go to that axis and sign's range; the rest to the mixed one. A whole range faces
+// away from a camera on the back side of all its planes, and is then not drawn at all.
+enum class Facing : std::uint8_t { Mixed, PosY, PosX, PosZ, NegX, NegZ, NegY, Count };
+
+struct FacingRange {
+  std::int32_t firstIndex = 0;
+  std::int32_t indexCount = 0;
+  // Positive facings: the smallest plane coordinate; negative: the largest.
+  float plane = 0;
+};
+
+// Triangles already in world space: one batch of a chunk, uploaded once (a rebuilt chunk
+// gets new ids).
 struct BatchGeometry {
   std::uint64_t id = 0;
   std::vector<Vector3> positions;
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
   std::vector<std::int32_t> indices;
+  FacingRange ranges[static_cast<int>(Facing::Count)];
 };
 
 // One draw: a batch (identity model matrix) or a single mesh with its model matrix.
 struct DrawItem {
   const BatchGeometry* batch = nullptr;
+  std::uint8_t visibleRanges = 0xff;  // of the batch's facing ranges
   const Mesh* mesh = nullptr;
   Matrix4 model{1.0f};
   ShaderKind shader = ShaderKind::Diffuse;

@@ -182,7 +182,7 @@ struct GlBackend::State {
       GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
       if (texture->mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+        minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;  // one level: cheap
       }
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
@@ -313,18 +313,6 @@ void GlBackend::Draw(const FrameDescription& frame) {
 
   if (frame.hasCamera) {
     const Matrix4 viewProjection = frame.projection * frame.view;
-    if (frame.sky.gradient) {
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(s.sky);
-      const Matrix4 inverse = glm::inverse(viewProjection);
-      glUniformMatrix4fv(s.skyInverse, 1, GL_FALSE, &inverse[0][0]);
-      glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
-      glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
-      glBindVertexArray(s.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Front faces are clockwise on screen with this game's camera convention.
@@ -360,9 +348,46 @@ void GlBackend::Draw(const FrameDescription& frame) {
         anyBound = true;
       }
       glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+      if (!item.batch) {
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        return;
+      }
+      // The facing ranges lie one after another: draw each run of wanted ones at once.
+      constexpr int kCount = static_cast<int>(Facing::Count);
+      const auto wanted = [&item](int f) {
+        return ((item.visibleRanges >> f) & 1u) != 0 || item.batch->ranges[f].indexCount == 0;
+      };
+      for (int f = 0; f < kCount;) {
+        if (!wanted(f)) {
+          ++f;
+          continue;
+        }
+        const std::int32_t start = item.batch->ranges[f].firstIndex;
+        std::int32_t end = start;
+        for (; f < kCount && wanted(f); ++f) end = item.batch->ranges[f].firstIndex + item.batch->ranges[f].indexCount;
+        if (end > start) {
+          glDrawElements(GL_TRIANGLES, end - start, GL_UNSIGNED_INT,
+                         Offset(static_cast<std::size_t>(start) * sizeof(std::int32_t)));
+        }
+      }
     };
     for (const DrawItem& item : frame.opaque) draw(item);
+    // The sky after the opaque scene: only the pixels nothing covered run its shader.
+    if (frame.sky.gradient) {
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(s.sky);
+      const Matrix4 inverse = glm::inverse(viewProjection);
+      glUniformMatrix4fv(s.skyInverse, 1, GL_FALSE, &inverse[0][0]);
+      glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
+      glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
+      glBindVertexArray(s.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glEnable(GL_CULL_FACE);
+      glUseProgram(s.scene);
+    }
     if (!frame.transparent.empty()) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

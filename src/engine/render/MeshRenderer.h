@@ -24,13 +24,13 @@ class MeshRenderer final : public Component {
 
   void OnCreate() override;
 
-  // Every created renderer of every world, in no particular order (main thread only).
-  static const std::vector<MeshRenderer*>& All();
-
  private:
   friend class SceneBatcher;
+  // Created renderers that no batcher tracks yet (main thread only).
+  static std::vector<MeshRenderer*>& Unclaimed();
+
   Material material_;
-  int registryIndex_ = -1;
+  int unclaimedIndex_ = -1;
   SceneBatcher* owner_ = nullptr;  // the batcher that tracks this renderer, if any
   int record_ = -1;
 };

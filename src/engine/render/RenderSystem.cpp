@@ -54,7 +54,8 @@ void RenderSystem::Render(World& world) {
     frame.sky = camera->sky;
     const float reach = fog.enabled && fog.end > fog.start ? std::min(fog.end, camera->farClipPlane)
                                                            : camera->farClipPlane;
-    batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame);
+    batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame,
+                     camera->orthographic ? camera->transform().forward() : Vector3(0));
   }
   frame.overlay = &overlay_.quads();
   backend_->Release(batcher_.TakeReleased());

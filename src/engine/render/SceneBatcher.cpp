@@ -65,6 +65,7 @@ SceneBatcher::SceneBatcher(World& world) : world_(world) {}
 SceneBatcher::~SceneBatcher() {
   for (Record& r : records_) {
     if (r.renderer) r.renderer->owner_ = nullptr;
+    if (r.filterWatched && r.filter) r.filter->watcher_ = nullptr;
   }
 }
 
@@ -72,18 +73,57 @@ bool SceneBatcher::SameMaterial(const MaterialState& a, const MaterialState& b) 
   return a.shader == b.shader && a.texture == b.texture && a.color == b.color;
 }
 
+void SceneBatcher::Unlist(MeshRenderer& renderer) {
+  auto& waiting = MeshRenderer::Unclaimed();
+  const int index = renderer.unclaimedIndex_;
+  if (index < 0 || static_cast<std::size_t>(index) >= waiting.size()) return;
+  MeshRenderer* last = waiting.back();
+  waiting[static_cast<std::size_t>(index)] = last;
+  last->unclaimedIndex_ = index;
+  waiting.pop_back();
+  renderer.unclaimedIndex_ = -1;
+}
+
+namespace {
+// The checks below touch four objects per renderer, scattered in memory; asking for them a
+// few records ahead keeps the walk over a full level's 25,000 sides from waiting on memory.
+void PrefetchObject(const void* p, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(p);
+  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+}
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
 void SceneBatcher::Sync() {
   ++frame_;
   stats_.chunksRebuilt = 0;
+  auto& waiting = MeshRenderer::Unclaimed();
+  for (std::size_t i = 0; i < waiting.size();) {
+    MeshRenderer* r = waiting[i];
+    if (&r->gameObject().world() == &world_) {
+      Unlist(*r);  // puts the last one at i
+      Adopt(*r);
+    } else {
+      ++i;
+    }
+  }
+
   const bool activationChanged = world_.activationVersion() != lastActivation_;
   lastActivation_ = world_.activationVersion();
-
-  for (MeshRenderer* r : MeshRenderer::All()) {
-    if (r->owner_ == this) {
-      Update(r->record_, activationChanged);
-    } else if (!r->owner_ && &r->gameObject().world() == &world_) {
-      Adopt(*r);
+  const std::size_t count = records_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) {
+      const Record& ahead = records_[i + kPrefetchAhead];
+      if (ahead.renderer) {
+        PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
+        PrefetchObject(ahead.transform, sizeof(Transform));
+        if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
+        if (ahead.mesh) PrefetchObject(ahead.mesh.get(), sizeof(Mesh));
+      }
     }
+    const Record& rec = records_[i];
+    if (!rec.renderer || Unchanged(rec, activationChanged)) continue;
+    Update(static_cast<int>(i), activationChanged);
   }
   // Renderers that have kept still long enough join their chunk's batch again.
   for (std::size_t i = 0; i < loose_.size();) {
@@ -113,6 +153,21 @@ void SceneBatcher::Sync() {
   for (const auto& [key, chunk] : chunks_) stats_.batches += chunk.groups.size();
 }
 
+bool SceneBatcher::Unchanged(const Record& rec, bool activationChanged) const {
+  if (!rec.placedOnce || !rec.filter) return false;
+  if (!rec.filterWatched && !rec.filterRef) return false;
+  const Mesh* mesh = rec.filter->mesh.get();
+  if (mesh != rec.mesh.get() || (mesh && mesh->version() != rec.meshVersion)) return false;
+  if (rec.transform->version() != rec.transformVersion) return false;
+  const MeshRenderer& r = *rec.renderer;
+  const Material& m = r.material_;
+  if (m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color) {
+    return false;
+  }
+  if (r.enabled != rec.enabled) return false;
+  return !activationChanged || r.gameObject().activeInHierarchy() == rec.active;
+}
+
 void SceneBatcher::Adopt(MeshRenderer& renderer) {
   int index;
   if (!freeRecords_.empty()) {
@@ -125,28 +180,50 @@ void SceneBatcher::Adopt(MeshRenderer& renderer) {
   Record& rec = records_[static_cast<std::size_t>(index)];
   rec = Record{};
   rec.renderer = &renderer;
+  rec.transform = &renderer.gameObject().transform();
   rec.active = renderer.gameObject().activeInHierarchy();
   renderer.owner_ = this;
   renderer.record_ = index;
   Update(index, true);
-  // A renderer that shows up is placed as it is, not treated as a change.
-  if (rec.placement == Placement::Loose) {
-    Unplace(index);
-    Place(index, Placement::Chunk);
+}
+
+void SceneBatcher::ResolveFilter(int index) {
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.filter && (rec.filterWatched || rec.filterRef)) return;
+  rec.filter = nullptr;
+  rec.filterWatched = false;
+  rec.filterRef.reset();
+  auto* f = rec.renderer->GetComponent<MeshFilter>();
+  if (!f) return;
+  rec.filter = f;
+  if (!f->watcher_) {
+    f->watcher_ = this;
+    f->watcherRecord_ = index;
+    rec.filterWatched = true;
+  } else {
+    rec.filterRef = f;  // a second renderer on the object: checked by reference instead
+  }
+}
+
+void SceneBatcher::FilterGone(MeshFilter& filter) {
+  const int index = filter.watcherRecord_;
+  if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return;
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.filter == &filter) {
+    rec.filter = nullptr;
+    rec.filterWatched = false;
   }
 }
 
 void SceneBatcher::Update(int index, bool activationChanged) {
+  ResolveFilter(index);
   Record& rec = records_[static_cast<std::size_t>(index)];
   MeshRenderer& r = *rec.renderer;
   GameObject& object = r.gameObject();
-  if (!rec.filter) {
-    if (auto* f = r.GetComponent<MeshFilter>()) rec.filter = f;
-  }
-  MeshFilter* filter = rec.filter.get();
+  MeshFilter* filter = rec.filter;
   Mesh* mesh = filter ? filter->mesh.get() : nullptr;
   const bool geometryChanged = mesh != rec.mesh.get() || (mesh && mesh->version() != rec.meshVersion);
-  const std::uint64_t transformVersion = object.transform().version();
+  const std::uint64_t transformVersion = rec.transform->version();
   const bool moved = transformVersion != rec.transformVersion;
   const Material& m = r.material();
   const bool materialChanged =
@@ -170,7 +247,7 @@ void SceneBatcher::Update(int index, bool activationChanged) {
   }
   if (moved || geometryChanged) {
     rec.transformVersion = transformVersion;
-    rec.model = object.transform().localToWorldMatrix();
+    rec.model = rec.transform->localToWorldMatrix();
     rec.bounds = Transformed(rec.localBounds, rec.model);
   }
   if (materialChanged) rec.material = MaterialState{m.shader(), m.mainTexture, m.color};
@@ -234,11 +311,76 @@ void SceneBatcher::Forget(MeshRenderer& renderer) {
   const int index = renderer.record_;
   if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return;
   Unplace(index);
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.filterWatched && rec.filter) rec.filter->watcher_ = nullptr;
   records_[static_cast<std::size_t>(index)] = Record{};
   freeRecords_.push_back(index);
   renderer.owner_ = nullptr;
   renderer.record_ = -1;
 }
+
+namespace {
+
+constexpr int kFacings = static_cast<int>(Facing::Count);
+
+// Vertices and triangles of one facing while a group is built.
+struct FacingPart {
+  std::vector<Vector3> positions, normals;
+  std::vector<Vector2> uv;
+  std::vector<std::int32_t> indices;
+  float plane = 0;
+  bool any = false;
+};
+
+Facing Classify(const Vector3& a, const Vector3& b, const Vector3& c, float& plane) {
+  const Vector3 n = glm::cross(b - a, c - a);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (a[axis] != b[axis] || a[axis] != c[axis] || n[axis] == 0) continue;
+    plane = a[axis];
+    static constexpr Facing positive[3] = {Facing::PosX, Facing::PosY, Facing::PosZ};
+    static constexpr Facing negative[3] = {Facing::NegX, Facing::NegY, Facing::NegZ};
+    return n[axis] > 0 ? positive[axis] : negative[axis];
+  }
+  return Facing::Mixed;
+}
+
+bool IsPositive(Facing f) { return f == Facing::PosX || f == Facing::PosY || f == Facing::PosZ; }
+int AxisOf(Facing f) {
+  switch (f) {
+    case Facing::PosX:
+    case Facing::NegX:
+      return 0;
+    case Facing::PosY:
+    case Facing::NegY:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+// The ranges of a batch that face an eye at `eye` (or along an orthographic direction).
+std::uint8_t VisibleRanges(const BatchGeometry& g, const Vector3& eye, const Vector3& orthographicDirection) {
+  constexpr float kSlack = 1e-3f;  // keep faces seen nearly edge-on
+  std::uint8_t mask = 0;
+  for (int i = 0; i < kFacings; ++i) {
+    const FacingRange& r = g.ranges[i];
+    if (r.indexCount == 0) continue;
+    const auto f = static_cast<Facing>(i);
+    bool visible = true;
+    if (f != Facing::Mixed) {
+      const int axis = AxisOf(f);
+      if (orthographicDirection != Vector3(0)) {
+        visible = IsPositive(f) ? orthographicDirection[axis] < kSlack : orthographicDirection[axis] > -kSlack;
+      } else {
+        visible = IsPositive(f) ? eye[axis] > r.plane - kSlack : eye[axis] < r.plane + kSlack;
+      }
+    }
+    if (visible) mask = static_cast<std::uint8_t>(mask | (1u << i));
+  }
+  return mask;
+}
+
+}  // namespace
 
 void SceneBatcher::Rebuild(Chunk& chunk) {
   chunk.dirty = false;
@@ -246,6 +388,10 @@ void SceneBatcher::Rebuild(Chunk& chunk) {
   ++stats_.totalRebuilds;
   for (Group& g : chunk.groups) released_.push_back(g.geometry.id);
   chunk.groups.clear();
+  std::vector<std::vector<FacingPart>> parts;  // per group
+  std::vector<std::int32_t> remap;
+  std::vector<Vector3> world;
+  std::vector<Facing> triangleFacing;
   bool first = true;
   for (int index : chunk.members) {
     const Record& rec = records_[static_cast<std::size_t>(index)];
@@ -255,26 +401,65 @@ void SceneBatcher::Rebuild(Chunk& chunk) {
                               [&rec](const Group& g) { return SameMaterial(g.material, rec.material); });
     if (group == chunk.groups.end()) {
       chunk.groups.push_back(Group{rec.material, BatchGeometry{}, rec.bounds});
+      parts.emplace_back(kFacings);
       group = chunk.groups.end() - 1;
       group->geometry.id = nextGeometryId_++;
     } else {
       group->bounds = Union(group->bounds, rec.bounds);
     }
-    BatchGeometry& g = group->geometry;
+    std::vector<FacingPart>& groupParts = parts[static_cast<std::size_t>(group - chunk.groups.begin())];
+
     const Mesh& mesh = *rec.mesh;
-    const auto base = static_cast<std::int32_t>(g.positions.size());
     const std::size_t n = mesh.vertices().size();
     const bool identity = IsIdentity(rec.model);
     const glm::mat3 normalMatrix = identity ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(rec.model)));
     const bool hasNormals = mesh.normals().size() == n, hasUV = mesh.uv().size() == n;
+    world.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      const Vector3& v = mesh.vertices()[i];
-      g.positions.push_back(identity ? v : Vector3(rec.model * Vector4(v, 1)));
-      const Vector3 normal = hasNormals ? mesh.normals()[i] : Vector3(0, 1, 0);
-      g.normals.push_back(identity ? normal : glm::normalize(normalMatrix * normal));
-      g.uv.push_back(hasUV ? mesh.uv()[i] : Vector2(0));
+      world[i] = identity ? mesh.vertices()[i] : Vector3(rec.model * Vector4(mesh.vertices()[i], 1));
     }
-    for (std::int32_t t : mesh.triangles()) g.indices.push_back(base + t);
+    const auto& tris = mesh.triangles();
+    for (int f = 0; f < kFacings; ++f) {
+      FacingPart& part = groupParts[static_cast<std::size_t>(f)];
+      remap.assign(n, -1);
+      for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const auto a = static_cast<std::size_t>(tris[t]), b = static_cast<std::size_t>(tris[t + 1]),
+                   c = static_cast<std::size_t>(tris[t + 2]);
+        float plane = 0;
+        if (Classify(world[a], world[b], world[c], plane) != static_cast<Facing>(f)) continue;
+        if (!part.any) {
+          part.plane = plane;
+          part.any = true;
+        } else {
+          part.plane = IsPositive(static_cast<Facing>(f)) ? std::min(part.plane, plane) : std::max(part.plane, plane);
+        }
+        for (std::size_t v : {a, b, c}) {
+          if (remap[v] < 0) {
+            remap[v] = static_cast<std::int32_t>(part.positions.size());
+            part.positions.push_back(world[v]);
+            const Vector3 normal = hasNormals ? mesh.normals()[v] : Vector3(0, 1, 0);
+            part.normals.push_back(identity ? normal : glm::normalize(normalMatrix * normal));
+            part.uv.push_back(hasUV ? mesh.uv()[v] : Vector2(0));
+          }
+          part.indices.push_back(remap[v]);
+        }
+      }
+    }
+  }
+  // One vertex and index list per group, the facings one after another.
+  for (std::size_t gi = 0; gi < chunk.groups.size(); ++gi) {
+    BatchGeometry& g = chunk.groups[gi].geometry;
+    for (int f = 0; f < kFacings; ++f) {
+      FacingPart& part = parts[gi][static_cast<std::size_t>(f)];
+      const auto base = static_cast<std::int32_t>(g.positions.size());
+      g.ranges[f].firstIndex = static_cast<std::int32_t>(g.indices.size());
+      g.ranges[f].indexCount = static_cast<std::int32_t>(part.indices.size());
+      g.ranges[f].plane = part.plane;
+      g.positions.insert(g.positions.end(), part.positions.begin(), part.positions.end());
+      g.normals.insert(g.normals.end(), part.normals.begin(), part.normals.end());
+      g.uv.insert(g.uv.end(), part.uv.begin(), part.uv.end());
+      for (std::int32_t i : part.indices) g.indices.push_back(base + i);
+    }
   }
 }
 
@@ -284,11 +469,12 @@ std::vector<std::uint64_t> SceneBatcher::TakeReleased() {
   return out;
 }
 
-void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* batch, const Mesh* mesh,
+void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
                            const Matrix4& model, const Bounds& bounds, const Vector3& eye,
                            FrameDescription& frame) {
   DrawItem item;
   item.batch = batch;
+  item.visibleRanges = ranges;
   item.mesh = mesh;
   item.model = model;
   item.shader = material.shader ? material.shader->kind() : ShaderKind::Diffuse;
@@ -298,12 +484,20 @@ void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* b
   const bool transparent = material.shader && material.shader->transparent();
   (transparent ? frame.transparent : frame.opaque).push_back(item);
   ++stats_.drawItems;
+  if (batch) {
+    for (int f = 0; f < kFacings; ++f) {
+      if (ranges & (1u << f)) stats_.trianglesDrawn += static_cast<std::size_t>(batch->ranges[f].indexCount / 3);
+    }
+  } else if (mesh) {
+    stats_.trianglesDrawn += mesh->triangles().size() / 3;
+  }
 }
 
 void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, float maxDistance,
-                           FrameDescription& frame) {
+                           FrameDescription& frame, const Vector3& orthographicDirection) {
   stats_.culledChunks = 0;
   stats_.drawItems = 0;
+  stats_.trianglesDrawn = 0;
   const Frustum frustum(clipFromWorld);
   for (const auto& [key, chunk] : chunks_) {
     if (chunk.groups.empty()) continue;
@@ -312,19 +506,20 @@ void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, flo
       continue;
     }
     for (const Group& g : chunk.groups) {
-      if (frustum.Intersects(g.bounds)) {
-        AddItem(g.material, &g.geometry, nullptr, Matrix4(1.0f), g.bounds, eye, frame);
-      }
+      if (!frustum.Intersects(g.bounds)) continue;
+      const std::uint8_t ranges = VisibleRanges(g.geometry, eye, orthographicDirection);
+      if (ranges) AddItem(g.material, &g.geometry, ranges, nullptr, Matrix4(1.0f), g.bounds, eye, frame);
     }
   }
   for (int index : loose_) {
     const Record& rec = records_[static_cast<std::size_t>(index)];
     if (DistanceToBox(eye, rec.bounds) > maxDistance || !frustum.Intersects(rec.bounds)) continue;
-    AddItem(rec.material, nullptr, rec.mesh.get(), rec.model, rec.bounds, eye, frame);
+    AddItem(rec.material, nullptr, 0xff, rec.mesh.get(), rec.model, rec.bounds, eye, frame);
   }
-  // Opaque by texture to save state changes; transparent from far to near.
+  // Opaque from near to far, so hidden pixels fail the depth test before shading; transparent
+  // from far to near.
   std::sort(frame.opaque.begin(), frame.opaque.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.texture < b.texture; });
+            [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }

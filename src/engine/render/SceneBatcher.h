@@ -14,6 +14,7 @@ namespace engine {
 class MeshFilter;
 class MeshRenderer;
 class Shader;
+class Transform;
 class World;
 
 // Keeps the world's renderers sorted into chunks of tiles and merges the static ones that
@@ -34,6 +35,7 @@ class SceneBatcher {
     std::size_t looseRenderers = 0;  // drawn one by one
     std::size_t culledChunks = 0;    // in the last Collect
     std::size_t drawItems = 0;       // in the last Collect
+    std::size_t trianglesDrawn = 0;  // in the last Collect, after dropping ranges facing away
   };
 
   explicit SceneBatcher(World& world);
@@ -45,15 +47,19 @@ class SceneBatcher {
   void Sync();
   // Adds what the camera sees (within maxDistance of cameraPosition) to the frame's lists;
   // transparent items back to front.
+  // An orthographic camera passes its view direction; a perspective one none (zero).
   void Collect(const Matrix4& clipFromWorld, const Vector3& cameraPosition, float maxDistance,
-               FrameDescription& frame);
+               FrameDescription& frame, const Vector3& orthographicDirection = Vector3(0));
   // Batch geometry that no longer exists (backends drop their copies).
   std::vector<std::uint64_t> TakeReleased();
 
   const Stats& stats() const { return stats_; }
 
-  // Called by a renderer that is going away.
+  // Called by a renderer or a filter that is going away.
   void Forget(MeshRenderer& renderer);
+  void FilterGone(MeshFilter& filter);
+  // Takes a renderer off the list of those no batcher tracks yet.
+  static void Unlist(MeshRenderer& renderer);
 
  private:
   struct MaterialState {
@@ -64,7 +70,10 @@ class SceneBatcher {
   enum class Placement { None, Chunk, Loose };
   struct Record {
     MeshRenderer* renderer = nullptr;
-    Ref<MeshFilter> filter;
+    Transform* transform = nullptr;
+    MeshFilter* filter = nullptr;
+    bool filterWatched = false;  // the filter tells us when it goes; else filterRef does
+    Ref<MeshFilter> filterRef;
     std::shared_ptr<Mesh> mesh;
     std::uint64_t meshVersion = 0;
     bool meshValid = false;
@@ -94,13 +103,15 @@ class SceneBatcher {
   };
 
   void Adopt(MeshRenderer& renderer);
+  bool Unchanged(const Record& rec, bool activationChanged) const;
   void Update(int index, bool activationChanged);
+  void ResolveFilter(int index);
   void Place(int index, Placement where);
   void Unplace(int index);
   void MarkDirty(std::int64_t key, Chunk& chunk);
   void Rebuild(Chunk& chunk);
   static bool SameMaterial(const MaterialState& a, const MaterialState& b);
-  void AddItem(const MaterialState& material, const BatchGeometry* batch, const Mesh* mesh,
+  void AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
                const Matrix4& model, const Bounds& bounds, const Vector3& eye, FrameDescription& frame);
 
   World& world_;

@@ -50,27 +50,28 @@ void main() {
 }
 )";
 
-// One triangle that covers the screen, at the far plane.
+// One triangle that covers the screen, at the far plane. The view direction is interpolated
+// from the corners (the far plane maps linearly to the screen) so each pixel only normalises.
 constexpr std::string_view kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+out vec3 v_direction;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  vec4 a = u_inverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = u_inverseViewProjection * vec4(p, 1.0, 1.0);
+  v_direction = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr std::string_view kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverseViewProjection;
+in vec3 v_direction;
 uniform vec4 u_top;
 uniform vec4 u_horizon;
 out vec4 o_color;
 void main() {
-  vec4 a = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  o_color = mix(u_horizon, u_top, sqrt(clamp(dir.y, 0.0, 1.0)));
+  float up = clamp(normalize(v_direction).y, 0.0, 1.0);
+  o_color = mix(u_horizon, u_top, sqrt(up));
 }
 )";
 

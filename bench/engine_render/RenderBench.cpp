@@ -2,11 +2,14 @@
 // ten side objects each, the marble and an orbiting camera, moving and standing still. Run
 // pinned to two cores, as a small machine or CI has:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/bench/engine_render/engine_render_bench
+// RENDER_BENCH_WIDTH=320 (a smaller window) shows what is not pixel work;
+// RENDER_BENCH_SCREENSHOT=file.png saves the first measured frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -27,6 +30,12 @@ namespace {
 constexpr int kTiles = 50;
 constexpr int kFrames = 300;
 constexpr int kWarmUpFrames = 10;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::shared_ptr<Mesh> Ball() {
   // A coarse UV sphere of radius 0.5.
@@ -58,7 +67,7 @@ void RunLevel(benchmark::State& state, bool moving) {
   WindowOptions options;
   options.vsync = false;
   options.hidden = true;
-  if (const char* w = std::getenv("BENCH_WIDTH")) {  // for finding out what a frame is bound by
+  if (const char* w = std::getenv("RENDER_BENCH_WIDTH")) {  // for finding out what a frame is bound by
     options.width = std::atoi(w);
     options.height = options.width * 9 / 16;
   }
@@ -80,6 +89,7 @@ void RunLevel(benchmark::State& state, bool moving) {
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>();
 
+    const bool overlap = std::getenv("RENDER_BENCH_OVERLAP") != nullptr;
     int frame = 0;
     auto place = [&] {
       // The marble rolls round a circle through the level; the camera orbits behind it.
@@ -95,23 +105,36 @@ void RunLevel(benchmark::State& state, bool moving) {
     };
 
     std::vector<double> fps;
+    double cpuSeconds = 0;
     for (auto _ : state) {
       fps.clear();
       for (int i = 0; i < kWarmUpFrames + kFrames; ++i, ++frame) {
         const auto start = std::chrono::steady_clock::now();
         place();
         if (i == kWarmUpFrames) {
-          if (const char* shot = std::getenv("BENCH_SCREENSHOT")) rs.SaveScreenshot(shot);  // to look at the scene
+          if (const char* shot = std::getenv("RENDER_BENCH_SCREENSHOT")) rs.SaveScreenshot(shot);  // to look at the scene
         }
         world.RunFrame(1.0 / 60);
-        if (!std::getenv("BENCH_NO_FINISH")) glFinish(); else glFlush();
+        // Mesa's software renderer draws behind the calls; a frame counts once it is done, as
+        // a swap to a real window waits for it. RENDER_BENCH_OVERLAP=1 lets frames overlap.
+        if (!overlap) glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (i >= kWarmUpFrames) fps.push_back(1.0 / seconds);
+        if (i + 1 == kWarmUpFrames) cpuSeconds = -ProcessCpuSeconds();
       }
+      if (overlap) {  // the frames still queued finish on the last one's clock
+        const auto start = std::chrono::steady_clock::now();
+        glFinish();
+        const double rest = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fps.back() = 1.0 / (1.0 / fps.back() + rest);
+      }
+      cpuSeconds += ProcessCpuSeconds();
     }
     std::sort(fps.begin(), fps.end());
     state.counters["median_fps"] = fps[fps.size() / 2];
     state.counters["p10_fps"] = fps[fps.size() / 10];  // 90% of frames are at least this fast
+    // All threads (main and the software renderer's): what the frames cost on a quiet machine.
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / kFrames;
     state.counters["triangles"] = static_cast<double>(rs.stats().trianglesDrawn);
     state.counters["draw_items"] = static_cast<double>(rs.stats().drawItems);
     state.counters["chunks"] = static_cast<double>(rs.stats().chunks);

@@ -383,7 +383,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
       glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
       glBindVertexArray(s.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDrawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
       glDepthMask(GL_TRUE);
       glEnable(GL_CULL_FACE);
       glUseProgram(s.scene);
@@ -458,6 +458,11 @@ bool GlBackend::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& r
   return true;
 }
 
-void GlBackend::Present() { window_.Swap(); }
+void GlBackend::Present() {
+  // A swap of the offscreen driver's surface does not flush: without this the frame would
+  // only be drawn when somebody reads it back.
+  glFlush();
+  window_.Swap();
+}
 
 }  // namespace engine

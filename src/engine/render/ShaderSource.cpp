@@ -50,28 +50,35 @@ void main() {
 }
 )";
 
-// One triangle that covers the screen, at the far plane. The view direction is interpolated
-// from the corners (the far plane maps linearly to the screen) so each pixel only normalises.
+// A grid over the screen at the far plane; the colour is worked out per vertex, so each
+// pixel only copies it (the sky is cheap where it shows and nothing where the scene hides it).
 constexpr std::string_view kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
-out vec3 v_direction;
+uniform vec4 u_top;
+uniform vec4 u_horizon;
+out vec4 v_color;
+const int kColumns = 4;
+const int kRows = 24;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cell - (cell / kColumns) * kColumns + dx) / float(kColumns),
+                float(cell / kColumns + dy) / float(kRows)) * 2.0 - 1.0;
   vec4 a = u_inverseViewProjection * vec4(p, -1.0, 1.0);
   vec4 b = u_inverseViewProjection * vec4(p, 1.0, 1.0);
-  v_direction = b.xyz / b.w - a.xyz / a.w;
+  float up = clamp(normalize(b.xyz / b.w - a.xyz / a.w).y, 0.0, 1.0);
+  v_color = mix(u_horizon, u_top, sqrt(up));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr std::string_view kSkyFragment = R"(
-in vec3 v_direction;
-uniform vec4 u_top;
-uniform vec4 u_horizon;
+in vec4 v_color;
 out vec4 o_color;
 void main() {
-  float up = clamp(normalize(v_direction).y, 0.0, 1.0);
-  o_color = mix(u_horizon, u_top, sqrt(up));
+  o_color = v_color;
 }
 )";
 
@@ -100,6 +107,8 @@ void main() {
 )";
 
 }  // namespace
+
+const int kSkyVertexCount = 4 * 24 * 6;  // the grid above
 
 namespace shader_source {
 const ProgramSource kScene{"scene", kSceneVertex, kSceneFragment};

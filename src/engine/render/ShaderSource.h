@@ -16,6 +16,8 @@ struct ProgramSource {
   std::string_view fragment;
 };
 
+extern const int kSkyVertexCount;
+
 namespace shader_source {
 extern const ProgramSource kScene;    // lit, textured meshes with fog
 extern const ProgramSource kSky;      // the backdrop gradient

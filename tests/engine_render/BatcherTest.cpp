@@ -2,7 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "SceneHelpers.h"
@@ -92,6 +94,8 @@ struct ChangeCase {
   std::size_t rebuilt;  // chunks rebuilt in the frame of the change
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+
 class OneChange : public Headless, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(OneChange, RebuildsOnlyTheChunksOfTheChangedSides) {
@@ -128,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"two chunks", [] {
                      GameObject::Find("0,0")->SetActive(false);
                      GameObject::Find("19,19")->SetActive(false);
-                   }, 2}));
+                   }, 2}),
+    [](const ::testing::TestParamInfo<ChangeCase>& p) {
+      std::string name;
+      for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST_F(Headless, AChangingRendererIsDrawnAloneUntilItSettles) {
   auto* renderer = SideOf(9, 9, "UP")->GetComponent<MeshRenderer>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -26,6 +28,10 @@ struct ProjectionCase {
   Vector3 euler;  // degrees
   float fieldOfView;
 };
+
+void PrintTo(const ProjectionCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << (c.orthographic ? " orthographic" : " perspective");
+}
 
 class ScreenRoundTrip : public ::testing::TestWithParam<ProjectionCase> {};
 
@@ -75,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ProjectionCase{1080, 2340, false, {-10, 8, 4}, {60, 200, 10}, 40},
                       ProjectionCase{320, 200, false, {1, 2, 3}, {-20, 300, 0}, 90},
                       ProjectionCase{1280, 720, true, {0, 10, 0}, {90, 0, 0}, 60},
-                      ProjectionCase{300, 900, true, {2, 3, 4}, {35, 120, 5}, 60}));
+                      ProjectionCase{300, 900, true, {2, 3, 4}, {35, 120, 5}, 60}),
+    [](const ::testing::TestParamInfo<ProjectionCase>& p) {
+      const ProjectionCase& c = p.param;
+      return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.orthographic ? "Ortho" : "Persp") +
+             std::to_string(p.index);
+    });
 
 // Values worked out by hand: the view looks along +z, +x right, +y up, origin bottom left.
 TEST(CameraProjection, KnownPixels) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "SceneHelpers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -78,6 +82,8 @@ struct ShaderCase {
   bool transparent;
 };
 
+void PrintTo(const ShaderCase& c, std::ostream* os) { *os << c.name; }
+
 class ShaderByName : public ::testing::TestWithParam<ShaderCase> {};
 
 TEST_P(ShaderByName, FindsTheContentShaders) {
@@ -94,7 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
     Builtins, ShaderByName,
     ::testing::Values(ShaderCase{Shader::kDiffuse, ShaderKind::Diffuse, false},
                       ShaderCase{Shader::kTransparentVertexLit, ShaderKind::TransparentVertexLit, true},
-                      ShaderCase{Shader::kGhost, ShaderKind::TransparentColor, true}));
+                      ShaderCase{Shader::kGhost, ShaderKind::TransparentColor, true}),
+    [](const ::testing::TestParamInfo<ShaderCase>& p) {
+      std::string name;
+      for (char c : p.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST(Shaders, AnUnknownNameFallsBackToDiffuseWithOneWarning) {
   LogCapture log;

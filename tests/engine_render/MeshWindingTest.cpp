@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "engine/render/Mesh.h"
 
 using namespace engine;
@@ -11,6 +15,8 @@ struct WindingCase {
   Vector3 a, b, c;
   Vector3 front;  // where (b-a)x(c-a) points
 };
+
+void PrintTo(const WindingCase& c, std::ostream* os) { *os << c.what; }
 
 class Winding : public ::testing::TestWithParam<WindingCase> {};
 
@@ -33,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindingCase{"top", {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {0, 1, 0}},
                       WindingCase{"wall facing -z", {-1, 0, 1}, {-1, 1, 1}, {1, 1, 1}, {0, 0, -1}},
                       WindingCase{"wall facing +x", {1, 0, -1}, {1, 1, -1}, {1, 1, 1}, {1, 0, 0}},
-                      WindingCase{"slanted", {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 0.70710678f, -0.70710678f}}));
+                      WindingCase{"slanted", {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 0.70710678f, -0.70710678f}}),
+    [](const ::testing::TestParamInfo<WindingCase>& p) {
+      std::string name;
+      for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST(Winding, ASharedVertexAveragesItsFacesByArea) {
   // Two triangles folded along the z axis: the big one dominates the shared edge's normals.

@@ -17,7 +17,12 @@ RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
     : world_(world),
       backend_(backend ? std::move(backend) : std::make_unique<NullBackend>(kDefaultWidth, kDefaultHeight)),
       headless_(dynamic_cast<NullBackend*>(backend_.get()) != nullptr),
-      batcher_(world) {}
+      batcher_(world) {
+  // Renderers go to the first render system that sees them; a second one would draw nothing.
+  if (world.FindSubsystem<RenderSystem>()) {
+    Log::Warning("renderer: this world already has a render system; add the window's one before anything asks for one");
+  }
+}
 
 RenderSystem::~RenderSystem() = default;
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -129,6 +130,10 @@ void RunLevel(benchmark::State& state, bool moving) {
         fps.back() = 1.0 / (1.0 / fps.back() + rest);
       }
       cpuSeconds += ProcessCpuSeconds();
+    }
+    if (std::getenv("RENDER_BENCH_DUMP")) {
+      for (double f : fps) std::fprintf(stderr, "%.1f ", 1000 / f);
+      std::fprintf(stderr, "\n");
     }
     std::sort(fps.begin(), fps.end());
     state.counters["median_fps"] = fps[fps.size() / 2];

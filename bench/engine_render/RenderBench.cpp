@@ -3,7 +3,8 @@
 // pinned to two cores, as a small machine or CI has:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/bench/engine_render/engine_render_bench
 // RENDER_BENCH_WIDTH=320 (a smaller window) shows what is not pixel work;
-// RENDER_BENCH_SCREENSHOT=file.png saves the first measured frame.
+// RENDER_BENCH_SCREENSHOT=file.png saves the first measured frame; RENDER_BENCH_DUMP=1 prints
+// every frame's time; RENDER_BENCH_OVERLAP=1 lets a frame draw while the next is prepared.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SceneBatcher.h"
 #include "engine/render/Shader.h"

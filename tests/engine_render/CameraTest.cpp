@@ -6,7 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 

@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/PngWriter.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/NullBackend.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,7 +40,12 @@ class TestHttpServer {
   std::string baseUrl() const;
   std::vector<Request> requests() const;
   // TLS handshakes that failed (the client refused the certificate).
-  int refusedHandshakes() const { return refusedHandshakes_; }
+  // The client may give up before the server thread has noted its refusal: this waits a
+  // little (at most two seconds) for the first one.
+  int refusedHandshakes() const {
+    for (int i = 0; i < 200 && refusedHandshakes_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return refusedHandshakes_;
+  }
   // Accept connections but never answer them.
   void SetSilent(bool silent) { silent_ = silent; }
 

@@ -343,8 +343,9 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyObjectNow(GameObject& object) {
   if (object.destroyed_) return;
+  // No activity signal: a destroyed component leaves its subsystem in its destructor, and
+  // bumping the version would make every renderer re-check its parents.
   object.destroyed_ = true;
-  ++activationVersion_;
   const std::vector<Transform*> kids = object.transform_.children();
   for (Transform* child : kids) DestroyObjectNow(child->gameObject());
   for (const auto& c : object.components_) {

@@ -1,0 +1,89 @@
+#include "app/FrameLoop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "app/RunSummary.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputBackend.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
+
+namespace orbwander::app {
+namespace {
+
+std::filesystem::path NextScreenshotPath() {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  return engine::DataFolder::Path() / "screenshots" / (std::string("orbwander-") + stamp + ".png");
+}
+
+}  // namespace
+
+std::string RunHeadless(engine::World& world, int frames) {
+  constexpr double kFrameSeconds = 1.0 / 60.0;
+  world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Silent));
+  auto& render = world.GetSubsystem<engine::RenderSystem>();  // the null backend: nothing drawn
+  world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
+  int ran = 0;
+  while (ran < frames && !world.quitRequested()) {
+    world.RunFrame(kFrameSeconds);
+    ++ran;
+  }
+  world.NotifyQuit();
+  return SummaryLine(world, ran);
+}
+
+void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, const std::string& screenshot) {
+  engine::Window* window = &windowRef;
+  auto renderOwned = engine::RenderSystem::ForWindow(world, windowRef);
+  engine::RenderSystem& render = *renderOwned;
+  world.AddSubsystem(std::move(renderOwned));
+  world.AddSubsystem(std::make_unique<engine::AudioSystem>(world));
+  world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
+
+  auto backendOwned = std::make_unique<engine::SdlInputBackend>();
+  engine::SdlInputBackend& input = *backendOwned;
+  world.GetSubsystem<engine::InputSystem>().SetBackend(std::move(backendOwned));
+
+  auto syncSize = [&] {
+    engine::Screen::SetSize(window->width(), window->height());
+    input.SetWindowSize(window->width(), window->height());
+  };
+  syncSize();
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  for (int frame = 0; frames <= 0 || frame < frames; ++frame) {
+    window->PumpEvents([&](const SDL_Event& e) {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        window->ToggleFullscreen();
+      } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
+        render.SaveScreenshot(NextScreenshotPath());
+      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        syncSize();
+      }
+      input.HandleEvent(e);
+    });
+    if (window->closeRequested() || world.quitRequested()) break;
+    if (!screenshot.empty() && frame + 1 == frames) render.SaveScreenshot(screenshot);
+    const Clock::time_point now = Clock::now();
+    // A screenshot run is repeatable: it steps fixed frames like a headless run.
+    const double seconds = screenshot.empty() ? std::chrono::duration<double>(now - last).count() : 1.0 / 60.0;
+    last = now;
+    world.RunFrame(seconds);
+  }
+  world.NotifyQuit();
+}
+
+}  // namespace orbwander::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Window;
+class World;
+}
+
+namespace orbwander::app {
+
+// Runs the world in the window until the player closes it (or `frames` frames, when above 0):
+// SDL events go to the input backend, F11 toggles full screen, F12 saves a screenshot.
+// With `screenshot` set, frames are a fixed 1/60 s and the last one is written there.
+// The window must outlive the world: the renderer's GL objects die with the world.
+void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot);
+
+// Runs the world for a number of frames of exactly 1/60 s each, with no window and no sound
+// card, so that a run is the same every time. Returns the one-line summary.
+std::string RunHeadless(engine::World& world, int frames);
+
+}  // namespace orbwander::app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/SphereCollider.h"
 
 using engine::BoxCollider;
 using engine::Collider;
@@ -176,6 +178,50 @@ TEST(Triggers, ADisabledOrInactiveTriggerHearsNothingUntilBack) {
   volume->SetActive(true);
   Simulate(world, 5);
   EXPECT_EQ(log, (std::vector<std::string>{"trigger:Player"}));
+}
+
+// A body's trigger moves with it and hears what it overlaps; the body's own solid collider
+// never sets off its own trigger.
+TEST(Triggers, ATriggerOnABodyMovesWithItAndHearsStaticColliders) {
+  World world;
+  std::vector<std::string> log;
+  MakeFlatTile(0, 0, 0);
+  MakeVolume("Zone", Vector3(0, 3, 0), Vector3(1, 0.2f, 1));  // a static trigger: never hears a trigger
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform().SetPosition(Vector3(0, 5, 0));
+  ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+  auto* sensor = ball->AddComponent<BoxCollider>();
+  sensor->SetSize(Vector3(1.2f, 1.2f, 1.2f));
+  sensor->SetIsTrigger(true);
+  ball->AddComponent<engine::Rigidbody>();
+  ball->AddComponent<Listener>(log);
+  Simulate(world, 100);
+  EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.01f) << "the solid sphere rests on the floor";
+  EXPECT_EQ(sensor->attachedRigidbody(), ball->GetComponent<engine::Rigidbody>());
+  // Entries count per pair of colliders: the sphere and the sensor each pass the zone once. The
+  // sensor reaches the floor before the sphere does, and the sphere lands once, without a bounce.
+  auto count = [&log](const std::string& entry) { return std::count(log.begin(), log.end(), entry); };
+  EXPECT_EQ(count("trigger:Zone"), 2);
+  EXPECT_EQ(count("trigger:UP"), 1);
+  EXPECT_EQ(count("collision:UP"), 1);
+  EXPECT_LT(std::find(log.begin(), log.end(), "trigger:UP"), std::find(log.begin(), log.end(), "collision:UP"));
+}
+
+TEST(Bodies, CollidersJoinABodyAddedLaterAndTurnStaticWhenItGoes) {
+  World world;
+  MakeFlatTile(0, 0, 0);
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform().SetPosition(Vector3(0, 3, 0));
+  auto* body = ball->AddComponent<engine::Rigidbody>();
+  ball->AddComponent<engine::SphereCollider>();  // after the body: still part of it
+  Simulate(world, 100);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.01f);
+
+  ball->RemoveComponent(body);  // now a static sphere: a falling marble lands on it
+  engine::Rigidbody* marble = MakeMarble(Vector3(0.05f, 3, 0), 0.25f);
+  Simulate(world, 30);
+  EXPECT_GT(marble->transform().position().y, 1.0f);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.01f) << "a static collider does not move";
 }
 
 }  // namespace

@@ -116,19 +116,41 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<MarbleCase>& p) { return p.param.name; });
 
-// The marble falls onto a side at a seam corner where four tiles meet and stays put.
-TEST(Physics, MarbleDroppedOnAFourTileCornerComesToRest) {
+// The marble falls from 5 units onto the corner where four tiles meet: it lands without bouncing
+// (nothing is springy) and stays put.
+TEST(Physics, MarbleDroppedOnAFourTileCornerComesToRestWithoutBouncing) {
   World world;
   for (int x = 0; x < 2; ++x) {
     for (int z = 0; z < 2; ++z) MakeFlatTile(x, z, 0);
   }
-  engine::Rigidbody* marble = MakeMarble(Vector3(0.5f, 1.5f, 0.5f));
-  for (int i = 0; i < 100; ++i) world.RunFrame(0.02);
+  engine::Rigidbody* marble = MakeMarble(Vector3(0.5f, 5.5f, 0.5f));
+  float maxUpSpeed = 0;
+  for (int i = 0; i < 100; ++i) {
+    world.RunFrame(0.02);
+    maxUpSpeed = std::max(maxUpSpeed, marble->velocity().y);
+  }
+  EXPECT_LT(maxUpSpeed, 0.05f);
   const Vector3 p = marble->transform().position();
   EXPECT_NEAR(p.y, 0.5f, 0.01f);
   EXPECT_NEAR(p.x, 0.5f, 0.01f);
   EXPECT_NEAR(p.z, 0.5f, 0.01f);
   EXPECT_LT(marble->speed(), 0.01f);
+}
+
+// Continuous collision: a ball of radius 0.1 at 150 units per second moves 0.75 per substep, more
+// than its own size, and must still stop at a zero-thickness wall.
+TEST(Physics, ASmallFastBallDoesNotTunnelThroughAThinWall) {
+  World world;
+  MakeQuadSide("WEST", Vector3(3, -1, -1), Vector3(3, 1, -1), Vector3(3, 1, 1), Vector3(3, -1, 1));
+  engine::Rigidbody* ball = MakeMarble(Vector3(0, 0, 0), 0.1f, "Ball");
+  ball->SetUseGravity(false);
+  ball->SetVelocity(Vector3(150, 0, 0));
+  float maxX = 0;
+  for (int i = 0; i < 25; ++i) {
+    world.RunFrame(0.02);
+    maxX = std::max(maxX, ball->transform().position().x);
+  }
+  EXPECT_LT(maxX, 3.0f);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ BulletScene::BulletScene(World& world) : world_(world) {
   dynamics_->setGravity(ToBt(gravity_));
   // Static objects keep their boxes; only what moves (or what we move) is updated.
   dynamics_->setForceUpdateAllAabbs(false);
+  // Push overlaps apart by position only: pushing by velocity makes a landing marble bounce
+  // although nothing is springy.
+  dynamics_->getSolverInfo().m_splitImpulse = 1;
+  dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   gContactAddedCallback = &SmoothSeamContact;
 }
 
@@ -397,6 +401,11 @@ void BulletScene::DetachFromBody(ColliderState& s) {
   if (!body) return;
   RemoveBodyFromWorld(*body);
   if (body->compound && s.shape) body->compound->removeChildShape(s.shape.get());
+  if (body->body && body->body->getCollisionShape() == s.shape.get()) {
+    // The part's shape may be freed next; the body must not point at it meanwhile.
+    if (!body->empty) body->empty = std::make_unique<btEmptyShape>();
+    body->body->setCollisionShape(body->empty.get());
+  }
   EraseValue(body->parts, &s);
   body->shapeDirty = true;
   s.body = nullptr;
@@ -436,8 +445,13 @@ void BulletScene::RebuildBody(BodyState& b) {
     compound->addChildShape(local, part->shape.get());
   }
   if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
-  btCollisionShape* shape = compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(compound.get())
-                                                              : static_cast<btCollisionShape*>(b.empty.get());
+  btCollisionShape* shape = b.empty.get();
+  if (compound->getNumChildShapes() == 1 && compound->getChildTransform(0).getOrigin().isZero()) {
+    // One centred part (a marble): its own shape, which keeps it convex for continuous collision.
+    shape = compound->getChildShape(0);
+  } else if (compound->getNumChildShapes() > 0) {
+    shape = compound.get();
+  }
   if (!b.body) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
     b.body = std::make_unique<btRigidBody>(info);
@@ -457,6 +471,7 @@ void BulletScene::ApplyBodyParams(BodyState& b) {
   const Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
   const bool hasShape = b.compound && b.compound->getNumChildShapes() > 0;
+  btCollisionShape* shape = body.getCollisionShape();
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
@@ -498,7 +513,7 @@ void BulletScene::ApplyBodyParams(BodyState& b) {
     // Continuous collision for fast small bodies: a sweep when a substep moves it far.
     btVector3 centre;
     btScalar radius = 0;
-    b.compound->getBoundingSphere(centre, radius);
+    shape->getBoundingSphere(centre, radius);
     body.setCcdMotionThreshold(radius * 0.5f);
     body.setCcdSweptSphereRadius(radius * 0.8f);
   } else {

@@ -143,6 +143,26 @@ void BM_ThousandRays(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandRays)->Unit(benchmark::kMicrosecond);
 
+// A step while the map redraws: every frame one wall is destroyed and another one created (an
+// object's destruction tells the world that activity may have changed).
+void BM_StepWhileRedrawing(benchmark::State& state) {
+  engine::World world;
+  BuildLevel(GameObject::Create("level1"));
+  GameObject* marble = GameObject::Create("Player");
+  marble->transform().SetPosition(Vector3(25, 1.5f, 25));
+  marble->AddComponent<engine::SphereCollider>();
+  marble->AddComponent<engine::Rigidbody>();
+  GameObject* tile = GameObject::Find("10,10");
+  auto wall = Quad({9.5f, 0, 9.5f}, {9.5f, 1, 9.5f}, {10.5f, 1, 9.5f}, {10.5f, 0, 9.5f});
+  for (int i = 0; i < 10; ++i) world.RunFrame(0.02);
+  for (auto _ : state) {
+    engine::DestroyImmediate(&tile->transform().Find("NORTH")->gameObject());
+    AddSide(tile, "NORTH", wall);
+    world.RunFrame(0.02);
+  }
+}
+BENCHMARK(BM_StepWhileRedrawing)->Unit(benchmark::kMicrosecond);
+
 // One ray right after some object moved: the cast first looks over every collider for changes.
 void BM_RayAfterAMove(benchmark::State& state) {
   engine::World world;

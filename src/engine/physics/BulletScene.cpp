@@ -47,6 +47,9 @@ BulletScene::BulletScene(World& world) : world_(world) {
   dynamics_->setGravity(ToBt(gravity_));
   // Static objects keep their boxes; only what moves (or what we move) is updated.
   dynamics_->setForceUpdateAllAabbs(false);
+  // Bullet re-balances its tree of static boxes a little on every pass, a lot after any insert;
+  // a redrawing map inserts all the time. Keep it to one step per pass (rebuilt after big loads).
+  broadphase_->m_fupdates = 0;
   // Push overlaps apart by position only: pushing by velocity makes a landing marble bounce
   // although nothing is springy.
   dynamics_->getSolverInfo().m_splitImpulse = 1;
@@ -88,6 +91,7 @@ void BulletScene::Refresh(const ColliderState& state) {
   entry.version = state.syncedVersion;
   entry.meshVersion = state.meshVersion;
   entry.enabled = state.enabledSeen;
+  entry.live = state.live;
 }
 
 void BulletScene::Remove(Collider& collider) {
@@ -190,23 +194,40 @@ void BulletScene::PrepareQuery() {
 }
 
 void BulletScene::Sync(bool fullScan) {
-  if (world_.activationVersion() != activationSeen_) {
-    activationSeen_ = world_.activationVersion();
-    for (auto& state : colliders_) {
-      if (state->collider->isActiveAndEnabled() != state->live) Enqueue(*state);
-    }
-  }
+  const bool activityChanged = world_.activationVersion() != activationSeen_;
+  activationSeen_ = world_.activationVersion();
   if (fullScan) {
     scanNeeded_ = false;
     scanFrame_ = world_.clock().frameCount();
+  }
+  if (fullScan || activityChanged) {
     // Thousands of static sides: a tight pass over packed entries, then the few that changed.
+    // Sides are siblings under their tile: remember the last parent's activity.
+    const Transform* lastParent = nullptr;
+    bool lastParentActive = true;
+    auto parentActive = [&](const Transform* parent) {
+      if (!parent) return true;
+      if (parent != lastParent) {
+        lastParent = parent;
+        lastParentActive = parent->gameObject().activeInHierarchy();
+      }
+      return lastParentActive;
+    };
     changed_.clear();
     const std::size_t count = scan_.size();
     for (std::size_t i = 0; i < count; ++i) {
       const ScanEntry& e = scan_[i];
-      const bool moved = e.transform->version() != e.version;
-      const bool other = (e.collider->enabled != e.enabled) | (e.mesh != nullptr && e.mesh->version() != e.meshVersion);
-      if (moved | other) changed_.push_back(static_cast<std::uint32_t>(i));
+      bool changed = false;
+      if (fullScan) {
+        changed = (e.transform->version() != e.version) | (e.collider->enabled != e.enabled) |
+                  (e.mesh != nullptr && e.mesh->version() != e.meshVersion);
+      }
+      if (activityChanged && !changed) {
+        const bool live = e.collider->enabled && e.transform->gameObject().activeSelf() &&
+                          parentActive(e.transform->parent());
+        changed = live != e.live;
+      }
+      if (changed) changed_.push_back(static_cast<std::uint32_t>(i));
     }
     for (std::uint32_t i : changed_) Enqueue(*colliders_[i]);
   }

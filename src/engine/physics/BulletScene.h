@@ -155,6 +155,7 @@ class BulletScene {
     std::uint64_t version = 0;
     std::uint64_t meshVersion = 0;
     bool enabled = false;
+    bool live = false;
   };
   void Refresh(const ColliderState& state);
   std::vector<ScanEntry> scan_;

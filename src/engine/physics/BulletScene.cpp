@@ -258,7 +258,7 @@ void BulletScene::Sync(bool fullScan) {
 
 void BulletScene::SyncBody(BodyState& b) {
   Rigidbody& rb = *b.rigidbody;
-  const bool live = rb.isActiveAndEnabled();
+  const bool live = rb.gameObject().activeInHierarchy();
   if (!live) {
     RemoveBodyFromWorld(b);
     b.live = false;

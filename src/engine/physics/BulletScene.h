@@ -1,7 +1,7 @@
 #pragma once
 
-// Physics-internal: the Bullet world behind PhysicsWorld and the records that tie colliders and
-// bodies to Bullet objects. Only the physics sources include this (Bullet's headers are large).
+// Physics-internal: the Bullet world behind PhysicsWorld. Only the physics sources include this
+// (Bullet's headers are large).
 
 #include <btBulletDynamicsCommon.h>
 
@@ -10,14 +10,16 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/physics/BodyState.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/ColliderState.h"
+#include "engine/physics/ContactBegin.h"
 #include "engine/physics/QueryGrid.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Math.h"
 
 namespace engine {
 class Collider;
-class Mesh;
 class Rigidbody;
 class Transform;
 class World;
@@ -25,65 +27,7 @@ class World;
 
 namespace engine::physics_detail {
 
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-
-// A Bullet object's user index says what its user pointer is.
-enum OwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
-
-struct BodyState;
 class LeanDynamicsWorld;
-
-struct ColliderState {
-  Collider* collider = nullptr;
-  Transform* transform = nullptr;
-  std::size_t slot = 0;              // index in BulletScene::colliders_
-  std::uint64_t syncedVersion = 0;   // transform version the Bullet pose was taken from
-  bool enabledSeen = false;          // collider->enabled at the last look
-  bool live = false;                 // active and enabled, as last evaluated
-  bool shapeDirty = true;
-  bool queued = false;               // in BulletScene::dirty_
-  Vector3 builtScale{1, 1, 1};
-  const Mesh* mesh = nullptr;        // a mesh shared with drawing: rebuilt when its version moves
-  std::uint64_t meshVersion = 0;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // own Bullet object when not part of a body's shape
-  bool objectInWorld = false;
-  BodyState* body = nullptr;                  // body whose shape holds this collider
-  BodyState* follows = nullptr;               // body this trigger moves with
-  QueryGrid::Cells cells;                     // where casts find it, when gridded
-  bool inGrid = false;
-  bool loose = false;                         // in BulletScene::loose_ instead
-  std::uint32_t stamp = 0;                    // last cast that tested it
-};
-
-struct BodyState {
-  Rigidbody* rigidbody = nullptr;
-  Transform* transform = nullptr;
-  std::size_t slot = 0;
-  std::uint64_t syncedVersion = 0;
-  bool live = false;
-  bool inWorld = false;
-  bool shapeDirty = true;
-  bool paramsDirty = true;
-  std::vector<ColliderState*> parts;  // non-trigger colliders of the object, in child order
-  std::vector<ColliderState*> followers;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btEmptyShape> empty;
-  std::unique_ptr<btRigidBody> body;
-};
-
-// One contact or overlap that began in the last step.
-struct ContactBegin {
-  Ref<Collider> a;
-  Ref<Collider> b;
-  Vector3 point{0, 0, 0};
-  Vector3 normalTowardsA{0, 1, 0};
-  Vector3 velocityA{0, 0, 0};
-  Vector3 velocityB{0, 0, 0};
-};
 
 class BulletScene {
  public:

@@ -13,7 +13,8 @@ class BulletScene;
 
 // Makes its object a simulated body: the colliders on the same object (all but triggers) form
 // its shape, and after every physics step its pose is written to the transform. Setting the
-// transform's position or rotation from code teleports it.
+// transform's position or rotation from code teleports it. A body is simulated while its object
+// is active; its `enabled` flag does not matter.
 class Rigidbody : public Component {
  public:
   Rigidbody();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "TileSides.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,6 +33,8 @@ struct ForceCase {
   std::vector<Vector3> forces;  // added in one step
   Vector3 expectedVelocity;     // sum / mass * 0.02
 };
+
+void PrintTo(const ForceCase& c, std::ostream* out) { *out << c.name; }
 
 class Force : public testing::TestWithParam<ForceCase> {};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 #include "TileSides.h"
 #include "engine/core/World.h"
@@ -36,6 +37,8 @@ struct MarbleCase {
   std::function<void(const Track&)> expect;
 };
 
+void PrintTo(const MarbleCase& c, std::ostream* out) { *out << c.name; }
+
 class Marble : public testing::TestWithParam<MarbleCase> {};
 
 // A row of separate flat tile tops along +x at height 0, from x = 0 to x = count - 1.
@@ -49,7 +52,7 @@ TEST_P(Marble, OnTileSides) {
   c.build();
   engine::Rigidbody* marble = MakeMarble(c.start);
   marble->SetVelocity(c.velocity);
-  marble->SetAngularVelocity(Vector3(0, 0, -c.velocity.x / 0.5f));  // already rolling
+  marble->SetAngularVelocity(Vector3(c.velocity.z, 0, -c.velocity.x) / 0.5f);  // already rolling
   Track track;
   const int steps = static_cast<int>(std::lround(c.seconds / 0.02f));
   for (int i = 0; i < steps; ++i) {
@@ -79,6 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_LT(run.maxUpSpeed, 0.05f);
                      EXPECT_LT(run.maxHeight, 0.51f);
                      EXPECT_NEAR(run.end.y, 0.5f, 0.01f);
+                   }},
+        // Diagonally over a 16 x 16 patch: through the corners where four separate tiles meet.
+        MarbleCase{"diagonallyOverTileCornersItDoesNotHop",
+                   [] {
+                     for (int x = 0; x < 16; ++x) {
+                       for (int z = 0; z < 16; ++z) MakeFlatTile(x, z, 0);
+                     }
+                   },
+                   Vector3(0, 0.5f, 0), Vector3(5, 0, 5), 2.0f,
+                   [](const Track& run) {
+                     EXPECT_GT(run.end.x, 8.5f);
+                     EXPECT_NEAR(run.end.x, run.end.z, 0.05f) << "it kept its line";
+                     EXPECT_LT(run.maxUpSpeed, 0.05f);
+                     EXPECT_LT(run.maxHeight, 0.51f);
                    }},
         // The floor ends at x = 4.5 with nothing beyond: the marble must fall off.
         MarbleCase{"offARealLedgeItDrops", [] { FlatRow(5); }, Vector3(0, 0.5f, 0), Vector3(3, 0, 0), 2.5f,

@@ -223,6 +223,15 @@ TEST(Casts, ScaleAndCentreOfTheTransformApply) {
   ASSERT_TRUE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), hit));
   EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
   EXPECT_FALSE(Physics::Raycast(Vector3(-0.5f, 5, 0), Vector3(0, -1, 0), hit));
+  // A mesh under a scaled parent: the quad of half size 0.5 becomes one of half size 1.
+  GameObject* tile = GameObject::Create("5,0");
+  tile->transform().SetPosition(Vector3(5, 0, 0));
+  tile->transform().SetLocalScale(Vector3(2, 2, 2));
+  Floor("UP", 0, 0, 0)->transform().SetParent(&tile->transform(), false);
+  ASSERT_TRUE(Physics::Raycast(Vector3(5.9f, 5, 0.9f), Vector3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject->name(), "UP");
+  EXPECT_FALSE(Physics::Raycast(Vector3(6.1f, 5, 0), Vector3(0, -1, 0), hit));
+
   const engine::Bounds b = sphere->bounds();
   EXPECT_NEAR(b.center.x, 2.0f, 1e-3f);
   EXPECT_NEAR(b.extents.y, 1.0f, 1e-2f);

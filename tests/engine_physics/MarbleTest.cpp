@@ -154,6 +154,26 @@ TEST(Physics, MarbleDroppedOnAFourTileCornerComesToRestWithoutBouncing) {
   EXPECT_LT(marble->speed(), 0.01f);
 }
 
+// The map redraws sides while the marble is on them: a removed side lets it fall, a side rebuilt
+// higher in place lifts it.
+TEST(Physics, TheMarbleFeelsSidesRebuiltOrRemovedUnderIt) {
+  World world;
+  GameObject* left = MakeFlatTile(0, 0, 0);
+  MakeFlatTile(5, 0, 0);
+  engine::Rigidbody* marble = MakeMarble(Vector3(5, 0.5f, 0));
+  engine::Rigidbody* other = MakeMarble(Vector3(0, 0.5f, 0), 0.5f, "Other");
+  for (int i = 0; i < 10; ++i) world.RunFrame(0.02);
+
+  auto mesh = left->GetComponent<engine::MeshCollider>()->mesh();
+  std::vector<Vector3> raised = mesh->vertices();
+  for (Vector3& v : raised) v.y += 0.3f;
+  mesh->SetVertices(raised);
+  engine::DestroyImmediate(GameObject::Find("5,0"));
+  for (int i = 0; i < 50; ++i) world.RunFrame(0.02);
+  EXPECT_LT(marble->transform().position().y, -3.0f);
+  EXPECT_NEAR(other->transform().position().y, 0.8f, 0.02f);
+}
+
 // Continuous collision: a ball of radius 0.1 at 150 units per second moves 0.75 per substep, more
 // than its own size, and must still stop at a zero-thickness wall.
 TEST(Physics, ASmallFastBallDoesNotTunnelThroughAThinWall) {

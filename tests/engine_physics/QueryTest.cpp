@@ -237,6 +237,35 @@ TEST(Casts, ScaleAndCentreOfTheTransformApply) {
   EXPECT_NEAR(b.extents.y, 1.0f, 1e-2f);
 }
 
+// Sides scattered far apart, one very far away, and a collider far bigger than a tile.
+TEST(Casts, FindCollidersFarApartAndLarge) {
+  World world;
+  struct Place {
+    const char* name;
+    Vector3 at;
+  };
+  const Place places[] = {{"Origin", {0, 0, 0}},      {"NorthWest", {-300, 1, -200}}, {"East", {250, 2, 0}},
+                          {"FarAway", {1e6f, 0, 0}}, {"Negative", {-7, -3, -9}}};
+  for (const Place& p : places) Floor(p.name, p.at.x, p.at.y, p.at.z);
+  GameObject* slab = GameObject::Create("Slab");
+  slab->transform().SetPosition(Vector3(0, -20, 0));
+  slab->AddComponent<engine::BoxCollider>()->SetSize(Vector3(100, 1, 100));
+
+  RaycastHit hit;
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    ASSERT_TRUE(Physics::Raycast(p.at + Vector3(0.1f, 10, 0.1f), Vector3(0, -1, 0), hit, 15));
+    EXPECT_EQ(hit.gameObject->name(), p.name);
+  }
+  ASSERT_TRUE(Physics::Raycast(Vector3(30, 0, 30), Vector3(0, -1, 0), hit, 100));
+  EXPECT_EQ(hit.gameObject->name(), "Slab");
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+  // A long box cast across the whole level meets every floor on its line, in order.
+  EXPECT_EQ(Names(Physics::BoxCastAll(Vector3(-400, 0.5f, 0), Vector3(0.5f, 3, 0.5f), Vector3(1, 0, 0),
+                                      engine::Quaternion(1, 0, 0, 0), 1000)),
+            (std::vector<std::string>{"Origin", "East"}));
+}
+
 TEST(Casts, BadArgumentsFindNothing) {
   World world;
   Floor("Ground", 0, 0, 0);

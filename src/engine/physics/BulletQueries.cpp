@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/Collider.h"
@@ -25,26 +26,37 @@ bool Allowed(const btCollisionObject* object, std::uint32_t mask) {
   return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
-// Whether the segment from + delta * t, t in [0, tMax], meets the box.
-bool SegmentHitsBox(const btVector3& from, const btVector3& delta, const btVector3& low, const btVector3& high,
-                    btScalar tMax) {
-  btScalar t0 = 0;
-  btScalar t1 = tMax;
-  for (int axis = 0; axis < 3; ++axis) {
-    const btScalar d = delta[axis];
-    if (std::fabs(d) < btScalar(1e-12)) {
-      if (from[axis] < low[axis] || from[axis] > high[axis]) return false;
-      continue;
+// A segment from + delta * t, t in [0, 1], prepared for many box tests.
+struct Segment {
+  Segment(const btVector3& start, const btVector3& d) : from(start), delta(d) {
+    for (int axis = 0; axis < 3; ++axis) {
+      // Along an axis it does not move, the slab test below sees +-inf and keeps or drops the box
+      // by where the segment lies.
+      inverse[axis] = std::fabs(d[axis]) > btScalar(1e-12) ? 1 / d[axis] : std::numeric_limits<btScalar>::infinity();
     }
-    btScalar a = (low[axis] - from[axis]) / d;
-    btScalar b = (high[axis] - from[axis]) / d;
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
   }
-  return true;
-}
+  // Whether the segment, up to tMax, meets the box.
+  bool Hits(const btVector3& low, const btVector3& high, btScalar tMax) const {
+    btScalar t0 = 0;
+    btScalar t1 = tMax;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (inverse[axis] == std::numeric_limits<btScalar>::infinity()) {
+        if (from[axis] < low[axis] || from[axis] > high[axis]) return false;
+        continue;
+      }
+      btScalar a = (low[axis] - from[axis]) * inverse[axis];
+      btScalar b = (high[axis] - from[axis]) * inverse[axis];
+      if (a > b) std::swap(a, b);
+      t0 = a > t0 ? a : t0;
+      t1 = b < t1 ? b : t1;
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+  btVector3 from;
+  btVector3 delta;
+  btScalar inverse[3];
+};
 
 int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
   return info && info->m_shapePart < 0 ? info->m_triangleIndex : -1;
@@ -151,12 +163,13 @@ std::vector<RaycastHit> BulletScene::CastRay(const Vector3& origin, const Vector
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + glm::normalize(direction) * length);
   const btVector3 delta = to - from;
+  const Segment segment(from, delta);
   const btTransform fromPose(btQuaternion::getIdentity(), from);
   const btTransform toPose(btQuaternion::getIdentity(), to);
   RayCallback callback(from, to, nearestOnly);
   const std::uint32_t stamp = ++stamp_;
   auto test = [&](btCollisionObject* object, const btVector3& low, const btVector3& high) {
-    if (!SegmentHitsBox(from, delta, low, high, callback.m_closestHitFraction)) return;
+    if (!segment.Hits(low, high, callback.m_closestHitFraction)) return;
     if (!Allowed(object, mask)) return;
     btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
                                     callback);
@@ -175,7 +188,7 @@ std::vector<RaycastHit> BulletScene::CastRay(const Vector3& origin, const Vector
       from, delta,
       [&](const QueryGrid::Item& item) {
         // The box test reads only the packed item; the collider's own record only when it passes.
-        if (!SegmentHitsBox(from, delta, item.low, item.high, callback.m_closestHitFraction)) return;
+        if (!segment.Hits(item.low, item.high, callback.m_closestHitFraction)) return;
         if (item.state->stamp == stamp) return;  // seen in an earlier column
         item.state->stamp = stamp;
         test(item.state->object.get(), item.low, item.high);

@@ -303,8 +303,7 @@ void BulletScene::Index(ColliderState& s) {
   low -= slack;
   high += slack;
   const QueryGrid::Cells cells = QueryGrid::CellsOf(low, high);
-  if (!s.follows && QueryGrid::Fits(cells)) {
-    grid_.Insert(&s, low, high, cells);
+  if (!s.follows && QueryGrid::Fits(cells) && grid_.Insert(&s, low, high, cells)) {
     s.cells = cells;
     s.inGrid = true;
   } else {

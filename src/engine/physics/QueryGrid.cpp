@@ -13,9 +13,43 @@ QueryGrid::Cells QueryGrid::CellsOf(const btVector3& low, const btVector3& high)
   return cells;
 }
 
-void QueryGrid::Insert(ColliderState* state, const btVector3& low, const btVector3& high, const Cells& cells) {
+bool QueryGrid::Cover(const Cells& cells) {
+  if (width_ > 0 && cells.x0 >= x0_ && cells.z0 >= z0_ && cells.x1 < x0_ + width_ && cells.z1 < z0_ + depth_) {
+    return true;
+  }
+  // Grow to the union, with room to spare so that a level built tile by tile reallocates rarely.
+  const std::int64_t lowX = width_ > 0 ? std::min<std::int64_t>(x0_, cells.x0) : cells.x0;
+  const std::int64_t lowZ = width_ > 0 ? std::min<std::int64_t>(z0_, cells.z0) : cells.z0;
+  const std::int64_t highX = width_ > 0 ? std::max<std::int64_t>(x0_ + width_ - 1, cells.x1) : cells.x1;
+  const std::int64_t highZ = width_ > 0 ? std::max<std::int64_t>(z0_ + depth_ - 1, cells.z1) : cells.z1;
+  const std::int64_t spareX = (highX - lowX + 1) / 4 + 8;
+  const std::int64_t spareZ = (highZ - lowZ + 1) / 4 + 8;
+  const std::int64_t newX0 = lowX - spareX;
+  const std::int64_t newZ0 = lowZ - spareZ;
+  const std::int64_t newWidth = highX - lowX + 1 + 2 * spareX;
+  const std::int64_t newDepth = highZ - lowZ + 1 + 2 * spareZ;
+  if (newWidth * newDepth > kMaxColumns || newX0 < -(1 << 30) || newZ0 < -(1 << 30)) return false;
+  std::vector<std::vector<Item>> grown(static_cast<std::size_t>(newWidth * newDepth));
+  for (int cx = 0; cx < width_; ++cx) {
+    for (int cz = 0; cz < depth_; ++cz) {
+      const std::int64_t nx = x0_ + cx - newX0;
+      const std::int64_t nz = z0_ + cz - newZ0;
+      grown[static_cast<std::size_t>(nx * newDepth + nz)] =
+          std::move(columns_[static_cast<std::size_t>(cx) * static_cast<std::size_t>(depth_) + static_cast<std::size_t>(cz)]);
+    }
+  }
+  columns_ = std::move(grown);
+  x0_ = static_cast<int>(newX0);
+  z0_ = static_cast<int>(newZ0);
+  width_ = static_cast<int>(newWidth);
+  depth_ = static_cast<int>(newDepth);
+  return true;
+}
+
+bool QueryGrid::Insert(ColliderState* state, const btVector3& low, const btVector3& high, const Cells& cells) {
+  if (!Cover(cells)) return false;
   for (int x = cells.x0; x <= cells.x1; ++x) {
-    for (int z = cells.z0; z <= cells.z1; ++z) columns_[Key(x, z)].push_back(Item{low, high, state});
+    for (int z = cells.z0; z <= cells.z1; ++z) Column(x, z)->push_back(Item{low, high, state});
   }
   ++count_;
   if (!hasBounds_) {
@@ -26,22 +60,21 @@ void QueryGrid::Insert(ColliderState* state, const btVector3& low, const btVecto
     low_.setMin(low);
     high_.setMax(high);
   }
+  return true;
 }
 
 void QueryGrid::Remove(ColliderState* state, const Cells& cells) {
   for (int x = cells.x0; x <= cells.x1; ++x) {
     for (int z = cells.z0; z <= cells.z1; ++z) {
-      auto it = columns_.find(Key(x, z));
-      if (it == columns_.end()) continue;
-      auto& items = it->second;
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].state == state) {
-          items[i] = items.back();
-          items.pop_back();
+      std::vector<Item>* items = Column(x, z);
+      if (!items) continue;
+      for (std::size_t i = 0; i < items->size(); ++i) {
+        if ((*items)[i].state == state) {
+          (*items)[i] = items->back();
+          items->pop_back();
           break;
         }
       }
-      if (items.empty()) columns_.erase(it);
     }
   }
   if (count_ > 0) --count_;

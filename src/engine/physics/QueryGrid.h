@@ -7,7 +7,6 @@
 #include <LinearMath/btVector3.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -19,6 +18,8 @@ class QueryGrid {
   // Anything wider than this many columns along x or z is not gridded (the caller tests it
   // separately).
   static constexpr int kMaxSpan = 8;
+  // The grid is a dense array of columns over the area used; it does not grow beyond this many.
+  static constexpr std::int64_t kMaxColumns = 1 << 18;
 
   struct Item {
     btVector3 low;
@@ -33,7 +34,8 @@ class QueryGrid {
   static Cells CellsOf(const btVector3& low, const btVector3& high);
   static bool Fits(const Cells& cells) { return cells.x1 - cells.x0 < kMaxSpan && cells.z1 - cells.z0 < kMaxSpan; }
 
-  void Insert(ColliderState* state, const btVector3& low, const btVector3& high, const Cells& cells);
+  // False when the cells lie too far from the rest to be gridded.
+  bool Insert(ColliderState* state, const btVector3& low, const btVector3& high, const Cells& cells);
   void Remove(ColliderState* state, const Cells& cells);
 
   // Calls visit(item) for the items of every column the segment from + delta * t, t in [0, 1],
@@ -49,16 +51,23 @@ class QueryGrid {
   bool empty() const { return count_ == 0; }
 
  private:
-  static std::uint64_t Key(int x, int z) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
-  }
   const std::vector<Item>* Column(int x, int z) const {
-    auto it = columns_.find(Key(x, z));
-    return it == columns_.end() ? nullptr : &it->second;
+    const int cx = x - x0_;
+    const int cz = z - z0_;
+    if (cx < 0 || cz < 0 || cx >= width_ || cz >= depth_) return nullptr;
+    return &columns_[static_cast<std::size_t>(cx) * static_cast<std::size_t>(depth_) + static_cast<std::size_t>(cz)];
   }
+  std::vector<Item>* Column(int x, int z) {
+    return const_cast<std::vector<Item>*>(static_cast<const QueryGrid*>(this)->Column(x, z));
+  }
+  bool Cover(const Cells& cells);
   bool ClipToBounds(const btVector3& from, const btVector3& delta, float& t0, float& t1) const;
 
-  std::unordered_map<std::uint64_t, std::vector<Item>> columns_;
+  std::vector<std::vector<Item>> columns_;  // width_ x depth_, column (x0_, z0_) first
+  int x0_ = 0;
+  int z0_ = 0;
+  int width_ = 0;
+  int depth_ = 0;
   std::size_t count_ = 0;
   // Grows only: the union of every box ever inserted, to keep walks inside the level.
   btVector3 low_{0, 0, 0};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "TileSides.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -203,6 +205,17 @@ TEST(Casts, AMeshColliderFollowsItsMeshWhenTheMeshIsRebuilt) {
   collider->SetMesh(lower);
   ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), hit));
   EXPECT_NEAR(hit.point.y, -1.0f, 1e-4f);
+
+  // A broken mesh is reported and collides with nothing.
+  {
+    engine::LogCapture log;
+    auto broken = std::make_shared<engine::Mesh>();
+    broken->SetVertices({{0, std::nanf(""), 0}, {1, 0, 0}, {0, 0, 1}});
+    broken->SetTriangles({0, 1, 2});
+    collider->SetMesh(broken);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0.2f, 5, 0.2f), Vector3(0, -1, 0), hit));
+    EXPECT_TRUE(log.Contains("non-finite")) << log.text();
+  }
 
   // An empty mesh (or none) is nothing to hit, and no failure.
   collider->SetMesh(std::make_shared<engine::Mesh>());

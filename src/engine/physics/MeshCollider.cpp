@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BulletScene.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace {
@@ -58,7 +60,11 @@ void MeshCollider::SetMesh(std::shared_ptr<Mesh> mesh) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale) {
   if (!mesh_ || mesh_->triangles().size() < 3 || mesh_->vertices().empty()) return nullptr;
-  return OwnedTriangleMesh::Make(*mesh_, scale);
+  auto shape = OwnedTriangleMesh::Make(*mesh_, scale);
+  if (!shape) {
+    Log::Warning("mesh collider on '" + gameObject().name() + "': the mesh has non-finite vertices; it collides with nothing");
+  }
+  return shape;
 }
 
 }  // namespace engine

@@ -207,6 +207,26 @@ TEST(Triggers, ATriggerOnABodyMovesWithItAndHearsStaticColliders) {
   EXPECT_LT(std::find(log.begin(), log.end(), "trigger:UP"), std::find(log.begin(), log.end(), "collision:UP"));
 }
 
+// A body of two balls, one above the other: the floor hears the lower ball, the one that touched.
+TEST(Bodies, AContactNamesThePartOfTheBodyThatTouched) {
+  World world;
+  struct Recorder : engine::Component {
+    void OnCollisionEnter(const engine::Collision& c) override { touched.push_back(c.collider); }
+    std::vector<Collider*> touched;
+  };
+  auto* floor = MakeFlatTile(0, 0, 0)->AddComponent<Recorder>();
+  GameObject* pair = GameObject::Create("Pair");
+  pair->transform().SetPosition(Vector3(0, 1, 0));
+  auto* upper = pair->AddComponent<engine::SphereCollider>();
+  upper->SetCenter(Vector3(0, 2, 0));
+  upper->SetRadius(0.3f);
+  auto* lower = pair->AddComponent<engine::SphereCollider>();
+  pair->AddComponent<engine::Rigidbody>()->SetFreezeRotation(true);
+  Simulate(world, 50);
+  EXPECT_NEAR(pair->transform().position().y, 0.5f, 0.01f);
+  EXPECT_EQ(floor->touched, (std::vector<Collider*>{lower}));
+}
+
 TEST(Bodies, CollidersJoinABodyAddedLaterAndTurnStaticWhenItGoes) {
   World world;
   MakeFlatTile(0, 0, 0);

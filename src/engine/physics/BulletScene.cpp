@@ -595,15 +595,16 @@ Collider* BulletScene::ColliderOf(const btCollisionObject* object, int childInde
   if (object->getUserIndex() == kOwnerBody) {
     const auto* body = static_cast<BodyState*>(object->getUserPointer());
     if (body->parts.empty()) return nullptr;
-    // Child indices follow parts, skipping parts without a shape.
-    if (childIndex >= 0) {
-      int index = 0;
-      for (ColliderState* part : body->parts) {
-        if (!part->shape) continue;
-        if (index++ == childIndex) return part->collider;
-      }
+    // Child indices follow parts, skipping parts without a shape; without one, the first part
+    // that has a shape answers.
+    int index = 0;
+    Collider* first = nullptr;
+    for (ColliderState* part : body->parts) {
+      if (!part->shape) continue;
+      if (!first) first = part->collider;
+      if (index++ == childIndex) return part->collider;
     }
-    return body->parts.front()->collider;
+    return first ? first : body->parts.front()->collider;
   }
   return nullptr;
 }
@@ -622,17 +623,18 @@ std::vector<ContactBegin> BulletScene::CollectContactBegins() {
       return o->getUserIndex() == kOwnerBody || static_cast<ColliderState*>(o->getUserPointer())->follows;
     };
     if (!hasBody(a) && !hasBody(b)) continue;  // two static objects never report
-    Collider* ca = ColliderOf(a);
-    Collider* cb = ColliderOf(b);
-    if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) continue;
-    const std::pair<std::uint64_t, std::uint64_t> key{std::min(ca->instanceId(), cb->instanceId()),
-                                                   std::max(ca->instanceId(), cb->instanceId())};
-    const bool was = touching_.count(key) > 0;
     int deepest = 0;
     for (int p = 1; p < count; ++p) {
       if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(deepest).getDistance()) deepest = p;
     }
     const btManifoldPoint& point = manifold->getContactPoint(deepest);
+    // For a body of several parts, the point names the part (its child index) that touched.
+    Collider* ca = ColliderOf(a, point.m_index0);
+    Collider* cb = ColliderOf(b, point.m_index1);
+    if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) continue;
+    const std::pair<std::uint64_t, std::uint64_t> key{std::min(ca->instanceId(), cb->instanceId()),
+                                                   std::max(ca->instanceId(), cb->instanceId())};
+    const bool was = touching_.count(key) > 0;
     if (!was && point.getDistance() > kBeginDistance) continue;
     if (!now.insert(key).second || was) continue;
     ContactBegin begin;

@@ -34,7 +34,9 @@ class PhysicsWorld : public Subsystem {
   Vector3 gravity() const;
   void SetGravity(const Vector3& gravity);
 
-  // Casts against what is in the world now (changes since the last step are taken in first).
+  // Casts against what is in the world now: created, destroyed, moved, activated or deactivated
+  // colliders are taken in first. A collider's `enabled` flag flipped, or its mesh edited in place,
+  // after a cast in the same frame counts from the next step or the next frame's first cast.
   // Directions need not be unit length; distances are along the normalised direction.
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                std::uint32_t layerMask);

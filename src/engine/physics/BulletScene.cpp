@@ -173,21 +173,12 @@ void BulletScene::SetGravity(const Vector3& gravity) {
 
 // ---- synchronisation -------------------------------------------------------------------------
 
-std::uint64_t BulletScene::TransformStamp() {
-  if (!probe_) {
-    if (colliders_.empty()) return 0;
-    // The probe never reads its owner; any object serves to construct it.
-    probe_ = std::make_unique<Transform>(colliders_.front()->collider->gameObject());
-  }
-  probe_->SetLocalPosition(Vector3(0));
-  return probe_->version();
-}
 
 void BulletScene::PrepareQuery() {
-  // Transform versions come from one counter: when only our probe advanced it since the last
-  // look, no transform anywhere changed and the scan can be skipped.
-  const std::uint64_t stamp = TransformStamp();
-  const bool transformsChanged = stamp != lastStamp_ + 1;
+  // Transform versions come from one counter: when it has not moved since the last look, no
+  // transform anywhere changed and the scan can be skipped.
+  const std::uint64_t stamp = Transform::latestVersion();
+  const bool transformsChanged = stamp != lastStamp_;
   lastStamp_ = stamp;
   const bool full = scanNeeded_ || transformsChanged || world_.clock().frameCount() != scanFrame_;
   Sync(full);
@@ -545,7 +536,7 @@ void BulletScene::ApplyBodyParams(BodyState& b) {
 // ---- stepping --------------------------------------------------------------------------------
 
 std::vector<ContactBegin> BulletScene::Step(float step) {
-  lastStamp_ = TransformStamp();
+  lastStamp_ = Transform::latestVersion();
   Sync(true);
   for (auto& owned : bodies_) {
     BodyState& b = *owned;

@@ -109,11 +109,7 @@ class BulletScene {
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::vector<ColliderState*> dirty_;
-  // A detached transform: setting it draws a fresh number from the counter all transform
-  // versions come from, so comparing two draws tells whether any transform changed in between.
-  std::uint64_t TransformStamp();
-  std::unique_ptr<Transform> probe_;
-  std::uint64_t lastStamp_ = 0;
+  std::uint64_t lastStamp_ = 0;  // Transform::latestVersion() when the colliders were last synced
   QueryGrid grid_;                     // static colliders, for casts
   std::vector<ColliderState*> loose_;  // other standalone colliders (large, or following a body)
   std::uint32_t stamp_ = 0;

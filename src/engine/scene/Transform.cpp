@@ -11,6 +11,8 @@ namespace {
 std::uint64_t next_version = 2;
 }
 
+std::uint64_t Transform::latestVersion() { return next_version - 1; }
+
 void Transform::Invalidate() {
   worldValid_ = false;
   version_ = next_version++;

@@ -75,6 +75,8 @@ class Transform {
   // Changes whenever the world pose may have changed (own or a parent's); physics and the
   // renderer compare it to skip work for objects that did not move.
   std::uint64_t version() const { return version_; }
+  // The newest version any transform has taken: unchanged means no transform moved.
+  static std::uint64_t latestVersion();
 
  private:
   friend class GameObject;

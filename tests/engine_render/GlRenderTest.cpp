@@ -16,6 +16,11 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/scene/GameObject.h"
 
 using namespace engine;
@@ -200,6 +205,40 @@ TEST_F(GlScene, FogFadesFarGeometryIntoTheHorizon) {
   const Vector4 h = camera_->sky.horizon * 255.0f;
   auto distance = [&h](const Colour& c) { return std::abs(c.r - h.r) + std::abs(c.g - h.g) + std::abs(c.b - h.b); };
   EXPECT_LT(distance(MeanAt(*foggy, {0, 1, 2})), distance(MeanAt(*clear, {0, 1, 2})) / 4);
+}
+
+// A time bar or a loading bar: the coloured part of an image grows with its fill fraction.
+TEST_F(GlScene, ImageFillFractionsDrawProportionalBars) {
+  Screen::SetSize(kWidth, kHeight);
+  world_->GetSubsystem<UiSystem>().SetTarget(&render_->overlay());
+  GameObject* canvas = GameObject::Create("GUI");
+  canvas->AddComponent<Canvas>()->scaleWithScreenSize = false;
+  const float fills[] = {0.25f, 0.5f, 0.8f, 1.0f};
+  constexpr float kBarWidth = 200, kLeft = 28;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* bar = GameObject::Create("bar", canvas);
+    auto& rect = RectTransform::Of(*bar);
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({kBarWidth, 20});
+    rect.SetAnchoredPosition({kLeft, 20.0f + 40.0f * static_cast<float>(i)});
+    auto* image = bar->AddComponent<Image>();
+    image->color = {0, 1, 0, 1};
+    image->fillAmount = fills[i];
+  }
+  world_->RunFrame(1.0 / 60);  // the interface lays itself out
+  const auto frame = Shoot();
+  Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+  ASSERT_TRUE(frame);
+  for (int i = 0; i < 4; ++i) {
+    const int y = 30 + 40 * i;
+    int green = 0;
+    for (int x = 0; x < frame->width(); ++x) {
+      const Colour c = Mean(*frame, {static_cast<float>(x), static_cast<float>(y)}, 0);
+      if (c.g > 200 && c.r < 60 && c.b < 60) ++green;
+    }
+    EXPECT_NEAR(green, kBarWidth * fills[i], 3) << "fill " << fills[i];
+  }
 }
 
 TEST_F(GlScene, TheOverlayIsDrawnOnTopInOrder) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "serial/XmlChars.h"
 #include "serial/XmlText.h"
 
 namespace orbwander {
@@ -13,13 +14,7 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 
 template <typename T>
 T Require(const std::optional<T>& value, std::string_view kind, std::string_view text, std::string_view what) {
-    if (!value) {
-        // A long text is cut so that one broken value cannot flood the log.
-        constexpr std::size_t kShown = 40;
-        std::string shown(text.substr(0, kShown));
-        if (text.size() > kShown) shown += "...";
-        throw XmlReadError("bad " + std::string(kind) + " \"" + shown + "\" in " + std::string(what));
-    }
+    if (!value) throw XmlReader::BadValue(kind, text, what);
     return *value;
 }
 
@@ -28,6 +23,15 @@ T Require(const std::optional<T>& value, std::string_view kind, std::string_view
 void XmlReader::Parse(std::string_view bytes, pugi::xml_document& document) {
     const pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        throw XmlReadError(std::string("XML is not well-formed: ") + result.description() + " at byte " +
+                           std::to_string(result.offset));
+    }
+}
+
+void XmlReader::ParseInPlace(std::string& bytes, pugi::xml_document& document) {
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
     if (!result) {
         throw XmlReadError(std::string("XML is not well-formed: ") + result.description() + " at byte " +
                            std::to_string(result.offset));
@@ -48,6 +52,19 @@ std::string XmlReader::ElementText(pugi::xml_node element) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
     }
     return text;
+}
+
+std::string XmlReader::CheckedText(std::string_view text, std::string_view what) {
+    if (!XmlChars::Valid(text)) throw XmlReadError("text that XML cannot carry in " + std::string(what));
+    return std::string(text);
+}
+
+XmlReadError XmlReader::BadValue(std::string_view kind, std::string_view text, std::string_view what) {
+    // A long text is cut so that one broken value cannot flood the log.
+    constexpr std::size_t kShown = 40;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) shown += "...";
+    return XmlReadError("bad " + std::string(kind) + " \"" + shown + "\" in " + std::string(what));
 }
 
 float XmlReader::ToFloat(std::string_view text, std::string_view what) {

@@ -1,5 +1,6 @@
 #include "serial/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,26 +23,18 @@ std::string GeneralFormat(float value, int precision) {
     return text;
 }
 
-// Checks the decimal grammar completely, so that from_chars never stops early on a text
-// such as "1e" or "1.5x".
-bool IsDecimalNumber(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
+// Digits of a decimal text before its exponent, without the leading zeros.
+int SignificantDigits(std::string_view text) {
+    int count = 0;
+    bool leading = true;
+    for (const char ch : text) {
+        if (ch == 'e' || ch == 'E') break;
+        if (!IsDigit(ch)) continue;
+        if (leading && ch == '0') continue;
+        leading = false;
+        ++count;
     }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < text.size() && IsDigit(text[i])) { ++i; ++expDigits; }
-        if (expDigits == 0) return false;
-    }
-    return i == text.size();
+    return count;
 }
 
 template <typename Int>
@@ -69,6 +62,20 @@ std::string_view XmlText::Trim(std::string_view text) {
 std::string XmlText::FormatFloat(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    // Whole numbers below 10^7 have at most 7 digits: the general format prints them as
+    // integers ("-0" keeps the sign of a negative zero).
+    if (std::fabs(value) < 1e7f && std::trunc(value) == value) {
+        if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
+        return FormatInt(static_cast<std::int64_t>(value));
+    }
+    // The shortest text that reads back tells the digits needed; in exponent form or with a
+    // fraction it has no padding digits, so more than 7 there means 7 cannot read back.
+    char shortest[32];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    if (std::find_if(shortest, end, [](char ch) { return ch == '.' || ch == 'e'; }) != end &&
+        SignificantDigits(std::string_view(shortest, static_cast<std::size_t>(end - shortest))) > 7) {
+        return GeneralFormat(value, 9);
+    }
     std::string text = GeneralFormat(value, 7);
     const std::optional<float> back = ParseFloat(text);
     if (back && std::memcmp(&*back, &value, sizeof value) == 0) return text;
@@ -85,17 +92,25 @@ std::string XmlText::FormatBool(bool value) { return value ? "true" : "false"; }
 
 std::optional<float> XmlText::ParseFloat(std::string_view text) {
     text = Trim(text);
-    if (text == "INF" || text == "Infinity") return std::numeric_limits<float>::infinity();
-    if (text == "-INF" || text == "-Infinity") return -std::numeric_limits<float>::infinity();
-    if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
-    if (!IsDecimalNumber(text)) return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    // Only a digit or a point may follow the sign; from_chars would also take "inf", "nan"
+    // and their spellings, which the stored formats do not use.
+    const std::size_t afterSign = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (afterSign == text.size() || (!IsDigit(text[afterSign]) && text[afterSign] != '.')) {
+        if (text == "INF" || text == "Infinity") return std::numeric_limits<float>::infinity();
+        if (text == "-INF" || text == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        return std::nullopt;
+    }
     const bool negative = text.front() == '-';
     if (text.front() == '+') text.remove_prefix(1);
     const char* const begin = text.data();
     const char* const end = text.data() + text.size();
     float value = 0.0f;
+    // The whole text must be taken: "1e" or "1.5x" stop early and are refused.
     const auto result = std::from_chars(begin, end, value);
-    if (result.ec == std::errc{} && result.ptr == end) return value;
+    if (result.ptr != end) return std::nullopt;
+    if (result.ec == std::errc{}) return value;
     if (result.ec != std::errc::result_out_of_range) return std::nullopt;
     // Out of range: tell underflow (reads as zero) from overflow (an error).
     double wide = 0.0;

@@ -1,6 +1,6 @@
 #include "serial/XmlWriter.h"
 
-#include <cstdint>
+#include "serial/XmlChars.h"
 
 namespace orbwander {
 
@@ -12,43 +12,18 @@ constexpr std::string_view kIndentedDeclaration = R"(<?xml version="1.0" encodin
 constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema";
 constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-instance";
 
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when it is malformed or
-// encodes a character that XML 1.0 does not allow.
-std::size_t XmlCharLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-    const std::uint8_t lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t cp = 0;
-    if (lead < 0x80) {
-        length = 1;
-        cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-    }
-    static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length]) return 0;  // overlong
-    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-                         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-    return allowed ? length : 0;
+bool IsPlain(char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte >= 0x20 && byte < 0x80 && ch != '&' && ch != '<' && ch != '>' && ch != '"';
 }
 
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = XmlCharLength(text, i);
+    // Most values (numbers, texture names) need no escaping: copy them whole.
+    std::size_t plain = 0;
+    while (plain < text.size() && IsPlain(text[plain])) ++plain;
+    out.append(text.data(), plain);
+    for (std::size_t i = plain; i < text.size();) {
+        const std::size_t length = XmlChars::Length(text, i);
         if (length == 0) {
             throw XmlWriteError("text cannot be written as XML (invalid UTF-8 or a control character at byte " +
                                 std::to_string(i) + ")");

@@ -42,6 +42,10 @@ class XmlWriter {
 public:
     explicit XmlWriter(XmlStyle style = XmlStyle::File);
 
+    // Room for a document of about this many bytes, so that a large one is not copied as
+    // it grows.
+    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
+
     void StartElement(std::string_view name);
     // Only between StartElement and the element's first content.
     void Attribute(std::string_view name, std::string_view value);

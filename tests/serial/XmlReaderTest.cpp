@@ -63,6 +63,15 @@ TEST(XmlReader, ElementTextKeepsWhitespaceOnlyContentAndJoinsCdata) {
     }
 }
 
+TEST(XmlReader, CheckedTextRefusesWhatCannotBeWrittenAgain) {
+    EXPECT_EQ(XmlReader::CheckedText("caf\xC3\xA9 \t\n", "a"), "caf\xC3\xA9 \t\n");
+    for (const char* text : {"\x01", "a\xFF", "\xED\xA0\x80", "\xEF\xBF\xBF"}) {
+        EXPECT_EQ(ErrorOf([&] { XmlReader::CheckedText(text, "element \"identity\""); }),
+                  "text that XML cannot carry in element \"identity\"")
+            << text;
+    }
+}
+
 TEST(XmlReader, ConversionErrorsNameTheValue) {
     EXPECT_EQ(ErrorOf([] { XmlReader::ToFloat("1.5x", "attribute \"c\" of the 12th tile"); }),
               "bad number \"1.5x\" in attribute \"c\" of the 12th tile");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -68,12 +71,42 @@ TEST(XmlTextFloat, EveryFloatReadsBackBitForBit) {
     }
 }
 
+// The rule written out with printf and strtof: 7 digits when they read back, else 9.
+std::string ByTheRule(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
+    if (std::strtof(text, nullptr) != value) std::snprintf(text, sizeof text, "%.9G", static_cast<double>(value));
+    return text;
+}
+
+TEST(XmlTextFloat, AgreesWithTheSevenOrNineDigitRule) {
+    std::mt19937 generator(99);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 100000; ++i) {
+        const float value = std::bit_cast<float>(bits(generator));
+        if (!std::isfinite(value) || value == 0.0f) continue;
+        ASSERT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << "bits " << std::hex << Bits(value);
+    }
+    // Around powers of two the reading-back interval is lopsided; and whole numbers.
+    for (int e = -140; e < 128; ++e) {
+        const float p = std::ldexp(1.0f, e);
+        for (const float value : {p, std::nextafter(p, 0.0f), std::nextafter(p, 1e38f), -p}) {
+            ASSERT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << value;
+        }
+    }
+    for (const float value : {98765432.0f, 12345670.0f, 16777218.0f, 123456784.0f, 9999999.0f, 10000001.0f}) {
+        EXPECT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << value;
+    }
+}
+
 TEST(XmlTextFloat, ParsesLenientForms) {
     const FloatText cases[] = {
         {1.5f, " 1.5 "},     {1.5f, "\t\r\n1.5\n"}, {2.0f, "+2"},    {-0.0f, "-0"},
         {1000.0f, "1e3"},    {1e-5f, "1E-05"},      {0.5f, ".5"},    {5.0f, "5."},
         {1e7f, "1E+07"},     {0.0f, "1E-50"},       {-0.0f, "-1E-50"}, {0.0f, "1E-400"},
         {std::numeric_limits<float>::denorm_min(), "1.401298E-45"},
+        // Halfway between two floats: to the even one.
+        {16777216.0f, "16777217"},    {16777220.0f, "16777219"},    {16777216.0f, "1.6777217E7"},
         {std::numeric_limits<float>::infinity(), "INF"},
         {-std::numeric_limits<float>::infinity(), "-INF"},
         {std::numeric_limits<float>::infinity(), "Infinity"},
@@ -87,6 +120,34 @@ TEST(XmlTextFloat, ParsesLenientForms) {
     const std::optional<float> nan = XmlText::ParseFloat(" NaN ");
     ASSERT_TRUE(nan.has_value());
     EXPECT_TRUE(std::isnan(*nan));
+}
+
+TEST(XmlTextFloat, ReadsDecimalTextsToTheNearestFloat) {
+    // Against the standard library's conversion, on texts of every shape the files hold.
+    std::mt19937 generator(31);
+    std::uniform_int_distribution<int> digitCount(1, 20);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-50, 45);
+    std::uniform_int_distribution<int> coin(0, 3);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = coin(generator) == 0 ? "-" : "";
+        const int count = digitCount(generator);
+        const int point = std::uniform_int_distribution<int>(0, count)(generator);
+        for (int d = 0; d < count; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += static_cast<char>('0' + digit(generator));
+        }
+        if (coin(generator) == 0) {
+            text += 'E';
+            text += std::to_string(exponent(generator));
+        }
+        float expected = 0.0f;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        if (result.ec != std::errc{}) continue;  // out of range: covered by the cases above
+        const std::optional<float> value = XmlText::ParseFloat(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        ASSERT_EQ(Bits(*value), Bits(expected)) << text;
+    }
 }
 
 TEST(XmlTextFloat, RejectsTextsThatAreNotNumbers) {

@@ -1,0 +1,130 @@
+// Frame rate of the renderer on a full terrain-like level at 1280 by 720: 50 by 50 tiles with
+// ten side objects each, the marble and an orbiting camera, moving and standing still. Run
+// pinned to two cores, as a small machine or CI has:
+//   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/bench/engine_render/engine_render_bench
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "TerrainLikeScene.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/scene/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kTiles = 50;
+constexpr int kFrames = 300;
+constexpr int kWarmUpFrames = 10;
+
+std::shared_ptr<Mesh> Ball() {
+  // A coarse UV sphere of radius 0.5.
+  constexpr int rings = 8, segments = 12;
+  std::vector<Vector3> v;
+  std::vector<std::int32_t> t;
+  for (int r = 0; r <= rings; ++r) {
+    const float phi = glm::pi<float>() * static_cast<float>(r) / rings;
+    for (int s = 0; s <= segments; ++s) {
+      const float theta = glm::two_pi<float>() * static_cast<float>(s) / segments;
+      v.emplace_back(0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi), 0.5f * std::sin(phi) * std::sin(theta));
+    }
+  }
+  for (int r = 0; r < rings; ++r) {
+    for (int s = 0; s < segments; ++s) {
+      const int a = r * (segments + 1) + s, b = a + segments + 1;
+      t.insert(t.end(), {a, a + 1, b, a + 1, b + 1, b});
+    }
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(v));
+  mesh->SetTriangles(std::move(t));
+  mesh->RecalculateNormals();
+  return mesh;
+}
+
+void RunLevel(benchmark::State& state, bool moving) {
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions options;
+  options.vsync = false;
+  options.hidden = true;
+  if (const char* w = std::getenv("BENCH_WIDTH")) {  // for finding out what a frame is bound by
+    options.width = std::atoi(w);
+    options.height = options.width * 9 / 16;
+  }
+  auto window = Window::Open(options);
+  if (!window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  {
+    World world;
+    auto render = RenderSystem::ForWindow(world, *window);
+    RenderSystem& rs = *render;
+    world.AddSubsystem(std::move(render));
+    render_bench::BuildTerrainLikeScene(kTiles);
+    GameObject* marble = GameObject::Create("Player");
+    marble->AddComponent<MeshFilter>(Ball());
+    marble->AddComponent<MeshRenderer>()->material().color = {0.9f, 0.9f, 1, 1};
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>();
+
+    int frame = 0;
+    auto place = [&] {
+      // The marble rolls round a circle through the level; the camera orbits behind it.
+      const float t = moving ? static_cast<float>(frame) / 60.0f : 0.0f;
+      const float a = t * 0.4f;
+      const Vector3 m(25 + 12 * std::cos(a), 0, 25 + 12 * std::sin(a));
+      const float ground = render_bench::HeightAt(static_cast<int>(std::round(m.x)), static_cast<int>(std::round(m.z)));
+      marble->transform().SetPosition({m.x, ground + 0.6f, m.z});
+      const float yaw = a * 1.5f + 0.7f;
+      const Vector3 focus = marble->transform().position() + Vector3(0, 1.7f, 0);
+      cameraObject->transform().SetPosition(focus + Vector3(-8 * std::sin(yaw), 4, -8 * std::cos(yaw)));
+      cameraObject->transform().LookAt(focus);
+    };
+
+    std::vector<double> fps;
+    for (auto _ : state) {
+      fps.clear();
+      for (int i = 0; i < kWarmUpFrames + kFrames; ++i, ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        place();
+        if (i == kWarmUpFrames) {
+          if (const char* shot = std::getenv("BENCH_SCREENSHOT")) rs.SaveScreenshot(shot);  // to look at the scene
+        }
+        world.RunFrame(1.0 / 60);
+        if (!std::getenv("BENCH_NO_FINISH")) glFinish(); else glFlush();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (i >= kWarmUpFrames) fps.push_back(1.0 / seconds);
+      }
+    }
+    std::sort(fps.begin(), fps.end());
+    state.counters["median_fps"] = fps[fps.size() / 2];
+    state.counters["p10_fps"] = fps[fps.size() / 10];  // 90% of frames are at least this fast
+    state.counters["triangles"] = static_cast<double>(rs.stats().trianglesDrawn);
+    state.counters["draw_items"] = static_cast<double>(rs.stats().drawItems);
+    state.counters["chunks"] = static_cast<double>(rs.stats().chunks);
+    state.counters["culled_chunks"] = static_cast<double>(rs.stats().culledChunks);
+  }
+}
+
+void BM_LevelMoving(benchmark::State& state) { RunLevel(state, true); }
+void BM_LevelStill(benchmark::State& state) { RunLevel(state, false); }
+
+BENCHMARK(BM_LevelMoving)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStill)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

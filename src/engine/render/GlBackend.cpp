@@ -1,0 +1,463 @@
+#include "engine/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/OverlayDrawList.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
+
+struct GpuGeometry {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  std::uint64_t version = 0;
+  std::uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  std::uint64_t version = 0;
+  std::uint64_t lastUsed = 0;
+};
+
+void FreeGeometry(GpuGeometry& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ibo) glDeleteBuffers(1, &g.ibo);
+  g = GpuGeometry{};
+}
+
+GLuint CompileStage(GLenum type, const std::string& text, std::string& log) {
+  GLuint shader = glCreateShader(type);
+  const char* source = text.c_str();
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string info(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, info.data());
+    log += info;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::string& log) {
+  std::string stageLog;
+  const GLuint vs = CompileStage(GL_VERTEX_SHADER, ComposeShader(source.vertex, dialect, ShaderStage::Vertex), stageLog);
+  const GLuint fs =
+      CompileStage(GL_FRAGMENT_SHADER, ComposeShader(source.fragment, dialect, ShaderStage::Fragment), stageLog);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    log += std::string(source.name) + ": " + stageLog;
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string info(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, length, nullptr, info.data());
+    log += std::string(source.name) + " link: " + info;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }  // NOLINT: GL's buffer offsets
+
+}  // namespace
+
+struct GlBackend::State {
+  GLuint scene = 0, sky = 0, overlay = 0;
+  struct {
+    GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange,
+        texture, color, alphaMode, fogColor;
+  } su{};
+  GLint skyInverse = -1, skyTop = -1, skyHorizon = -1;
+  GLint overlayScreen = -1, overlayTexture = -1;
+  GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
+  GLuint white = 0;
+  std::unordered_map<std::uint64_t, GpuGeometry> batches;
+  std::unordered_map<const Mesh*, GpuGeometry> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  std::uint64_t frame = 1;
+  bool reportedError = false;
+  std::vector<float> overlayVertices;
+
+  void Upload(GpuGeometry& g, std::size_t n, const Vector3* positions, const Vector3* normals, const Vector2* uv,
+              const std::int32_t* indices, std::size_t indexCount) {
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const std::size_t pBytes = n * sizeof(Vector3), nBytes = n * sizeof(Vector3), uBytes = n * sizeof(Vector2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pBytes + nBytes + uBytes), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pBytes), positions);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(pBytes), static_cast<GLsizeiptr>(nBytes), normals);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(pBytes + nBytes), static_cast<GLsizeiptr>(uBytes), uv);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, Offset(pBytes));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, Offset(pBytes + nBytes));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::int32_t)), indices,
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(indexCount);
+  }
+
+  GpuGeometry* ForBatch(const BatchGeometry& b) {
+    GpuGeometry& g = batches[b.id];
+    if (!g.vao) {
+      Upload(g, b.positions.size(), b.positions.data(), b.normals.data(), b.uv.data(), b.indices.data(),
+             b.indices.size());
+    }
+    g.lastUsed = frame;
+    return &g;
+  }
+
+  GpuGeometry* ForMesh(const Mesh& mesh) {
+    GpuGeometry& g = meshes[&mesh];
+    if (g.version != mesh.version()) {
+      const std::size_t n = mesh.vertices().size();
+      std::vector<Vector3> normals = mesh.normals();
+      std::vector<Vector2> uv = mesh.uv();
+      normals.resize(n, Vector3(0, 1, 0));
+      uv.resize(n, Vector2(0));
+      Upload(g, n, mesh.vertices().data(), normals.data(), uv.data(), mesh.triangles().data(),
+             mesh.triangles().size());
+      g.version = mesh.version();
+    }
+    g.lastUsed = frame;
+    return &g;
+  }
+
+  GLuint ForTexture(const Texture* texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return white;
+    GpuTexture& t = textures[texture];
+    if (!t.id || t.version != texture->version()) {
+      if (!t.id) glGenTextures(1, &t.id);
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      // GL's first row is the bottom one; texture coordinates have v = 0 at the bottom.
+      const auto w = static_cast<std::size_t>(texture->width()), h = static_cast<std::size_t>(texture->height());
+      std::vector<std::uint8_t> flipped(w * h * 4);
+      for (std::size_t row = 0; row < h; ++row) {
+        std::memcpy(&flipped[row * w * 4], &texture->pixels()[(h - 1 - row) * w * 4], w * 4);
+      }
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   flipped.data());
+      const GLint wrap = texture->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      const bool linear = texture->filter == TextureFilter::Linear;
+      GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
+      if (texture->mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;  // one level: cheap
+      }
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+      t.version = texture->version();
+    }
+    t.lastUsed = frame;
+    return t.id;
+  }
+
+  void CollectGarbage() {
+    if (frame % 120 != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (frame - it->second.lastUsed > kUnusedFramesBeforeFree) {
+        FreeGeometry(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (frame - it->second.lastUsed > kUnusedFramesBeforeFree) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+std::string GlBackend::CheckPrograms(GlslDialect dialect) {
+  std::string log;
+  for (const ProgramSource* source : {&shader_source::kScene, &shader_source::kSky, &shader_source::kOverlay}) {
+    if (GLuint p = BuildProgram(*source, dialect, log)) glDeleteProgram(p);
+  }
+  return log;
+}
+
+GlBackend::GlBackend(Window& window) : window_(window), state_(std::make_unique<State>()) {}
+
+std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
+  window.MakeCurrent();
+  std::unique_ptr<GlBackend> backend(new GlBackend(window));
+  State& s = *backend->state_;
+  std::string log;
+  s.scene = BuildProgram(shader_source::kScene, GlslDialect::Core330, log);
+  s.sky = BuildProgram(shader_source::kSky, GlslDialect::Core330, log);
+  s.overlay = BuildProgram(shader_source::kOverlay, GlslDialect::Core330, log);
+  if (!s.scene || !s.sky || !s.overlay) {
+    Log::Error("renderer: shaders do not build: " + log);
+    return nullptr;
+  }
+  auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+  s.su = {u(s.scene, "u_model"),          u(s.scene, "u_normalMatrix"), u(s.scene, "u_viewProjection"),
+          u(s.scene, "u_lightDirection"), u(s.scene, "u_lightColor"),   u(s.scene, "u_ambient"),
+          u(s.scene, "u_cameraPosition"), u(s.scene, "u_fogRange"),     u(s.scene, "u_texture"),
+          u(s.scene, "u_color"),          u(s.scene, "u_alphaMode"),    u(s.scene, "u_fogColor")};
+  s.skyInverse = u(s.sky, "u_inverseViewProjection");
+  s.skyTop = u(s.sky, "u_top");
+  s.skyHorizon = u(s.sky, "u_horizon");
+  s.overlayScreen = u(s.overlay, "u_screenSize");
+  s.overlayTexture = u(s.overlay, "u_texture");
+
+  glGenVertexArrays(1, &s.emptyVao);
+  glGenVertexArrays(1, &s.overlayVao);
+  glGenBuffers(1, &s.overlayVbo);
+  glBindVertexArray(s.overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+  constexpr GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s.white);
+  glBindTexture(GL_TEXTURE_2D, s.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return backend;
+}
+
+GlBackend::~GlBackend() {
+  window_.MakeCurrent();
+  State& s = *state_;
+  for (auto& [id, g] : s.batches) FreeGeometry(g);
+  for (auto& [mesh, g] : s.meshes) FreeGeometry(g);
+  for (auto& [texture, t] : s.textures) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &s.white);
+  glDeleteBuffers(1, &s.overlayVbo);
+  glDeleteVertexArrays(1, &s.overlayVao);
+  glDeleteVertexArrays(1, &s.emptyVao);
+  glDeleteProgram(s.scene);
+  glDeleteProgram(s.sky);
+  glDeleteProgram(s.overlay);
+}
+
+int GlBackend::width() const { return window_.width(); }
+int GlBackend::height() const { return window_.height(); }
+
+std::size_t GlBackend::gpuBatches() const { return state_->batches.size(); }
+std::size_t GlBackend::gpuMeshes() const { return state_->meshes.size(); }
+std::size_t GlBackend::gpuTextures() const { return state_->textures.size(); }
+
+void GlBackend::Release(const std::vector<std::uint64_t>& batchIds) {
+  for (std::uint64_t id : batchIds) {
+    auto it = state_->batches.find(id);
+    if (it == state_->batches.end()) continue;
+    FreeGeometry(it->second);
+    state_->batches.erase(it);
+  }
+}
+
+void GlBackend::Draw(const FrameDescription& frame) {
+  State& s = *state_;
+  glViewport(0, 0, frame.width, frame.height);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  const Vector4 back = frame.sky.horizon;
+  glClearColor(back.r, back.g, back.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (frame.hasCamera) {
+    const Matrix4 viewProjection = frame.projection * frame.view;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Front faces are clockwise on screen with this game's camera convention.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(s.scene);
+    glUniformMatrix4fv(s.su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(s.su.lightDirection, 1, &frame.light.direction[0]);
+    glUniform3fv(s.su.lightColor, 1, &frame.light.color[0]);
+    glUniform3fv(s.su.ambient, 1, &frame.light.ambient[0]);
+    glUniform3fv(s.su.cameraPosition, 1, &frame.cameraPosition[0]);
+    const Vector2 fogRange = frame.fog.enabled ? Vector2(frame.fog.start, frame.fog.end) : Vector2(0, 0);
+    glUniform2fv(s.su.fogRange, 1, &fogRange[0]);
+    glUniform3fv(s.su.fogColor, 1, &frame.sky.horizon[0]);
+    glUniform1i(s.su.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    const Texture* boundTexture = nullptr;
+    bool anyBound = false;
+    auto draw = [&](const DrawItem& item) {
+      GpuGeometry* g = item.batch ? s.ForBatch(*item.batch) : (item.mesh ? s.ForMesh(*item.mesh) : nullptr);
+      if (!g || g->count == 0) return;
+      glUniformMatrix4fv(s.su.model, 1, GL_FALSE, &item.model[0][0]);
+      const glm::mat3 normalMatrix = item.batch ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(item.model)));
+      glUniformMatrix3fv(s.su.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+      glUniform4fv(s.su.color, 1, &item.color[0]);
+      const int alphaMode = item.shader == ShaderKind::Diffuse ? 0 : item.shader == ShaderKind::TransparentVertexLit ? 1 : 2;
+      glUniform1i(s.su.alphaMode, alphaMode);
+      if (!anyBound || item.texture != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, s.ForTexture(item.texture));
+        boundTexture = item.texture;
+        anyBound = true;
+      }
+      glBindVertexArray(g->vao);
+      if (!item.batch) {
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        return;
+      }
+      // The facing ranges lie one after another: draw each run of wanted ones at once.
+      constexpr int kCount = static_cast<int>(Facing::Count);
+      const auto wanted = [&item](int f) {
+        return ((item.visibleRanges >> f) & 1u) != 0 || item.batch->ranges[f].indexCount == 0;
+      };
+      for (int f = 0; f < kCount;) {
+        if (!wanted(f)) {
+          ++f;
+          continue;
+        }
+        const std::int32_t start = item.batch->ranges[f].firstIndex;
+        std::int32_t end = start;
+        for (; f < kCount && wanted(f); ++f) end = item.batch->ranges[f].firstIndex + item.batch->ranges[f].indexCount;
+        if (end > start) {
+          glDrawElements(GL_TRIANGLES, end - start, GL_UNSIGNED_INT,
+                         Offset(static_cast<std::size_t>(start) * sizeof(std::int32_t)));
+        }
+      }
+    };
+    for (const DrawItem& item : frame.opaque) draw(item);
+    // The sky after the opaque scene: only the pixels nothing covered run its shader.
+    if (frame.sky.gradient) {
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(s.sky);
+      const Matrix4 inverse = glm::inverse(viewProjection);
+      glUniformMatrix4fv(s.skyInverse, 1, GL_FALSE, &inverse[0][0]);
+      glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
+      glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
+      glBindVertexArray(s.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glEnable(GL_CULL_FACE);
+      glUseProgram(s.scene);
+    }
+    if (!frame.transparent.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (const DrawItem& item : frame.transparent) draw(item);
+      glDepthMask(GL_TRUE);
+    }
+  }
+
+  if (frame.overlay && !frame.overlay->empty()) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(s.overlay);
+    glUniform2f(s.overlayScreen, static_cast<float>(std::max(frame.width, 1)),
+                static_cast<float>(std::max(frame.height, 1)));
+    glUniform1i(s.overlayTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    std::vector<float>& v = s.overlayVertices;
+    v.clear();
+    for (const OverlayQuad& q : *frame.overlay) {
+      // Quad texture coordinates have v = 0 at the picture's top; uploads put the top row last.
+      const float x0 = q.min.x, y0 = q.min.y, x1 = q.max.x, y1 = q.max.y;
+      const float u0 = q.uvMin.x, u1 = q.uvMax.x, t0 = 1 - q.uvMax.y, t1 = 1 - q.uvMin.y;
+      const float corners[6][4] = {{x0, y0, u0, t0}, {x1, y0, u1, t0}, {x1, y1, u1, t1},
+                                   {x0, y0, u0, t0}, {x1, y1, u1, t1}, {x0, y1, u0, t1}};
+      for (const auto& c : corners) v.insert(v.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
+    }
+    glBindVertexArray(s.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    const auto& quads = *frame.overlay;
+    std::size_t start = 0;
+    while (start < quads.size()) {
+      std::size_t end = start + 1;
+      while (end < quads.size() && quads[end].texture == quads[start].texture) ++end;
+      glBindTexture(GL_TEXTURE_2D, s.ForTexture(quads[start].texture.get()));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+      start = end;
+    }
+  }
+  glBindVertexArray(0);
+
+  if (!s.reportedError) {
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+      Log::Error("renderer: OpenGL error " + std::to_string(error) + " in a frame");
+      s.reportedError = true;
+    }
+  }
+  ++s.frame;
+  s.CollectGarbage();
+}
+
+bool GlBackend::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+  width = window_.width();
+  height = window_.height();
+  if (width <= 0 || height <= 0) return false;
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> bottomUp(w * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgba.resize(bottomUp.size());
+  for (std::size_t row = 0; row < h; ++row) {
+    std::memcpy(&rgba[row * w * 4], &bottomUp[(h - 1 - row) * w * 4], w * 4);
+  }
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a frame is opaque
+  return true;
+}
+
+void GlBackend::Present() { window_.Swap(); }
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class SceneBatcher;
+
+// Holds the mesh a renderer on the same object draws (and a mesh collider may share).
+class MeshFilter final : public Component {
+ public:
+  MeshFilter() = default;
+  explicit MeshFilter(std::shared_ptr<Mesh> m) : mesh(std::move(m)) {}
+  ~MeshFilter() override;
+  MeshFilter(const MeshFilter&) = delete;
+  MeshFilter& operator=(const MeshFilter&) = delete;
+
+  std::shared_ptr<Mesh> mesh;
+
+ private:
+  friend class SceneBatcher;
+  SceneBatcher* watcher_ = nullptr;  // told when this filter goes
+  int watcherRecord_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/SceneBatcher.h"
+
+namespace engine {
+
+std::vector<MeshRenderer*>& MeshRenderer::Unclaimed() {
+  static std::vector<MeshRenderer*> waiting;
+  return waiting;
+}
+
+void MeshRenderer::OnCreate() {
+  if (unclaimedIndex_ >= 0 || owner_) return;
+  unclaimedIndex_ = static_cast<int>(Unclaimed().size());
+  Unclaimed().push_back(this);
+}
+
+MeshRenderer::~MeshRenderer() {
+  if (owner_) owner_->Forget(*this);
+  if (unclaimedIndex_ >= 0) SceneBatcher::Unlist(*this);
+}
+
+}  // namespace engine

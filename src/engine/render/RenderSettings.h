@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/scene/Math.h"
+
+namespace engine {
+
+// The backdrop: a vertical gradient from the horizon up to the zenith, or one plain colour.
+struct SkySettings {
+  bool gradient = true;
+  Vector4 top{0.30f, 0.50f, 0.85f, 1};
+  Vector4 horizon{0.75f, 0.85f, 0.95f, 1};  // also the fog colour, so far ground melts into it
+};
+
+// Linear fog by distance from the camera: none before `start`, full at `end`. Beyond `end`
+// nothing is drawn (whole chunks are skipped), which is where the terrain's range ends.
+struct FogSettings {
+  bool enabled = true;
+  float start = 28.0f;
+  float end = 48.0f;
+};
+
+// One directional light (the sun) and an ambient term.
+struct LightSettings {
+  Vector3 direction = glm::normalize(Vector3(-0.35f, -0.8f, 0.45f));  // the way the light travels
+  Vector4 color{0.75f, 0.75f, 0.72f, 1};
+  Vector4 ambient{0.38f, 0.40f, 0.45f, 1};
+};
+
+}  // namespace engine

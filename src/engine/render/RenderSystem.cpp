@@ -1,0 +1,83 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world)
+    : RenderSystem(world, std::make_unique<NullBackend>(kDefaultWidth, kDefaultHeight)) {}
+
+RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
+    : world_(world),
+      backend_(backend ? std::move(backend) : std::make_unique<NullBackend>(kDefaultWidth, kDefaultHeight)),
+      headless_(dynamic_cast<NullBackend*>(backend_.get()) != nullptr),
+      batcher_(world) {}
+
+RenderSystem::~RenderSystem() = default;
+
+std::unique_ptr<RenderSystem> RenderSystem::ForWindow(World& world, Window& window) {
+  return std::make_unique<RenderSystem>(world, GlBackend::Create(window));
+}
+
+int RenderSystem::targetWidth() const { return backend_->width(); }
+int RenderSystem::targetHeight() const { return backend_->height(); }
+
+void RenderSystem::SaveScreenshot(std::filesystem::path file) { screenshots_.push_back(std::move(file)); }
+
+Camera* RenderSystem::FindCamera(World& world) const {
+  for (GameObject* object : world.FindAllWithTag("MainCamera")) {
+    if (!object->activeInHierarchy()) continue;
+    if (auto* camera = object->GetComponent<Camera>(); camera && camera->enabled) return camera;
+  }
+  return nullptr;
+}
+
+void RenderSystem::Render(World& world) {
+  batcher_.Sync();
+  FrameDescription frame;
+  frame.width = backend_->width();
+  frame.height = backend_->height();
+  frame.fog = fog;
+  frame.light = light;
+  frame.light.direction = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : Vector3(0, -1, 0);
+  if (Camera* camera = FindCamera(world)) {
+    frame.hasCamera = true;
+    frame.view = camera->worldToCameraMatrix();
+    frame.projection = camera->projectionMatrix();
+    frame.cameraPosition = camera->transform().position();
+    frame.sky = camera->sky;
+    const float reach = fog.enabled && fog.end > fog.start ? std::min(fog.end, camera->farClipPlane)
+                                                           : camera->farClipPlane;
+    batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame,
+                     camera->orthographic ? camera->transform().forward() : Vector3(0));
+  }
+  frame.overlay = &overlay_.quads();
+  backend_->Release(batcher_.TakeReleased());
+  backend_->Draw(frame);
+
+  for (const auto& file : screenshots_) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!backend_->ReadPixels(w, h, rgba)) {
+      Log::Error("screenshot \"" + file.string() + "\" not saved: no picture (headless)");
+      continue;
+    }
+    const std::string error = WritePng(file, w, h, rgba);
+    if (error.empty()) {
+      Log::Info("screenshot saved to \"" + file.string() + "\"");
+    } else {
+      Log::Error("screenshot not saved: " + error);
+    }
+  }
+  screenshots_.clear();
+  backend_->Present();
+  overlay_.Clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/render/OverlayDrawList.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SceneBatcher.h"
+
+namespace engine {
+
+class Camera;
+class RenderBackend;
+class Window;
+class World;
+
+// Draws the world last in every frame: every active renderer with a mesh through the main
+// camera, then the overlay list, then shows the frame. Built from a World alone it draws
+// nothing (headless); give it a GL backend to draw into a window.
+class RenderSystem final : public Subsystem {
+ public:
+  static constexpr int kDefaultWidth = 1280;
+  static constexpr int kDefaultHeight = 720;
+
+  explicit RenderSystem(World& world);
+  RenderSystem(World& world, std::unique_ptr<RenderBackend> backend);
+  ~RenderSystem() override;
+
+  // A renderer that draws into the window through OpenGL; headless when GL cannot start
+  // (logged).
+  static std::unique_ptr<RenderSystem> ForWindow(World& world, Window& window);
+
+  void Render(World& world) override;
+
+  int targetWidth() const;
+  int targetHeight() const;
+
+  // The user interface's quads for this frame; drawn and cleared by Render.
+  OverlayDrawList& overlay() { return overlay_; }
+
+  // Saves the next frame as a PNG when it has been drawn (before it is shown); the outcome is
+  // logged. Headless there is no picture: logged as an error.
+  void SaveScreenshot(std::filesystem::path file);
+
+  RenderBackend& backend() { return *backend_; }
+  bool headless() const { return headless_; }
+  const SceneBatcher::Stats& stats() const { return batcher_.stats(); }
+
+  FogSettings fog;
+  LightSettings light;
+
+ private:
+  Camera* FindCamera(World& world) const;
+
+  World& world_;
+  std::unique_ptr<RenderBackend> backend_;
+  bool headless_;
+  SceneBatcher batcher_;
+  OverlayDrawList overlay_;
+  std::vector<std::filesystem::path> screenshots_;
+};
+
+}  // namespace engine

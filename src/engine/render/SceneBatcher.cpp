@@ -1,0 +1,527 @@
+#include "engine/render/SceneBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+std::int64_t ChunkKey(const Vector3& p) {
+  const auto cx = static_cast<std::int64_t>(std::floor(p.x / SceneBatcher::kChunkSize));
+  const auto cz = static_cast<std::int64_t>(std::floor(p.z / SceneBatcher::kChunkSize));
+  return (cx << 32) ^ (cz & 0xffffffff);
+}
+
+Bounds LocalBounds(const Mesh& mesh) {
+  Bounds b;
+  if (mesh.vertices().empty()) return b;
+  Vector3 lo = mesh.vertices().front(), hi = lo;
+  for (const Vector3& v : mesh.vertices()) {
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  b.center = (lo + hi) * 0.5f;
+  b.extents = (hi - lo) * 0.5f;
+  return b;
+}
+
+Bounds Transformed(const Bounds& local, const Matrix4& m) {
+  Bounds b;
+  b.center = Vector3(m * Vector4(local.center, 1));
+  const glm::mat3 a(m);
+  for (int i = 0; i < 3; ++i) {
+    b.extents[i] = std::abs(a[0][i]) * local.extents.x + std::abs(a[1][i]) * local.extents.y +
+                   std::abs(a[2][i]) * local.extents.z;
+  }
+  return b;
+}
+
+Bounds Union(const Bounds& a, const Bounds& b) {
+  const Vector3 lo = glm::min(a.min(), b.min()), hi = glm::max(a.max(), b.max());
+  return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+// Indices that point past the vertices (vertices replaced after the triangles) draw nothing.
+bool IndicesValid(const Mesh& mesh) {
+  const auto count = static_cast<std::int32_t>(mesh.vertices().size());
+  return std::all_of(mesh.triangles().begin(), mesh.triangles().end(),
+                     [count](std::int32_t i) { return i >= 0 && i < count; });
+}
+
+bool IsIdentity(const Matrix4& m) { return m == Matrix4(1.0f); }
+
+}  // namespace
+
+SceneBatcher::SceneBatcher(World& world) : world_(world) {}
+
+SceneBatcher::~SceneBatcher() {
+  for (Record& r : records_) {
+    if (r.renderer) r.renderer->owner_ = nullptr;
+    if (r.filterWatched && r.filter) r.filter->watcher_ = nullptr;
+  }
+}
+
+bool SceneBatcher::SameMaterial(const MaterialState& a, const MaterialState& b) {
+  return a.shader == b.shader && a.texture == b.texture && a.color == b.color;
+}
+
+void SceneBatcher::Unlist(MeshRenderer& renderer) {
+  auto& waiting = MeshRenderer::Unclaimed();
+  const int index = renderer.unclaimedIndex_;
+  if (index < 0 || static_cast<std::size_t>(index) >= waiting.size()) return;
+  MeshRenderer* last = waiting.back();
+  waiting[static_cast<std::size_t>(index)] = last;
+  last->unclaimedIndex_ = index;
+  waiting.pop_back();
+  renderer.unclaimedIndex_ = -1;
+}
+
+namespace {
+// The checks below touch four objects per renderer, scattered in memory; asking for them a
+// few records ahead keeps the walk over a full level's 25,000 sides from waiting on memory.
+void PrefetchObject(const void* p, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(p);
+  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+}
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
+void SceneBatcher::Sync() {
+  ++frame_;
+  stats_.chunksRebuilt = 0;
+  auto& waiting = MeshRenderer::Unclaimed();
+  for (std::size_t i = 0; i < waiting.size();) {
+    MeshRenderer* r = waiting[i];
+    if (&r->gameObject().world() == &world_) {
+      Unlist(*r);  // puts the last one at i
+      Adopt(*r);
+    } else {
+      ++i;
+    }
+  }
+
+  const bool activationChanged = world_.activationVersion() != lastActivation_;
+  lastActivation_ = world_.activationVersion();
+  const std::size_t count = records_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) {
+      const Record& ahead = records_[i + kPrefetchAhead];
+      if (ahead.renderer) {
+        PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
+        PrefetchObject(ahead.transform, sizeof(Transform));
+        if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
+        if (ahead.mesh) PrefetchObject(ahead.mesh.get(), sizeof(Mesh));
+      }
+    }
+    const Record& rec = records_[i];
+    if (!rec.renderer || Unchanged(rec, activationChanged)) continue;
+    Update(static_cast<int>(i), activationChanged);
+  }
+  // Renderers that have kept still long enough join their chunk's batch again.
+  for (std::size_t i = 0; i < loose_.size();) {
+    const int index = loose_[i];
+    if (frame_ - records_[static_cast<std::size_t>(index)].lastChange >= kSettleFrames) {
+      Unplace(index);
+      Place(index, Placement::Chunk);
+    } else {
+      ++i;
+    }
+  }
+  for (std::int64_t key : dirtyChunks_) {
+    auto it = chunks_.find(key);
+    if (it == chunks_.end() || !it->second.dirty) continue;
+    if (it->second.members.empty()) {
+      for (Group& g : it->second.groups) released_.push_back(g.geometry.id);
+      chunks_.erase(it);
+      continue;
+    }
+    Rebuild(it->second);
+  }
+  dirtyChunks_.clear();
+
+  stats_.chunks = chunks_.size();
+  stats_.looseRenderers = loose_.size();
+  stats_.batches = 0;
+  for (const auto& [key, chunk] : chunks_) stats_.batches += chunk.groups.size();
+}
+
+bool SceneBatcher::Unchanged(const Record& rec, bool activationChanged) const {
+  if (!rec.placedOnce || !rec.filter) return false;
+  if (!rec.filterWatched && !rec.filterRef) return false;
+  const Mesh* mesh = rec.filter->mesh.get();
+  if (mesh != rec.mesh.get() || (mesh && mesh->version() != rec.meshVersion)) return false;
+  if (rec.transform->version() != rec.transformVersion) return false;
+  const MeshRenderer& r = *rec.renderer;
+  const Material& m = r.material_;
+  if (m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color) {
+    return false;
+  }
+  if (r.enabled != rec.enabled) return false;
+  return !activationChanged || r.gameObject().activeInHierarchy() == rec.active;
+}
+
+void SceneBatcher::Adopt(MeshRenderer& renderer) {
+  int index;
+  if (!freeRecords_.empty()) {
+    index = freeRecords_.back();
+    freeRecords_.pop_back();
+  } else {
+    index = static_cast<int>(records_.size());
+    records_.emplace_back();
+  }
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  rec = Record{};
+  rec.renderer = &renderer;
+  rec.transform = &renderer.gameObject().transform();
+  rec.active = renderer.gameObject().activeInHierarchy();
+  renderer.owner_ = this;
+  renderer.record_ = index;
+  Update(index, true);
+}
+
+void SceneBatcher::ResolveFilter(int index) {
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.filter && (rec.filterWatched || rec.filterRef)) return;
+  rec.filter = nullptr;
+  rec.filterWatched = false;
+  rec.filterRef.reset();
+  auto* f = rec.renderer->GetComponent<MeshFilter>();
+  if (!f) return;
+  rec.filter = f;
+  if (!f->watcher_) {
+    f->watcher_ = this;
+    f->watcherRecord_ = index;
+    rec.filterWatched = true;
+  } else {
+    rec.filterRef = f;  // a second renderer on the object: checked by reference instead
+  }
+}
+
+void SceneBatcher::FilterGone(MeshFilter& filter) {
+  const int index = filter.watcherRecord_;
+  if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return;
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.filter == &filter) {
+    rec.filter = nullptr;
+    rec.filterWatched = false;
+  }
+}
+
+void SceneBatcher::Update(int index, bool activationChanged) {
+  ResolveFilter(index);
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  MeshRenderer& r = *rec.renderer;
+  GameObject& object = r.gameObject();
+  MeshFilter* filter = rec.filter;
+  Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+  const bool geometryChanged = mesh != rec.mesh.get() || (mesh && mesh->version() != rec.meshVersion);
+  const std::uint64_t transformVersion = rec.transform->version();
+  const bool moved = transformVersion != rec.transformVersion;
+  const Material& m = r.material();
+  const bool materialChanged =
+      m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color;
+  const bool active = activationChanged ? object.activeInHierarchy() : rec.active;
+  const bool enabled = r.enabled;
+  if (!geometryChanged && !moved && !materialChanged && active == rec.active && enabled == rec.enabled &&
+      rec.placedOnce) {
+    return;
+  }
+
+  Unplace(index);
+  if (geometryChanged) {
+    rec.mesh = filter ? filter->mesh : nullptr;
+    rec.meshVersion = mesh ? mesh->version() : 0;
+    rec.localBounds = mesh ? LocalBounds(*mesh) : Bounds{};
+    rec.meshValid = mesh && IndicesValid(*mesh);
+    if (mesh && !rec.meshValid) {
+      Log::Warning("mesh of \"" + object.name() + "\" has triangles past its vertices; not drawn");
+    }
+  }
+  if (moved || geometryChanged) {
+    rec.transformVersion = transformVersion;
+    rec.model = rec.transform->localToWorldMatrix();
+    rec.bounds = Transformed(rec.localBounds, rec.model);
+  }
+  if (materialChanged) rec.material = MaterialState{m.shader(), m.mainTexture, m.color};
+  rec.active = active;
+  rec.enabled = enabled;
+
+  const bool drawable = active && enabled && rec.meshValid && !rec.mesh->triangles().empty();
+  if (!drawable) return;
+  const bool keepsChanging = rec.placedOnce && (moved || materialChanged || geometryChanged);
+  rec.placedOnce = true;
+  if (keepsChanging) {
+    rec.lastChange = frame_;
+    Place(index, Placement::Loose);
+  } else {
+    Place(index, Placement::Chunk);
+  }
+}
+
+void SceneBatcher::Place(int index, Placement where) {
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  rec.placement = where;
+  if (where == Placement::Loose) {
+    rec.slot = static_cast<int>(loose_.size());
+    loose_.push_back(index);
+  } else if (where == Placement::Chunk) {
+    rec.chunk = ChunkKey(rec.bounds.center);
+    Chunk& chunk = chunks_[rec.chunk];
+    rec.slot = static_cast<int>(chunk.members.size());
+    chunk.members.push_back(index);
+    MarkDirty(rec.chunk, chunk);
+  }
+}
+
+void SceneBatcher::Unplace(int index) {
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  std::vector<int>* list = nullptr;
+  if (rec.placement == Placement::Loose) {
+    list = &loose_;
+  } else if (rec.placement == Placement::Chunk) {
+    Chunk& chunk = chunks_[rec.chunk];
+    list = &chunk.members;
+    MarkDirty(rec.chunk, chunk);
+  }
+  if (list) {
+    const int last = list->back();
+    (*list)[static_cast<std::size_t>(rec.slot)] = last;
+    records_[static_cast<std::size_t>(last)].slot = rec.slot;
+    list->pop_back();
+  }
+  rec.placement = Placement::None;
+  rec.slot = -1;
+}
+
+void SceneBatcher::MarkDirty(std::int64_t key, Chunk& chunk) {
+  if (chunk.dirty) return;
+  chunk.dirty = true;
+  dirtyChunks_.push_back(key);
+}
+
+void SceneBatcher::Forget(MeshRenderer& renderer) {
+  const int index = renderer.record_;
+  if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return;
+  Unplace(index);
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.filterWatched && rec.filter) rec.filter->watcher_ = nullptr;
+  records_[static_cast<std::size_t>(index)] = Record{};
+  freeRecords_.push_back(index);
+  renderer.owner_ = nullptr;
+  renderer.record_ = -1;
+}
+
+namespace {
+
+constexpr int kFacings = static_cast<int>(Facing::Count);
+
+// Vertices and triangles of one facing while a group is built.
+struct FacingPart {
+  std::vector<Vector3> positions, normals;
+  std::vector<Vector2> uv;
+  std::vector<std::int32_t> indices;
+  float plane = 0;
+  bool any = false;
+};
+
+Facing Classify(const Vector3& a, const Vector3& b, const Vector3& c, float& plane) {
+  const Vector3 n = glm::cross(b - a, c - a);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (a[axis] != b[axis] || a[axis] != c[axis] || n[axis] == 0) continue;
+    plane = a[axis];
+    static constexpr Facing positive[3] = {Facing::PosX, Facing::PosY, Facing::PosZ};
+    static constexpr Facing negative[3] = {Facing::NegX, Facing::NegY, Facing::NegZ};
+    return n[axis] > 0 ? positive[axis] : negative[axis];
+  }
+  return Facing::Mixed;
+}
+
+bool IsPositive(Facing f) { return f == Facing::PosX || f == Facing::PosY || f == Facing::PosZ; }
+int AxisOf(Facing f) {
+  switch (f) {
+    case Facing::PosX:
+    case Facing::NegX:
+      return 0;
+    case Facing::PosY:
+    case Facing::NegY:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+// The ranges of a batch that face an eye at `eye` (or along an orthographic direction).
+std::uint8_t VisibleRanges(const BatchGeometry& g, const Vector3& eye, const Vector3& orthographicDirection) {
+  constexpr float kSlack = 1e-3f;  // keep faces seen nearly edge-on
+  std::uint8_t mask = 0;
+  for (int i = 0; i < kFacings; ++i) {
+    const FacingRange& r = g.ranges[i];
+    if (r.indexCount == 0) continue;
+    const auto f = static_cast<Facing>(i);
+    bool visible = true;
+    if (f != Facing::Mixed) {
+      const int axis = AxisOf(f);
+      if (orthographicDirection != Vector3(0)) {
+        visible = IsPositive(f) ? orthographicDirection[axis] < kSlack : orthographicDirection[axis] > -kSlack;
+      } else {
+        visible = IsPositive(f) ? eye[axis] > r.plane - kSlack : eye[axis] < r.plane + kSlack;
+      }
+    }
+    if (visible) mask = static_cast<std::uint8_t>(mask | (1u << i));
+  }
+  return mask;
+}
+
+}  // namespace
+
+void SceneBatcher::Rebuild(Chunk& chunk) {
+  chunk.dirty = false;
+  ++stats_.chunksRebuilt;
+  ++stats_.totalRebuilds;
+  for (Group& g : chunk.groups) released_.push_back(g.geometry.id);
+  chunk.groups.clear();
+  std::vector<std::vector<FacingPart>> parts;  // per group
+  std::vector<std::int32_t> remap;
+  std::vector<Vector3> world;
+  std::vector<Facing> triangleFacing;
+  bool first = true;
+  for (int index : chunk.members) {
+    const Record& rec = records_[static_cast<std::size_t>(index)];
+    chunk.bounds = first ? rec.bounds : Union(chunk.bounds, rec.bounds);
+    first = false;
+    auto group = std::find_if(chunk.groups.begin(), chunk.groups.end(),
+                              [&rec](const Group& g) { return SameMaterial(g.material, rec.material); });
+    if (group == chunk.groups.end()) {
+      chunk.groups.push_back(Group{rec.material, BatchGeometry{}, rec.bounds});
+      parts.emplace_back(kFacings);
+      group = chunk.groups.end() - 1;
+      group->geometry.id = nextGeometryId_++;
+    } else {
+      group->bounds = Union(group->bounds, rec.bounds);
+    }
+    std::vector<FacingPart>& groupParts = parts[static_cast<std::size_t>(group - chunk.groups.begin())];
+
+    const Mesh& mesh = *rec.mesh;
+    const std::size_t n = mesh.vertices().size();
+    const bool identity = IsIdentity(rec.model);
+    const glm::mat3 normalMatrix = identity ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(rec.model)));
+    const bool hasNormals = mesh.normals().size() == n, hasUV = mesh.uv().size() == n;
+    world.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      world[i] = identity ? mesh.vertices()[i] : Vector3(rec.model * Vector4(mesh.vertices()[i], 1));
+    }
+    const auto& tris = mesh.triangles();
+    for (int f = 0; f < kFacings; ++f) {
+      FacingPart& part = groupParts[static_cast<std::size_t>(f)];
+      remap.assign(n, -1);
+      for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const auto a = static_cast<std::size_t>(tris[t]), b = static_cast<std::size_t>(tris[t + 1]),
+                   c = static_cast<std::size_t>(tris[t + 2]);
+        float plane = 0;
+        if (Classify(world[a], world[b], world[c], plane) != static_cast<Facing>(f)) continue;
+        if (!part.any) {
+          part.plane = plane;
+          part.any = true;
+        } else {
+          part.plane = IsPositive(static_cast<Facing>(f)) ? std::min(part.plane, plane) : std::max(part.plane, plane);
+        }
+        for (std::size_t v : {a, b, c}) {
+          if (remap[v] < 0) {
+            remap[v] = static_cast<std::int32_t>(part.positions.size());
+            part.positions.push_back(world[v]);
+            const Vector3 normal = hasNormals ? mesh.normals()[v] : Vector3(0, 1, 0);
+            part.normals.push_back(identity ? normal : glm::normalize(normalMatrix * normal));
+            part.uv.push_back(hasUV ? mesh.uv()[v] : Vector2(0));
+          }
+          part.indices.push_back(remap[v]);
+        }
+      }
+    }
+  }
+  // One vertex and index list per group, the facings one after another.
+  for (std::size_t gi = 0; gi < chunk.groups.size(); ++gi) {
+    BatchGeometry& g = chunk.groups[gi].geometry;
+    for (int f = 0; f < kFacings; ++f) {
+      FacingPart& part = parts[gi][static_cast<std::size_t>(f)];
+      const auto base = static_cast<std::int32_t>(g.positions.size());
+      g.ranges[f].firstIndex = static_cast<std::int32_t>(g.indices.size());
+      g.ranges[f].indexCount = static_cast<std::int32_t>(part.indices.size());
+      g.ranges[f].plane = part.plane;
+      g.positions.insert(g.positions.end(), part.positions.begin(), part.positions.end());
+      g.normals.insert(g.normals.end(), part.normals.begin(), part.normals.end());
+      g.uv.insert(g.uv.end(), part.uv.begin(), part.uv.end());
+      for (std::int32_t i : part.indices) g.indices.push_back(base + i);
+    }
+  }
+}
+
+std::vector<std::uint64_t> SceneBatcher::TakeReleased() {
+  std::vector<std::uint64_t> out;
+  out.swap(released_);
+  return out;
+}
+
+void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
+                           const Matrix4& model, const Bounds& bounds, const Vector3& eye,
+                           FrameDescription& frame) {
+  DrawItem item;
+  item.batch = batch;
+  item.visibleRanges = ranges;
+  item.mesh = mesh;
+  item.model = model;
+  item.shader = material.shader ? material.shader->kind() : ShaderKind::Diffuse;
+  item.texture = material.texture.get();
+  item.color = material.color;
+  item.distance = glm::length(bounds.center - eye);
+  const bool transparent = material.shader && material.shader->transparent();
+  (transparent ? frame.transparent : frame.opaque).push_back(item);
+  ++stats_.drawItems;
+  if (batch) {
+    for (int f = 0; f < kFacings; ++f) {
+      if (ranges & (1u << f)) stats_.trianglesDrawn += static_cast<std::size_t>(batch->ranges[f].indexCount / 3);
+    }
+  } else if (mesh) {
+    stats_.trianglesDrawn += mesh->triangles().size() / 3;
+  }
+}
+
+void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, float maxDistance,
+                           FrameDescription& frame, const Vector3& orthographicDirection) {
+  stats_.culledChunks = 0;
+  stats_.drawItems = 0;
+  stats_.trianglesDrawn = 0;
+  const Frustum frustum(clipFromWorld);
+  for (const auto& [key, chunk] : chunks_) {
+    if (chunk.groups.empty()) continue;
+    if (DistanceToBox(eye, chunk.bounds) > maxDistance || !frustum.Intersects(chunk.bounds)) {
+      ++stats_.culledChunks;
+      continue;
+    }
+    for (const Group& g : chunk.groups) {
+      if (!frustum.Intersects(g.bounds)) continue;
+      const std::uint8_t ranges = VisibleRanges(g.geometry, eye, orthographicDirection);
+      if (ranges) AddItem(g.material, &g.geometry, ranges, nullptr, Matrix4(1.0f), g.bounds, eye, frame);
+    }
+  }
+  for (int index : loose_) {
+    const Record& rec = records_[static_cast<std::size_t>(index)];
+    if (DistanceToBox(eye, rec.bounds) > maxDistance || !frustum.Intersects(rec.bounds)) continue;
+    AddItem(rec.material, nullptr, 0xff, rec.mesh.get(), rec.model, rec.bounds, eye, frame);
+  }
+  // Opaque from near to far, so hidden pixels fail the depth test before shading; transparent
+  // from far to near.
+  std::sort(frame.opaque.begin(), frame.opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshFilter;
+class MeshRenderer;
+class Shader;
+class Transform;
+class World;
+
+// Keeps the world's renderers sorted into chunks of tiles and merges the static ones that
+// share a material into one batch per chunk. Only chunks whose members changed (mesh,
+// transform, material, enabled, activity) are rebuilt. A renderer that keeps changing after
+// it was placed (the marble, a fading wall) is drawn on its own until it has been still for
+// kSettleFrames frames.
+class SceneBatcher {
+ public:
+  static constexpr float kChunkSize = 8.0f;  // in tiles (world units), along x and z
+  static constexpr std::uint64_t kSettleFrames = 30;
+
+  struct Stats {
+    std::size_t chunks = 0;          // chunks with members
+    std::size_t chunksRebuilt = 0;   // in the last Sync
+    std::uint64_t totalRebuilds = 0;
+    std::size_t batches = 0;         // material groups over all chunks
+    std::size_t looseRenderers = 0;  // drawn one by one
+    std::size_t culledChunks = 0;    // in the last Collect
+    std::size_t drawItems = 0;       // in the last Collect
+    std::size_t trianglesDrawn = 0;  // in the last Collect, after dropping ranges facing away
+  };
+
+  explicit SceneBatcher(World& world);
+  ~SceneBatcher();
+  SceneBatcher(const SceneBatcher&) = delete;
+  SceneBatcher& operator=(const SceneBatcher&) = delete;
+
+  // Brings the chunks up to date with the renderers.
+  void Sync();
+  // Adds what the camera sees (within maxDistance of cameraPosition) to the frame's lists;
+  // transparent items back to front.
+  // An orthographic camera passes its view direction; a perspective one none (zero).
+  void Collect(const Matrix4& clipFromWorld, const Vector3& cameraPosition, float maxDistance,
+               FrameDescription& frame, const Vector3& orthographicDirection = Vector3(0));
+  // Batch geometry that no longer exists (backends drop their copies).
+  std::vector<std::uint64_t> TakeReleased();
+
+  const Stats& stats() const { return stats_; }
+
+  // Called by a renderer or a filter that is going away.
+  void Forget(MeshRenderer& renderer);
+  void FilterGone(MeshFilter& filter);
+  // Takes a renderer off the list of those no batcher tracks yet.
+  static void Unlist(MeshRenderer& renderer);
+
+ private:
+  struct MaterialState {
+    const Shader* shader = nullptr;
+    std::shared_ptr<Texture> texture;
+    Vector4 color{1, 1, 1, 1};
+  };
+  enum class Placement { None, Chunk, Loose };
+  struct Record {
+    MeshRenderer* renderer = nullptr;
+    Transform* transform = nullptr;
+    MeshFilter* filter = nullptr;
+    bool filterWatched = false;  // the filter tells us when it goes; else filterRef does
+    Ref<MeshFilter> filterRef;
+    std::shared_ptr<Mesh> mesh;
+    std::uint64_t meshVersion = 0;
+    bool meshValid = false;
+    std::uint64_t transformVersion = 0;
+    MaterialState material;
+    bool enabled = false;
+    bool active = false;
+    bool placedOnce = false;
+    Placement placement = Placement::None;
+    std::int64_t chunk = 0;
+    int slot = -1;  // index in the chunk's members or in the loose list
+    std::uint64_t lastChange = 0;
+    Bounds localBounds;
+    Bounds bounds;  // world space
+    Matrix4 model{1.0f};
+  };
+  struct Group {
+    MaterialState material;
+    BatchGeometry geometry;
+    Bounds bounds;
+  };
+  struct Chunk {
+    std::vector<int> members;
+    std::vector<Group> groups;
+    Bounds bounds;
+    bool dirty = false;
+  };
+
+  void Adopt(MeshRenderer& renderer);
+  bool Unchanged(const Record& rec, bool activationChanged) const;
+  void Update(int index, bool activationChanged);
+  void ResolveFilter(int index);
+  void Place(int index, Placement where);
+  void Unplace(int index);
+  void MarkDirty(std::int64_t key, Chunk& chunk);
+  void Rebuild(Chunk& chunk);
+  static bool SameMaterial(const MaterialState& a, const MaterialState& b);
+  void AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
+               const Matrix4& model, const Bounds& bounds, const Vector3& eye, FrameDescription& frame);
+
+  World& world_;
+  std::vector<Record> records_;
+  std::vector<int> freeRecords_;
+  std::unordered_map<std::int64_t, Chunk> chunks_;
+  std::vector<std::int64_t> dirtyChunks_;
+  std::vector<int> loose_;
+  std::vector<std::uint64_t> released_;
+  std::uint64_t frame_ = 0;
+  std::uint64_t lastActivation_ = 0;
+  std::uint64_t nextGeometryId_ = 1;
+  Stats stats_;
+};
+
+}  // namespace engine

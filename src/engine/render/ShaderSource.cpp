@@ -1,0 +1,122 @@
+#include "engine/render/ShaderSource.h"
+
+namespace engine {
+namespace {
+
+// Lighting per vertex: the shaders the content names are vertex-lit, and this keeps the
+// per-pixel work (the software renderer's cost) small.
+constexpr std::string_view kSceneVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProjection;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPosition;
+uniform vec2 u_fogRange;
+out vec2 v_uv;
+out vec3 v_light;
+out float v_fog;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  vec3 n = normalize(u_normalMatrix * a_normal);
+  v_light = u_ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
+  v_uv = a_uv;
+  float d = distance(world.xyz, u_cameraPosition);
+  v_fog = u_fogRange.y > u_fogRange.x
+      ? clamp((u_fogRange.y - d) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
+      : 1.0;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr std::string_view kSceneFragment = R"(
+in vec2 v_uv;
+in vec3 v_light;
+in float v_fog;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+uniform int u_alphaMode;
+uniform vec3 u_fogColor;
+out vec4 o_color;
+void main() {
+  vec4 tex = texture(u_texture, v_uv);
+  vec3 rgb = tex.rgb * u_color.rgb * v_light;
+  float alpha = u_alphaMode == 0 ? 1.0 : (u_alphaMode == 1 ? tex.a * u_color.a : u_color.a);
+  o_color = vec4(mix(u_fogColor, rgb, v_fog), alpha);
+}
+)";
+
+// One triangle that covers the screen, at the far plane. The view direction is interpolated
+// from the corners (the far plane maps linearly to the screen) so each pixel only normalises.
+constexpr std::string_view kSkyVertex = R"(
+uniform mat4 u_inverseViewProjection;
+out vec3 v_direction;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 a = u_inverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = u_inverseViewProjection * vec4(p, 1.0, 1.0);
+  v_direction = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+in vec3 v_direction;
+uniform vec4 u_top;
+uniform vec4 u_horizon;
+out vec4 o_color;
+void main() {
+  float up = clamp(normalize(v_direction).y, 0.0, 1.0);
+  o_color = mix(u_horizon, u_top, sqrt(up));
+}
+)";
+
+constexpr std::string_view kOverlayVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screenSize;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kOverlayFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+}  // namespace
+
+namespace shader_source {
+const ProgramSource kScene{"scene", kSceneVertex, kSceneFragment};
+const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
+const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
+}  // namespace shader_source
+
+std::string ComposeShader(std::string_view body, GlslDialect dialect, ShaderStage stage) {
+  std::string text;
+  if (dialect == GlslDialect::Core330) {
+    text = "#version 330 core\n";
+  } else {
+    text = "#version 300 es\n";
+    if (stage == ShaderStage::Fragment) text += "precision highp float;\nprecision highp int;\n";
+  }
+  text += body;
+  return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+#include <string>
+
+#include "SceneHelpers.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SceneBatcher.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// A grid of tiles like the terrain's: a tile object "x,z" with an "UP" top and a "NORTH" wall.
+void BuildGrid(int size, const std::shared_ptr<Texture>& top, const std::shared_ptr<Texture>& wall) {
+  GameObject* root = GameObject::Create("level1");
+  for (int x = 0; x < size; ++x) {
+    for (int z = 0; z < size; ++z) {
+      GameObject* tile = GameObject::Create(std::to_string(x) + "," + std::to_string(z), root);
+      const auto fx = static_cast<float>(x), fz = static_cast<float>(z);
+      AddMeshObject("UP", UpSquare(fx, fz, 1), top, Shader::kDiffuse, tile);
+      // Through the tile's centre line (so that it falls in the same chunk as the top), facing -z.
+      AddMeshObject("NORTH", Quad({fx - 0.5f, 0, fz}, {fx - 0.5f, 1, fz}, {fx + 0.5f, 1, fz}, {fx + 0.5f, 0, fz}),
+                    wall, Shader::kDiffuse, tile);
+    }
+  }
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    top_ = Texture::Solid({0.2f, 0.8f, 0.2f, 1});
+    wall_ = Texture::Solid({0.6f, 0.5f, 0.4f, 1});
+    BuildGrid(20, top_, wall_);
+    // Above the middle of the grid, looking down at it.
+    AddMainCamera({10, 25, -2}, {10, 0, 10});
+    render().fog.enabled = false;
+    Frames(2);
+  }
+  RenderSystem& render() { return world_.GetSubsystem<RenderSystem>(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world_.RunFrame(kFrame);
+  }
+
+  World world_;
+  std::shared_ptr<Texture> top_, wall_;
+};
+
+TEST_F(Headless, TheNullBackendRunsAWholeScene) {
+  const auto& stats = render().stats();
+  EXPECT_EQ(stats.chunks, 9u) << "20 by 20 tiles in chunks of 8";
+  EXPECT_EQ(stats.batches, 18u) << "one batch per texture per chunk";
+  EXPECT_EQ(stats.looseRenderers, 0u);
+  EXPECT_EQ(stats.drawItems, 18u);
+  auto& backend = static_cast<NullBackend&>(render().backend());
+  EXPECT_EQ(backend.lastItems(), 18u);
+
+  OverlayQuad quad;
+  quad.max = {10, 10};
+  render().overlay().Add(quad);
+  LogCapture log;
+  render().SaveScreenshot("never-written.png");
+  Frames(1);
+  EXPECT_TRUE(render().overlay().quads().empty()) << "the overlay is drawn and cleared every frame";
+  EXPECT_TRUE(log.Contains("not saved")) << log.text();
+  EXPECT_FALSE(std::filesystem::exists("never-written.png"));
+}
+
+TEST_F(Headless, AStillSceneRebuildsNothing) {
+  const auto before = render().stats().totalRebuilds;
+  Frames(5);
+  EXPECT_EQ(render().stats().totalRebuilds, before);
+}
+
+struct ChangeCase {
+  const char* what;
+  std::function<void()> change;
+  std::size_t rebuilt;  // chunks rebuilt in the frame of the change
+};
+
+class OneChange : public Headless, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(OneChange, RebuildsOnlyTheChunksOfTheChangedSides) {
+  GetParam().change();
+  Frames(1);
+  EXPECT_EQ(render().stats().chunksRebuilt, GetParam().rebuilt) << GetParam().what;
+  Frames(1);
+  EXPECT_EQ(render().stats().chunksRebuilt, 0u) << GetParam().what;
+}
+
+GameObject* SideOf(int x, int z, const char* name) {
+  GameObject* tile = GameObject::Find(std::to_string(x) + "," + std::to_string(z));
+  return &tile->transform().Find(name)->gameObject();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OneChange,
+    ::testing::Values(
+        ChangeCase{"mesh edited", [] { SideOf(3, 3, "UP")->GetComponent<MeshFilter>()->mesh->RecalculateNormals(); }, 1},
+        ChangeCase{"tile hidden", [] { GameObject::Find("3,3")->SetActive(false); }, 1},
+        ChangeCase{"renderer disabled", [] { SideOf(12, 3, "UP")->GetComponent<MeshRenderer>()->enabled = false; }, 1},
+        ChangeCase{"tile destroyed now", [] { DestroyImmediate(GameObject::Find("17,17")); }, 1},
+        ChangeCase{"colour changed", [] { SideOf(9, 9, "NORTH")->GetComponent<MeshRenderer>()->material().color = {1, 0, 0, 1}; }, 1},
+        ChangeCase{"side rebuilt in place",
+                   [] {
+                     GameObject* up = SideOf(1, 1, "UP");
+                     auto mesh = up->GetComponent<MeshFilter>()->mesh;
+                     up->RemoveComponent(up->GetComponent<MeshFilter>());
+                     up->RemoveComponent(up->GetComponent<MeshRenderer>());
+                     up->AddComponent<MeshFilter>(mesh);
+                     up->AddComponent<MeshRenderer>()->material().mainTexture = Texture::Solid({1, 1, 1, 1});
+                   },
+                   1},
+        ChangeCase{"two chunks", [] {
+                     GameObject::Find("0,0")->SetActive(false);
+                     GameObject::Find("19,19")->SetActive(false);
+                   }, 2}));
+
+TEST_F(Headless, AChangingRendererIsDrawnAloneUntilItSettles) {
+  auto* renderer = SideOf(9, 9, "UP")->GetComponent<MeshRenderer>();
+  for (int i = 0; i < 10; ++i) {
+    renderer->material().color.a = 0.1f + 0.05f * static_cast<float>(i);  // a fading wall
+    renderer->material().SetShader(Shader::kGhost);
+    Frames(1);
+    EXPECT_EQ(render().stats().looseRenderers, 1u);
+    EXPECT_EQ(render().stats().chunksRebuilt, i == 0 ? 1u : 0u) << "frame " << i;
+  }
+  const auto before = render().stats().totalRebuilds;
+  Frames(static_cast<int>(SceneBatcher::kSettleFrames));
+  EXPECT_EQ(render().stats().looseRenderers, 0u);
+  EXPECT_EQ(render().stats().totalRebuilds, before + 1) << "back into its chunk once";
+}
+
+TEST_F(Headless, AMovingObjectNeverTriggersRebuilds) {
+  GameObject* marble = AddMeshObject("Player", UpSquare(0, 0, 0.5f, 0.5f));
+  Frames(1);
+  const auto before = render().stats().totalRebuilds;
+  for (int i = 0; i < 40; ++i) {
+    marble->transform().SetPosition({static_cast<float>(i) * 0.3f, 2, 5});
+    Frames(1);
+  }
+  EXPECT_EQ(render().stats().looseRenderers, 1u);
+  EXPECT_EQ(render().stats().totalRebuilds, before + 1) << "only leaving its first chunk";
+}
+
+TEST_F(Headless, ChunksOutsideTheViewAreCulled) {
+  EXPECT_EQ(render().stats().culledChunks, 0u);
+  Camera* camera = Camera::main();
+  camera->transform().SetPosition({10, 5, -5});
+  camera->transform().LookAt({10, 5, -50});  // facing away from the grid
+  Frames(1);
+  EXPECT_EQ(render().stats().culledChunks, 9u);
+  EXPECT_EQ(render().stats().drawItems, 0u);
+
+  // Fog ends the drawn range: from a corner, the far chunks are skipped.
+  camera->transform().SetPosition({0, 3, 0});
+  camera->transform().LookAt({20, 0, 20});
+  render().fog = FogSettings{true, 5, 12};
+  Frames(1);
+  EXPECT_GT(render().stats().culledChunks, 0u);
+  EXPECT_GT(render().stats().drawItems, 0u);
+}
+
+TEST_F(Headless, WholeRangesFacingAwayAreNotSent) {
+  // From -z every top and every wall (facing -z) faces the camera: two triangles each.
+  EXPECT_EQ(render().stats().trianglesDrawn, 20u * 20u * 4u);
+  // From beyond the far side, looking back, the walls all face away; the tops still face up.
+  Camera* camera = Camera::main();
+  camera->transform().SetPosition({10, 25, 22});
+  camera->transform().LookAt({10, 0, 10});
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, 20u * 20u * 2u);
+  // From below and beyond, nothing faces the camera.
+  camera->transform().SetPosition({10, -20, 25});
+  camera->transform().LookAt({10, 0, 10});
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, 0u);
+  // An orthographic camera looking along +z: the walls face it.
+  camera->orthographic = true;
+  camera->orthographicSize = 15;
+  camera->transform().SetPosition({10, 0.5f, -10});
+  camera->transform().LookAt({10, 0.5f, 10});
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, 20u * 20u * 4u) << "walls, and tops seen edge-on are kept";
+}
+
+TEST(Batcher, TransparentItemsComeAfterOpaqueOnesFromFarToNear) {
+  World world;
+  const auto texture = Texture::Solid({1, 1, 1, 0.5f});
+  for (float z : {20.0f, 60.0f, 40.0f}) {
+    AddMeshObject("ghost", UpSquare(0, z), texture, Shader::kGhost);
+    AddMeshObject("internal", UpSquare(3, z + 1), texture, Shader::kTransparentVertexLit);
+    AddMeshObject("ground", UpSquare(6, z), texture, Shader::kDiffuse);
+  }
+  SceneBatcher batcher(world);
+  batcher.Sync();
+  FrameDescription frame;
+  const Matrix4 clip = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 500.0f) *
+                       glm::lookAt(Vector3(0, 10, -10), Vector3(0, 0, 40), Vector3(0, 1, 0));
+  batcher.Collect(clip, {0, 10, -10}, 1000, frame);
+  EXPECT_EQ(frame.opaque.size(), 3u);
+  for (const DrawItem& item : frame.opaque) EXPECT_EQ(item.shader, ShaderKind::Diffuse);
+  ASSERT_EQ(frame.transparent.size(), 6u);
+  for (std::size_t i = 1; i < frame.transparent.size(); ++i) {
+    EXPECT_GE(frame.transparent[i - 1].distance, frame.transparent[i].distance) << i;
+    EXPECT_NE(frame.transparent[i].shader, ShaderKind::Diffuse);
+  }
+}
+
+TEST(Batcher, IncompleteRenderersDrawNothingAndRecover) {
+  World world;
+  AddMainCamera({0, 5, -5}, {0, 0, 0});
+  auto& render = world.GetSubsystem<RenderSystem>();
+  GameObject* lonely = GameObject::Create("no filter");
+  lonely->AddComponent<MeshRenderer>();
+  GameObject* empty = GameObject::Create("empty mesh");
+  empty->AddComponent<MeshFilter>(std::make_shared<Mesh>());
+  empty->AddComponent<MeshRenderer>();
+  GameObject* none = GameObject::Create("no mesh");
+  none->AddComponent<MeshFilter>();
+  none->AddComponent<MeshRenderer>();
+  world.RunFrame(kFrame);
+  EXPECT_EQ(render.stats().drawItems, 0u);
+
+  lonely->AddComponent<MeshFilter>(UpSquare(0, 0));
+  none->GetComponent<MeshFilter>()->mesh = UpSquare(0, 0);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(render.stats().drawItems, 1u) << "both join one batch";
+
+  // Vertices replaced after the triangles: the old indices point past them.
+  LogCapture log;
+  auto broken = UpSquare(2, 0);
+  broken->SetVertices({{0, 0, 0}});
+  AddMeshObject("broken", broken);
+  world.RunFrame(kFrame);
+  EXPECT_TRUE(log.Contains("\"broken\"")) << log.text();
+  EXPECT_EQ(render.stats().drawItems, 1u);
+  log.Clear();
+  world.RunFrame(kFrame);
+  EXPECT_EQ(log.text(), "") << "reported once, not every frame";
+}
+
+TEST(Batcher, RenderersOfAnotherWorldAreNotDrawn) {
+  World first;
+  AddMeshObject("a", UpSquare(0, 0));
+  {
+    World second;  // current while it lives
+    AddMainCamera({0, 5, -5}, {0, 0, 0});
+    auto& render = second.GetSubsystem<RenderSystem>();
+    second.RunFrame(kFrame);
+    EXPECT_EQ(render.stats().chunks, 0u);
+  }
+  first.MakeCurrent();
+  AddMainCamera({0, 5, -5}, {0, 0, 0});
+  auto& render = first.GetSubsystem<RenderSystem>();
+  first.RunFrame(kFrame);
+  EXPECT_EQ(render.stats().chunks, 1u);
+}
+
+}  // namespace

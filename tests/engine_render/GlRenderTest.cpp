@@ -1,0 +1,268 @@
+// Draws small scenes on a real OpenGL context (SDL's offscreen driver and Mesa's software
+// renderer where there is no display) and checks statistics of the saved frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "SceneHelpers.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "engine/scene/GameObject.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+constexpr int kWidth = 256;
+constexpr int kHeight = 192;
+
+bool OnCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+std::unique_ptr<Window> OpenTestWindow() {
+  // Without a display, SDL's offscreen driver still gives a GL context (through EGL).
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
+  WindowOptions options;
+  options.title = "render test";
+  options.width = kWidth;
+  options.height = kHeight;
+  options.vsync = false;
+  options.hidden = true;
+  return Window::Open(options);
+}
+
+struct Colour {
+  double r = 0, g = 0, b = 0;
+  double brightness() const { return (r + g + b) / 3; }
+};
+
+class GlScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = OpenTestWindow();
+    if (!window_) {
+      if (OnCi()) FAIL() << "CI=true but no OpenGL context: " << Window::LastError();
+      GTEST_SKIP() << "no OpenGL context can be had here (" << Window::LastError() << "); render tests skipped";
+    }
+    world_ = std::make_unique<World>();
+    auto render = RenderSystem::ForWindow(*world_, *window_);
+    ASSERT_FALSE(render->headless()) << "the GL backend did not start";
+    render_ = render.get();
+    world_->AddSubsystem(std::move(render));
+    render_->fog.enabled = false;
+    render_->light.direction = {0, -1, 0};  // straight down: tops lit, walls in shade
+    render_->light.color = {0.6f, 0.6f, 0.6f, 1};
+    render_->light.ambient = {0.4f, 0.4f, 0.4f, 1};
+    camera_ = AddMainCamera({0, 2, -6}, {0, 1, 0})->GetComponent<Camera>();
+  }
+  void TearDown() override {
+    world_.reset();  // before the window that its renderer draws into
+    window_.reset();
+  }
+
+  // Draws one frame and returns it as saved in a PNG.
+  std::shared_ptr<Texture> Shoot() {
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+    std::filesystem::remove(file);
+    render_->SaveScreenshot(file);
+    world_->RunFrame(1.0 / 60);
+    auto picture = Texture::LoadFile(file);
+    EXPECT_NE(picture, nullptr) << "no screenshot at " << file;
+    return picture;
+  }
+
+  // Mean colour (0..255) of the pixels within `radius` of a screen point (origin bottom left).
+  static Colour Mean(const Texture& picture, Vector2 screen, int radius = 3) {
+    Colour sum;
+    int n = 0;
+    const int cx = static_cast<int>(screen.x), cy = picture.height() - 1 - static_cast<int>(screen.y);
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+      for (int x = cx - radius; x <= cx + radius; ++x) {
+        if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) continue;
+        const std::uint8_t* p = &picture.pixels()[(static_cast<std::size_t>(y) * picture.width() + x) * 4];
+        sum.r += p[0];
+        sum.g += p[1];
+        sum.b += p[2];
+        ++n;
+      }
+    }
+    if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
+    return sum;
+  }
+  Colour MeanAt(const Texture& picture, const Vector3& world, int radius = 3) const {
+    return Mean(picture, Vector2(camera_->WorldToScreenPoint(world)), radius);
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<World> world_;
+  RenderSystem* render_ = nullptr;
+  Camera* camera_ = nullptr;
+};
+
+// A 2 by 2 picture: top row red, bottom row blue (rows from the top).
+std::shared_ptr<Texture> RedOverBlue() {
+  return std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>{255, 40, 40, 255, 255, 40, 40, 255,  //
+                                                                   40, 40, 255, 255, 40, 40, 255, 255});
+}
+
+TEST_F(GlScene, ALitTexturedSceneShowsItsColoursAndLight) {
+  const auto pinkish = Texture::Solid({1, 0.5f, 0.5f, 1});
+  AddMeshObject("ground", Quad({-4, 0, -3}, {-4, 0, 5}, {4, 0, 5}, {4, 0, -3}), pinkish);
+  // Facing the camera (-z); the light comes from straight above, so it is in shade.
+  AddMeshObject("wall", Quad({-1, 0, 2}, {-1, 2, 2}, {1, 2, 2}, {1, 0, 2}), pinkish);
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), kWidth);
+  EXPECT_EQ(picture->height(), kHeight);
+
+  const Colour ground = MeanAt(*picture, {-2.5f, 0, -1});
+  const Colour wall = MeanAt(*picture, {0, 1, 2});
+  // Lit top: texture x (ambient + sun) = (255, 128, 128); shaded wall: x ambient only.
+  EXPECT_NEAR(ground.r, 255, 12);
+  EXPECT_NEAR(ground.g, 128, 12);
+  EXPECT_NEAR(wall.r, 102, 12);
+  EXPECT_NEAR(wall.g, 51, 12);
+  EXPECT_GT(ground.brightness(), wall.brightness() * 2);
+  EXPECT_GT(wall.r, wall.b * 1.6) << "the texture's colour shows in shade too";
+
+  // Above everything: the sky, bluish and bright.
+  const Colour sky = Mean(*picture, {kWidth / 2.0f, kHeight - 4.0f});
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(sky.brightness(), 120);
+}
+
+TEST_F(GlScene, TexturesAreTheRightWayUpAndBackFacesAreCulled) {
+  // uv (0, 0) at the bottom left of the wall and of the picture.
+  AddMeshObject("wall", Quad({-1, 0, 2}, {-1, 2, 2}, {1, 2, 2}, {1, 0, 2}), RedOverBlue());
+  // Same place to the right, wound the other way: it faces away and is not drawn.
+  GameObject* away = AddMeshObject("away", Quad({2, 0, 2}, {3, 0, 2}, {3, 2, 2}, {2, 2, 2}), nullptr);
+  away->GetComponent<MeshRenderer>()->material().color = {1, 1, 0, 1};
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  const Colour top = MeanAt(*picture, {0, 1.7f, 2}, 2);
+  const Colour bottom = MeanAt(*picture, {0, 0.3f, 2}, 2);
+  EXPECT_GT(top.r, top.b * 2) << "top of the picture at the top of the wall";
+  EXPECT_GT(bottom.b, bottom.r * 2);
+
+  const Colour culled = MeanAt(*picture, {2.5f, 1, 2});
+  EXPECT_GT(culled.b, culled.r) << "sky behind a back face, not yellow";
+
+  // Turned round, the same quad is drawn.
+  away->GetComponent<MeshFilter>()->mesh->SetTriangles({0, 2, 1, 0, 3, 2});
+  away->GetComponent<MeshFilter>()->mesh->RecalculateNormals();
+  const auto again = Shoot();
+  ASSERT_TRUE(again);
+  const Colour front = MeanAt(*again, {2.5f, 1, 2});
+  EXPECT_GT(front.r, front.b * 2);
+  EXPECT_GT(front.g, front.b * 2);
+}
+
+TEST_F(GlScene, TransparentShadersBlendOverWhatIsBehind) {
+  AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
+  // In front of the wall's left part: the ghost shader takes the colour's alpha.
+  GameObject* ghost = AddMeshObject("ghost", Quad({-2.5f, 0.5f, 1}, {-2.5f, 1.5f, 1}, {-1.5f, 1.5f, 1}, {-1.5f, 0.5f, 1}),
+                                    Texture::Solid({0, 0, 1, 1}), Shader::kGhost);
+  ghost->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 0.5f};
+  // Right part: the vertex-lit transparent shader takes the texture's alpha (here none: 0).
+  AddMeshObject("internal", Quad({1.5f, 0.5f, 1}, {1.5f, 1.5f, 1}, {2.5f, 1.5f, 1}, {2.5f, 0.5f, 1}),
+                Texture::Solid({0, 1, 0, 0}), Shader::kTransparentVertexLit);
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  const Colour mixed = MeanAt(*picture, {-2, 1, 1});
+  EXPECT_NEAR(mixed.r, mixed.b, 15) << "half the red wall, half the blue ghost";
+  EXPECT_GT(mixed.r, 30);
+  const Colour clear = MeanAt(*picture, {2, 1, 1});
+  EXPECT_GT(clear.r, 80);
+  EXPECT_LT(clear.g, 10) << "a fully transparent texel shows only what is behind";
+}
+
+TEST_F(GlScene, FogFadesFarGeometryIntoTheHorizon) {
+  AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
+  const auto clear = Shoot();
+  render_->fog = FogSettings{true, 1, 9};  // the wall is about 8 away: nearly all fog
+  const auto foggy = Shoot();
+  ASSERT_TRUE(clear && foggy);
+  const Vector4 h = camera_->sky.horizon * 255.0f;
+  auto distance = [&h](const Colour& c) { return std::abs(c.r - h.r) + std::abs(c.g - h.g) + std::abs(c.b - h.b); };
+  EXPECT_LT(distance(MeanAt(*foggy, {0, 1, 2})), distance(MeanAt(*clear, {0, 1, 2})) / 4);
+}
+
+TEST_F(GlScene, TheOverlayIsDrawnOnTopInOrder) {
+  AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
+  OverlayQuad green;
+  green.min = {0, 0};
+  green.max = {40, 40};
+  green.color = {0, 1, 0, 1};
+  OverlayQuad halfWhite = green;
+  halfWhite.min = {20, 0};
+  halfWhite.color = {1, 1, 1, 0.5f};
+  OverlayQuad picture;
+  picture.min = {100, 100};
+  picture.max = {140, 140};
+  picture.texture = RedOverBlue();
+  render_->overlay().Add(green);
+  render_->overlay().Add(halfWhite);
+  render_->overlay().Add(picture);
+  const auto frame = Shoot();
+  ASSERT_TRUE(frame);
+  const Colour g = Mean(*frame, {10, 20});
+  EXPECT_GT(g.g, 240);
+  EXPECT_LT(g.r, 15);
+  const Colour blended = Mean(*frame, {30, 20});
+  EXPECT_NEAR(blended.r, 128, 12);
+  EXPECT_GT(blended.g, 240);
+  // The picture's top row (v = 0) at the quad's top.
+  const Colour top = Mean(*frame, {120, 132});
+  const Colour bottom = Mean(*frame, {120, 108});
+  EXPECT_GT(top.r, top.b * 2);
+  EXPECT_GT(bottom.b, bottom.r * 2);
+
+  // Drawn once: the next frame has no overlay unless the interface adds it again.
+  const auto next = Shoot();
+  ASSERT_TRUE(next);
+  EXPECT_GT(Mean(*next, {10, 20}).r, 100) << "the green quad is gone";
+}
+
+TEST_F(GlScene, TheTargetFollowsTheWindowSize) {
+  window_->SetSize(200, 120);
+  world_->RunFrame(1.0 / 60);
+  EXPECT_EQ(camera_->pixelWidth(), 200);
+  EXPECT_EQ(camera_->pixelHeight(), 120);
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 200);
+  EXPECT_EQ(picture->height(), 120);
+}
+
+TEST_F(GlScene, ReleasedBatchesLeaveTheGpu) {
+  GameObject* root = GameObject::Create("tiles");
+  for (int x = -20; x < 20; x += 2) AddMeshObject("UP", UpSquare(static_cast<float>(x), 5), nullptr, Shader::kDiffuse, root);
+  world_->RunFrame(1.0 / 60);
+  auto& gl = dynamic_cast<GlBackend&>(render_->backend());
+  EXPECT_GT(gl.gpuBatches(), 1u);
+  DestroyImmediate(root);
+  world_->RunFrame(1.0 / 60);
+  EXPECT_EQ(gl.gpuBatches(), 0u);
+}
+
+TEST_F(GlScene, ShadersCompileAsDesktopAndEmbeddedGlsl) {
+  EXPECT_EQ(GlBackend::CheckPrograms(GlslDialect::Core330), "");
+  EXPECT_EQ(GlBackend::CheckPrograms(GlslDialect::Es300), "");
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform& Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+
+}  // namespace engine

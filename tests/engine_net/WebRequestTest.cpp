@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -156,6 +159,10 @@ TEST(WebRequest, VerifiesHttpsCertificatesAgainstTheConfiguredAuthority) {
     } else {
       EXPECT_EQ(request.responseCode(), 0) << c.name;
       EXPECT_TRUE(server.requests().empty()) << c.name;
+      // The client may give up before the server thread has noted the failed handshake.
+      for (int i = 0; i < 200 && server.refusedHandshakes() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       EXPECT_GE(server.refusedHandshakes(), 1) << c.name;
     }
   }

@@ -40,7 +40,7 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static constexpr float kInitialPeriod = 0.1f;
   static constexpr float kResyncPeriod = 1.5f;  // seconds between add/remove list rebuilds
   static constexpr std::int32_t kInitialFps = 50;
-  static constexpr std::int32_t kFramesPerDrawStep = 10;  // fps / 10 draw steps a frame
+  static constexpr std::int32_t kFpsPerDrawStep = 10;  // fps / 10 draw steps a frame
   static constexpr std::int32_t kMinimumDrawFps = 10;     // below this, nothing is drawn
   // After each write attempt the writer keeps `saving` set this long (the drop window).
   static constexpr std::chrono::milliseconds kSavePause{1000};

@@ -16,7 +16,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "terrain/VornMap.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornTile.h"
 
 namespace orbwander {
 
@@ -51,14 +52,6 @@ std::optional<std::pair<std::int32_t, std::int32_t>> ParseTileName(std::string_v
   const auto z = ParseInt32(name.substr(comma + 1));
   if (!x || !z) return std::nullopt;
   return std::pair{*x, *z};
-}
-
-// The centre height of the map's tile; none when no map is loaded.
-std::optional<float> TileCentre(std::int64_t x, std::int64_t z) {
-  GameState* gs = GameState::Existing();
-  VornMap* map = gs ? gs->getVornMap() : nullptr;
-  if (!map) return std::nullopt;
-  return map->Get(TileKey{x, z})->c;
 }
 
 }  // namespace
@@ -180,9 +173,7 @@ void CameraDriver::ClearSight() {
   if (!followed) return;
   const engine::Vector3 marble = followed->transform().position();
   if (marble.y < kLowestSight) return;
-  if (!mapManagerFetched_) {
-    mapManagerFetched_ = true;
-  }
+  if (!mapManager_) mapManager_ = MapManager::Instance();
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
 
@@ -205,8 +196,10 @@ void CameraDriver::ClearSight() {
     // Something that is not a tile ends the test for this step.
     if (!key) return;
     if (!IsOuterSide(h.gameObject->name())) continue;
-    const std::optional<float> centre = TileCentre(key->first, key->second);
-    if (!centre || *centre <= marble.y + kHidingHeight) continue;
+    MapManager* manager = mapManager_.get();
+    // Heights come from the map, not the scene; with no map loaded there is nothing to read.
+    if (!manager || !manager->getMap()) return;
+    if (manager->Get(key->first, key->second)->c <= marble.y + kHidingHeight) continue;
     for (engine::MeshRenderer* renderer : parent->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
       engine::GameObject& side = renderer->gameObject();
       auto* fade = side.GetComponent<AutoTransparent>();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,10 +116,17 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static std::string_view SideShaderName(std::string_view side);
   static bool SideHasCollider(std::string_view side);
 
+  // Whether the marble's start and every target stand on ground once the map is read from its
+  // file (a centre at or below 0 reads back as a hole). Generated terrains must be.
+  static bool Playable(const VornMap& map);
+
+  // Test seam: what LoadMap generates in place of VornMap::Random (none: Random again).
+  static void SetTerrainGeneratorForTesting(std::function<std::unique_ptr<VornMap>()> generator);
   // Test seam: the pause after each write attempt (kSavePause unless shortened).
   static void SetSavePauseForTesting(std::chrono::milliseconds pause);
-  // Stops the retries of writes that keep failing (at shutdown, before the thread pool
-  // finishes its work; tests). New saves afterwards write normally again.
+  // Stops the retries of writes that keep failing and the pauses after writes, and returns
+  // once those writes have ended (at shutdown, before the thread pool finishes its work;
+  // tests). Saves started afterwards write normally again.
   static void AbandonPendingSaves();
 
   engine::Ref<engine::GameObject> gameobject;  // the map root

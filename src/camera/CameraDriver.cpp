@@ -29,7 +29,7 @@ constexpr engine::Vector3 kShippingAxis{0, -1, 0};
 constexpr engine::Vector3 kSightAim{0, 0.5f, 0};
 constexpr engine::Vector3 kSightBoxHalfExtents{2, 0.5f, 0};
 constexpr float kSightBoxShortfall = 1.0f;
-// Two-finger turning: pixels to percent-of-screen-ish units, and the yaw and pitch factors.
+// Two-finger turning: the finger's movement in 1/200ths of the screen, and the yaw and pitch factors.
 constexpr float kTouchScale = 200.0f;
 constexpr float kTouchYawFactor = 0.3f;
 constexpr float kTouchPitchFactor = -0.1f;
@@ -38,7 +38,6 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   std::int32_t value = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last || first == last) return std::nullopt;
   return value;

@@ -1,0 +1,211 @@
+#include "camera/CameraDriver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "camera/AutoTransparent.h"
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornTile.h"
+
+namespace orbwander {
+
+namespace {
+
+constexpr int kRightButton = 1;
+constexpr engine::Vector3 kShippingAxis{0, -1, 0};
+// The see-through tests: the first ray aims this far above the marble; the box is this big.
+constexpr engine::Vector3 kSightAim{0, 0.5f, 0};
+constexpr engine::Vector3 kSightBoxHalfExtents{2, 0.5f, 0};
+constexpr float kSightBoxShortfall = 1.0f;
+// Two-finger turning: the finger's movement in 1/200ths of the screen, and the yaw and pitch factors.
+constexpr float kTouchScale = 200.0f;
+constexpr float kTouchYawFactor = 0.3f;
+constexpr float kTouchPitchFactor = -0.1f;
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  std::int32_t value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || first == last) return std::nullopt;
+  return value;
+}
+
+// A tile object's name, "x,z": the text before the first comma and the text after it.
+std::optional<std::pair<std::int32_t, std::int32_t>> ParseTileName(std::string_view name) {
+  const std::size_t comma = name.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = ParseInt32(name.substr(0, comma));
+  const auto z = ParseInt32(name.substr(comma + 1));
+  if (!x || !z) return std::nullopt;
+  return std::pair{*x, *z};
+}
+
+}  // namespace
+
+bool CameraDriver::IsOuterSide(std::string_view name) {
+  return name == "UP" || name == "NORTH" || name == "WEST" || name == "EAST" || name == "SOUTH";
+}
+
+float CameraDriver::ClampAngle(float angle, float min, float max) {
+  if (angle < -360) angle += 360;
+  if (angle > 360) angle -= 360;
+  return std::clamp(angle, min, max);
+}
+
+void CameraDriver::OnCreate() {
+  const engine::Vector3 angles = transform().eulerAngles();
+  x_ = angles.y;
+  y_ = angles.x;
+  currentDistance_ = distance;
+  desiredDistance_ = distance;
+  correctedDistance_ = distance;
+  if (auto* body = GetComponent<engine::Rigidbody>()) body->SetFreezeRotation(true);
+}
+
+void CameraDriver::OnFirstFrame() {
+  gameObject().SetName(std::string(NameManager::Camera));
+  GameState* gs = GameState::Instance();
+  gs->gameObject().MarkDontDestroyOnLoad();
+  gs_ = gs;
+}
+
+void CameraDriver::Shipping() {
+  engine::GameObject* followed = target.get();
+  if (!followed) return;
+  transform().RotateAround(followed->transform().position(), kShippingAxis,
+                           speedshipping * engine::Time::deltaTime());
+}
+
+void CameraDriver::ReadInput(float dt) {
+  GameState* gs = gs_.get();
+  const int touches = engine::Input::touchCount();
+  if (touches == 0) {
+    if (engine::Input::GetMouseButton(kRightButton)) {
+      x_ += engine::Input::GetAxis("Mouse X");
+      y_ -= engine::Input::GetAxis("Mouse Y");
+      if (gs) gs->setCurrentControlType(ControlType::MOUSE);
+    }
+    zoom_ = engine::Input::GetAxis("Mouse ScrollWheel");
+  } else if (touches == 2) {
+    if (gs) gs->setCurrentControlType(ControlType::TOUCH);
+    zoomRate = 1;
+    // Only a moving finger on the right half turns; the other one steers nothing here.
+    const int half = engine::Screen::width() / 2;
+    auto turns = [half](const engine::Touch& t) {
+      return t.position.x > static_cast<float>(half) && t.phase == engine::TouchPhase::Moved;
+    };
+    std::optional<engine::Touch> turning;
+    if (const engine::Touch t0 = engine::Input::GetTouch(0); turns(t0)) {
+      turning = t0;
+    } else if (const engine::Touch t1 = engine::Input::GetTouch(1); turns(t1)) {
+      turning = t1;
+    }
+    if (turning) {
+      const float w = static_cast<float>(engine::Screen::width());
+      const float h = static_cast<float>(engine::Screen::height());
+      x_ += speed * (dt * (turning->deltaPosition.x * kTouchScale / w)) * kTouchYawFactor;
+      y_ += speed * (dt * (turning->deltaPosition.y * kTouchScale / h)) * kTouchPitchFactor;
+    }
+  }
+}
+
+void CameraDriver::OnPhysicsStep() {
+  engine::GameObject* followed = target.get();
+  if (!followed) return;
+  const float dt = engine::Time::deltaTime();
+  if (demoMode) {
+    Shipping();
+    return;
+  }
+  ReadInput(dt);
+
+  y_ = ClampAngle(y_, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));
+  const engine::Quaternion rotation = engine::math::Euler(y_, x_, 0);
+  const engine::Vector3 view = rotation * engine::Vector3(0, 0, 1);
+
+  // Zoom in proportion to the distance, so it is quicker far out.
+  desiredDistance_ -= zoom_ * dt * static_cast<float>(zoomRate) * std::abs(desiredDistance_);
+  desiredDistance_ = std::clamp(desiredDistance_, minDistance, maxDistance);
+  correctedDistance_ = desiredDistance_;
+  if (auto* camera = GetComponent<engine::Camera>()) camera->orthographicSize = correctedDistance_;
+
+  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, targetHeight, 0);
+  const engine::Vector3 wanted = focus - view * desiredDistance_;
+
+  const float ease = dt * zoomDampening;
+  engine::RaycastHit hit;
+  if (engine::Physics::Linecast(focus, wanted, hit)) {
+    correctedDistance_ = glm::distance(focus, hit.point);
+    // In front of an obstacle at once; back out of it smoothly.
+    if (correctedDistance_ > currentDistance_) {
+      currentDistance_ = engine::math::Lerp(currentDistance_, correctedDistance_, ease);
+    } else {
+      currentDistance_ = correctedDistance_;
+    }
+  } else {
+    currentDistance_ = engine::math::Lerp(currentDistance_, correctedDistance_, ease);
+  }
+
+  const engine::Vector3 goal = focus - view * currentDistance_;
+  engine::Transform& own = transform();
+  own.SetRotation(engine::math::Lerp(own.rotation(), rotation, ease));
+  own.SetPosition(engine::math::Lerp(own.position(), goal, ease));
+
+  ClearSight();
+}
+
+void CameraDriver::ClearSight() {
+  engine::GameObject* followed = target.get();
+  if (!followed) return;
+  const engine::Vector3 marble = followed->transform().position();
+  if (marble.y < kLowestSight) return;
+  if (!mapManager_) mapManager_ = MapManager::Instance();
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+
+  const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble + kSightAim));
+  const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, glm::distance(aim.origin, marble));
+  const bool hidden = std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
+    return h.gameObject && IsOuterSide(h.gameObject->name());
+  });
+  if (!hidden) return;
+
+  const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble));
+  const auto hits = engine::Physics::BoxCastAll(ray.origin, kSightBoxHalfExtents, ray.direction,
+                                                engine::math::LookRotation(ray.direction),
+                                                glm::distance(ray.origin, marble) - kSightBoxShortfall);
+  for (const engine::RaycastHit& h : hits) {
+    if (!h.gameObject) continue;
+    engine::Transform* parent = h.gameObject->transform().parent();
+    if (!parent) continue;
+    const auto key = ParseTileName(parent->gameObject().name());
+    // Something that is not a tile ends the test for this step.
+    if (!key) return;
+    if (!IsOuterSide(h.gameObject->name())) continue;
+    MapManager* manager = mapManager_.get();
+    // Heights come from the map, not the scene; with no map loaded there is nothing to read.
+    if (!manager || !manager->getMap()) return;
+    if (manager->Get(key->first, key->second)->c <= marble.y + kHidingHeight) continue;
+    for (engine::MeshRenderer* renderer : parent->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+      engine::GameObject& side = renderer->gameObject();
+      auto* fade = side.GetComponent<AutoTransparent>();
+      if (!fade) fade = side.AddComponent<AutoTransparent>();
+      fade->BeTransparent(side.name());
+    }
+  }
+}
+
+}  // namespace orbwander

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
+
+namespace orbwander {
+
+class GameState;
+class MapManager;
+
+// The game camera: orbits the marble at a distance, turned by the right mouse button or by a
+// moving finger on the right half of the screen while a second finger is down, zoomed by the
+// wheel. It eases towards its goal every physics step, pulls in at once in front of anything
+// between the marble and itself, and fades tiles that hide the marble. In demo mode it circles
+// the marble slowly instead.
+class CameraDriver : public engine::Component {
+ public:
+  // The tile sides that hide the marble (the inner sides and the underside never do).
+  static bool IsOuterSide(std::string_view name);
+
+  engine::Ref<engine::GameObject> target;  // the followed object (the marble); none: hold still
+  float targetHeight = 1.7f;  // focus point above the target's position
+  float distance = 5.0f;      // starting distance
+  float maxDistance = 20.0f;
+  float minDistance = 0.6f;
+  float speed = 100.0f;  // touch turning speed
+  std::int32_t yMinLimit = -80;
+  std::int32_t yMaxLimit = 80;
+  std::int32_t zoomRate = 40;  // 1 for good once two fingers have been seen
+  float zoomDampening = 5.0f;  // easing rate per second of distance, rotation and position
+  bool demoMode = true;        // circle the target instead of following input
+  float speedshipping = 2.0f;  // demo turning rate, degrees per second
+
+  // A tile whose centre stands more than this above the marble and hides it is faded.
+  static constexpr float kHidingHeight = 0.8f;
+  // The marble below this height is falling off the terrain: nothing is faded.
+  static constexpr float kLowestSight = 1.0f;
+
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
+
+  // Wraps `angle` once into [-360, 360], then clamps it to [min, max].
+  static float ClampAngle(float angle, float min, float max);
+  // One demo step: a turn about the vertical line through the target.
+  void Shipping();
+  // The see-through test: fades the tiles that stand over the marble and hide it.
+  void ClearSight();
+
+  float yaw() const { return x_; }
+  float pitch() const { return y_; }
+  float currentDistance() const { return currentDistance_; }
+  float desiredDistance() const { return desiredDistance_; }
+  float correctedDistance() const { return correctedDistance_; }
+
+ private:
+  void ReadInput(float dt);
+
+  engine::Ref<GameState> gs_;
+  float x_ = 0;  // yaw
+  float y_ = 0;  // pitch; positive looks down
+  float currentDistance_ = 0;
+  float desiredDistance_ = 0;
+  float correctedDistance_ = 0;
+  float zoom_ = 0;  // the last wheel reading
+  engine::Ref<MapManager> mapManager_;  // fetched on first use
+};
+
+}  // namespace orbwander

@@ -142,18 +142,22 @@ void DrawLevelDown(Canvas& c) {
 }
 
 void DrawSmooth(Canvas& c) {
-  Sdf bumps = sdf::Union(sdf::Arc({78, 96}, 26, 8, 0, kPi), sdf::Arc({178, 96}, 26, 8, 0, kPi));
-  bumps = sdf::Union(bumps, sdf::Arc({128, 96}, 24, 8, kPi, 2 * kPi));
+  Sdf bumps = sdf::Union(sdf::Arc({76, 84}, 26, 8, 0, kPi), sdf::Arc({180, 84}, 26, 8, 0, kPi));
+  bumps = sdf::Union(bumps, sdf::Arc({128, 84}, 26, 8, kPi, 2 * kPi));
   Glyph(c, bumps);
-  Glyph(c, Arrow({128, 128}, {128, 178}, 10, 28), kAccent);
-  Glyph(c, sdf::Segment({52, 210}, {204, 210}, 9));
+  Glyph(c, Arrow({128, 136}, {128, 186}, 10, 28), kAccent);
+  Glyph(c, sdf::Segment({50, 214}, {206, 214}, 9));
 }
 
 void DrawRestart(Canvas& c) {
-  const double r = 78;
-  const double end = kPi * 0.35;
-  Glyph(c, sdf::Union(sdf::Arc(kCentre, r, 14, kPi * 0.62, end),
-                      ArrowHead({kCentre.x + r * std::cos(end) - 6, kCentre.y - r * std::sin(end) - 30}, -0.7, -1.0, 40)));
+  // Round the circle counter-clockwise, leaving a gap at the top for the head.
+  const double r = 76;
+  const double from = kPi * 0.62;
+  const double to = kPi * 0.2;
+  const Vec2 end{kCentre.x + r * std::cos(to), kCentre.y - r * std::sin(to)};
+  const double dx = -std::sin(to);
+  const double dy = -std::cos(to);
+  Glyph(c, sdf::Union(sdf::Arc(kCentre, r, 14, from, to), ArrowHead({end.x + dx * 30, end.y + dy * 30}, dx, dy, 44)));
 }
 
 void DrawNext(Canvas& c) {
@@ -178,9 +182,15 @@ void DrawVideo(Canvas& c) {
   Glyph(c, sdf::Grow(sdf::Polygon({{110, 88}, {110, 148}, {160, 118}}), 5), kAccent);
 }
 
+// A tipped phone with the marble rolling to its low end.
 void DrawTilt(Canvas& c) {
-  Glyph(c, Phone(kCentre, {72, 42}, 0.3));
-  Fill(c, sdf::Circle({128, 128}, 14), kAccent);
+  constexpr double kAngle = 0.32;
+  const double ax = std::cos(kAngle);
+  const double ay = std::sin(kAngle);
+  Glyph(c, Phone(kCentre, {96, 56}, kAngle));
+  auto along = [&](double t) { return Vec2{kCentre.x + ax * t, kCentre.y + ay * t}; };
+  Fill(c, sdf::Circle(along(46), 17), kAccent);
+  Fill(c, Arrow(along(-56), along(16), 5, 18), kInk);
 }
 
 void DrawChevron(Canvas& c, bool pointsRight) {

@@ -91,7 +91,7 @@ Canvas MakeWall(const Style& style) {
       const int band = ((static_cast<int>(bandFloor) % kBands) + kBands) % kBands;
       const double within = (bandPos - bandFloor) * kBandHeight;
       const double seamDistance = std::min(within, kBandHeight - within);
-      const double seam = 1.0 - seamDepth * (1.0 - SmoothStep(0.0, 2.5, seamDistance));
+      const double seam = 1.0 - seamDepth * (1.0 - SmoothStep(0.0, 3.5, seamDistance));
       const double frame = 0.8 + 0.2 * SmoothStep(0.0, 3.0, EdgeDistance(x, y));
       const double m = mottle.Fractal(u, v, 4, 5);
       const double g = grain.Sample(u, v, 64);

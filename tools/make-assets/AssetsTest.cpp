@@ -30,7 +30,7 @@ const PictureCase kPictures[] = {
     {"Texture/notile", 256, 256, Alpha::Opaque},         {"Texture/tile-internal", 256, 256, Alpha::SeeThrough},
     {"Texture/wall-white", 256, 256, Alpha::Opaque},     {"Texture/wall-bluelight", 256, 256, Alpha::Opaque},
     {"Texture/wall-yellow", 256, 256, Alpha::Opaque},    {"Texture/nowall", 256, 256, Alpha::Opaque},
-    {"Texture/wall-internal", 256, 256, Alpha::SeeThrough},
+    {"Texture/wall-internal", 256, 256, Alpha::SeeThrough}, {"Texture/marble", 256, 256, Alpha::Opaque},
     {"GUI/none", 256, 256, Alpha::Cutout},               {"GUI/keyboard", 256, 256, Alpha::Cutout},
     {"GUI/mouse", 256, 256, Alpha::Cutout},              {"GUI/touch", 256, 256, Alpha::Cutout},
     {"GUI/accel", 256, 256, Alpha::Cutout},              {"GUI/pause", 256, 256, Alpha::Cutout},
@@ -51,6 +51,10 @@ const PictureCase kPictures[] = {
 
 const char* const kTerrain[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",       "tile-internal",
                                 "wall-white", "wall-bluelight", "wall-yellow", "nowall",     "wall-internal"};
+
+// Everything that repeats: the terrain and the marble's glass, which wraps a sphere.
+const char* const kTileable[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",        "tile-internal",
+                                 "wall-white", "wall-bluelight", "wall-yellow", "nowall",     "wall-internal", "marble"};
 
 class AssetsTest : public ::testing::Test {
  protected:
@@ -120,10 +124,10 @@ TEST_F(AssetsTest, EveryPictureLoadsWithItsSizeAndAlpha) {
   }
 }
 
-// A tile or wall repeats across the terrain: the step from the last column or row to the
+// A texture repeats across the terrain or round the marble: the step from the last column or row to the
 // first must be no rougher than the step between two neighbouring ones in the middle.
-TEST_F(AssetsTest, TerrainTexturesTileWithoutASeam) {
-  for (const char* name : kTerrain) {
+TEST_F(AssetsTest, TexturesTileWithoutASeam) {
+  for (const char* name : kTileable) {
     SCOPED_TRACE(name);
     const auto t = engine::Texture::Load(std::string("Texture/") + name);
     ASSERT_NE(t, nullptr);

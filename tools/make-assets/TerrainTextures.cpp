@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 #include "Canvas.h"
@@ -102,6 +103,31 @@ Canvas MakeWall(const Style& style) {
   return canvas;
 }
 
+// The player's marble: blue glass with lighter swirls, seamless in both directions so it
+// wraps a sphere.
+Canvas MakeMarble() {
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  const TileableNoise warp(301);
+  const TileableNoise grain(302);
+  const Color deep = Color::Rgb(26, 64, 150);
+  const Color light = Color::Rgb(140, 200, 240);
+  Canvas canvas(kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const double u = (x + 0.5) / kSize;
+      const double v = (y + 0.5) / kSize;
+      const double phase = 2.0 * u + v + 0.9 * warp.Fractal(u, v, 2, 4);
+      const double swirl = 0.5 + 0.5 * std::sin(kTwoPi * phase);
+      const double streak = std::pow(swirl, 6.0);
+      Color c = Color::Mix(deep, light, 0.55 * swirl * swirl);
+      c = Color::Mix(c, Color::Rgb(240, 248, 255), 0.45 * streak);
+      c = c.Scaled(1.0 + 0.03 * grain.Sample(u, v, 32));
+      canvas.Set(x, y, c);
+    }
+  }
+  return canvas;
+}
+
 void Write(const std::filesystem::path& folder, const Style& style, const Canvas& canvas, AssetList& written) {
   const std::string file = std::string(style.name) + ".png";
   canvas.WritePng(folder / file, style.internal ? 4 : 3);
@@ -130,6 +156,8 @@ void WriteTerrainTextures(const std::filesystem::path& root, AssetList& written)
   };
   for (const Style& style : tiles) Write(folder, style, MakeTile(style), written);
   for (const Style& style : walls) Write(folder, style, MakeWall(style), written);
+  MakeMarble().WritePng(folder / "marble.png", 3);
+  written.push_back("Texture/marble.png");
 }
 
 }  // namespace orbwander::tools

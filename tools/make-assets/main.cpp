@@ -1,0 +1,29 @@
+// Writes the game's textures, pictures and sounds into an assets folder. Every run gives the
+// same bytes, so the committed files can be checked against a fresh run.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "AssetList.h"
+#include "GuiPictures.h"
+#include "SoundEffects.h"
+#include "TerrainTextures.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make-assets <assets folder>\n";
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  orbwander::tools::AssetList written;
+  try {
+    orbwander::tools::WriteTerrainTextures(root, written);
+    orbwander::tools::WriteGuiPictures(root, written);
+    orbwander::tools::WriteSoundEffects(root, written);
+  } catch (const std::exception& e) {
+    std::cerr << "make-assets: " << e.what() << "\n";
+    return 1;
+  }
+  for (const auto& file : written) std::cout << file << "\n";
+  return 0;
+}

@@ -28,7 +28,17 @@ class WriteTurns {
 
   std::uint64_t Take() {
     std::lock_guard lock(mutex_);
+    ++active_;
     return nextTicket_++;
+  }
+
+  // The work of a ticket is over (run or dropped).
+  void Gone() {
+    {
+      std::lock_guard lock(mutex_);
+      --active_;
+    }
+    changed_.notify_all();
   }
 
   // False when abandoned while waiting.
@@ -61,12 +71,12 @@ class WriteTurns {
     return generation_;
   }
 
+  // Wakes every waiting or pausing write and returns once all of them have ended.
   void Abandon() {
-    {
-      std::lock_guard lock(mutex_);
-      ++generation_;
-    }
+    std::unique_lock lock(mutex_);
+    ++generation_;
     changed_.notify_all();
+    changed_.wait(lock, [&] { return active_ == 0; });
   }
 
  private:
@@ -76,13 +86,17 @@ class WriteTurns {
   std::uint64_t serving_ = 0;
   std::set<std::uint64_t> finished_;
   std::uint64_t generation_ = 0;
+  int active_ = 0;
 };
 
 // Gives the turn back however the work ends, also when the work is dropped unrun.
 class Turn {
  public:
   explicit Turn(std::uint64_t ticket) : ticket_(ticket) {}
-  ~Turn() { Release(); }
+  ~Turn() {
+    Release();
+    WriteTurns::Shared().Gone();
+  }
   Turn(const Turn&) = delete;
   Turn& operator=(const Turn&) = delete;
   void Release() {
@@ -124,7 +138,6 @@ MapFileWriter::Handle MapFileWriter::Start(std::filesystem::path file, std::stri
     bool reported = false;
     for (;;) {
       const engine::FileWriteResult written = engine::WriteFileAtomically(file, bytes);
-      first.SetValue(written.ok);  // only the first completion counts
       if (written) {
         turn->Release();
         if (reported) engine::Log::Info("map saved to " + file.string() + " after failed attempts");
@@ -134,6 +147,7 @@ MapFileWriter::Handle MapFileWriter::Start(std::filesystem::path file, std::stri
         reported = true;
       }
       saving->store(true);
+      first.SetValue(written.ok);  // only the first completion counts
       const bool slept = shared.Sleep(Pause(), generation);
       if (written) return true;
       if (!slept) throw std::runtime_error("map save to " + file.string() + " abandoned after failed attempts");

@@ -28,7 +28,7 @@ class MapFileWriter {
 
   static std::chrono::milliseconds Pause();
   static void SetPause(std::chrono::milliseconds pause);
-  // Ends the retries and pauses of every write started so far.
+  // Ends the retries and pauses of every write started so far and waits until they are over.
   static void AbandonPending();
 };
 

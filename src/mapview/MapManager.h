@@ -117,8 +117,9 @@ class MapManager : public engine::Component, public VornMapDrawer {
 
   // Test seam: the pause after each write attempt (kSavePause unless shortened).
   static void SetSavePauseForTesting(std::chrono::milliseconds pause);
-  // Stops the retries of writes that keep failing (at shutdown, before the thread pool
-  // finishes its work; tests). New saves afterwards write normally again.
+  // Stops the retries of writes that keep failing and the pauses after writes, and returns
+  // once those writes have ended (at shutdown, before the thread pool finishes its work;
+  // tests). Saves started afterwards write normally again.
   static void AbandonPendingSaves();
 
   engine::Ref<engine::GameObject> gameobject;  // the map root

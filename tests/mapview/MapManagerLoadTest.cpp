@@ -1,0 +1,207 @@
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "MapViewTestEnv.h"
+#include "core/GameState.h"
+#include "engine/core/Log.h"
+#include "terrain/VornMap.h"
+#include "terrain/VornMapFile.h"
+
+namespace orbwander::test {
+namespace {
+
+using engine::GameObject;
+
+// True when the tile stands when the map is read from its file (holes read -100).
+bool Stands(const VornMap& map, std::int64_t x, std::int64_t z) {
+  const VornTile* tile = map.map.Find(TileKey{x, z});
+  return tile && tile->c > 0;
+}
+
+TEST_F(MapViewTest, FirstPlayOfAPackagedLevelCopiesItsTextAndPlaysTheCopy) {
+  MapManager* manager = MapManager::Instance();
+  ASSERT_FALSE(std::filesystem::exists(DataFile("packed.xml")));
+  manager->LoadMap("packed");
+
+  ASSERT_TRUE(std::filesystem::exists(DataFile("packed.xml")));
+  EXPECT_EQ(ReadText(DataFile("packed.xml")), ReadText(PackagedFile("packed")));
+  VornMap* map = manager->getMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->id, "packed");
+  EXPECT_EQ(map->map.size(), 12u);
+  EXPECT_EQ(map->startx, 1);
+  EXPECT_EQ(map->startz, 1);
+  EXPECT_FLOAT_EQ(manager->Get(1, 1)->c, 2.0f);
+  EXPECT_FLOAT_EQ(manager->Get(0, 2)->c, -100.0f);
+  EXPECT_EQ(manager->currentmap, "packed");
+  EXPECT_NE(GameObject::Find("packed"), nullptr) << "the map root is named after the id";
+  EXPECT_FALSE(manager->saving->load()) << "copying a packaged level is no save";
+
+  // The file is now the level: editing it changes what the next play gets.
+  VornMap edited = *VornMap::Load(DataFile("packed.xml").string());
+  edited.map.At(TileKey{0, 0}).c = 3.0f;
+  edited.tiles = VornMap::TileList();
+  for (const auto& entry : edited.map) edited.tiles->push_back(entry.second);
+  VornMapFile::Save(edited, DataFile("packed.xml").string());
+  MapManager* next = FreshManager();
+  next->LoadMap("packed");
+  EXPECT_FLOAT_EQ(next->Get(0, 0)->c, 3.0f);
+}
+
+TEST_F(MapViewTest, AFileInTheDataFolderWinsOverThePackagedTextAndAMapWithoutIdTakesTheLevels) {
+  // The data-folder copy of "packed" is the smaller map that has no id.
+  const std::string small = ReadText(PackagedFile("noid"));
+  WriteText(DataFile("packed.xml"), small);
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("packed");
+  ASSERT_NE(manager->getMap(), nullptr);
+  EXPECT_EQ(manager->getMap()->map.size(), 4u);
+  EXPECT_EQ(manager->getMap()->id, "packed");
+  EXPECT_EQ(ReadText(DataFile("packed.xml")), small) << "loading never rewrites the file";
+
+  // A packaged level without an id takes the level's id as well.
+  MapManager* other = FreshManager();
+  other->LoadMap("noid");
+  EXPECT_EQ(other->getMap()->id, "noid");
+}
+
+TEST_F(MapViewTest, AnIdWithoutFileOrPackagedTextGetsAGeneratedTerrainThatTheNextPlayLoads) {
+  // A long pause: LoadMap must not wait for it, only for the file.
+  MapManager::SetSavePauseForTesting(std::chrono::seconds(60));
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("level77");
+
+  const std::filesystem::path file = DataFile("level77.xml");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  // Had LoadMap waited for the write's completion, these frames would run its handler.
+  Frames(2);
+  EXPECT_TRUE(manager->saving->load()) << "the writer is still in its pause";
+  VornMap* map = manager->getMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->id, "level77");
+  ASSERT_TRUE(map->tiles);
+  EXPECT_EQ(map->tiles->size(), 2500u);
+  ASSERT_TRUE(map->targets);
+  EXPECT_EQ(map->targets->size(), 10u);
+
+  // What plays is what the file gives.
+  const std::string bytes = ReadText(file);
+  std::unique_ptr<VornMap> fromFile = VornMap::Load(file.string());
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_EQ(fromFile->id, "level77") << "the id is in the file, so later saves go to this level";
+  const std::string played = VornMapFile::Write(*map);
+  EXPECT_EQ(played, VornMapFile::Write(*fromFile));
+
+  MapManager::AbandonPendingSaves();
+  MapManager* next = FreshManager();
+  next->LoadMap("level77");
+  EXPECT_EQ(ReadText(file), bytes);
+  EXPECT_EQ(VornMapFile::Write(*next->getMap()), played);
+}
+
+TEST_F(MapViewTest, GeneratedTerrainsNeverStartTheMarbleOrHideATargetOverAHole) {
+  // A stamp may push the ground under a chosen tile to or below 0, which reads back as a hole.
+  for (int level = 0; level < 6; ++level) {
+    SCOPED_TRACE(level);
+    const std::string id = "gen" + std::to_string(level);
+    MapManager* manager = FreshManager();
+    manager->LoadMap(id);
+    std::unique_ptr<VornMap> map = VornMap::Load(DataFile(id + ".xml").string());
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(Stands(*map, map->startx, map->startz));
+    for (const auto& target : *map->targets) EXPECT_TRUE(Stands(*map, target->x, target->z));
+  }
+}
+
+struct CorruptCase {
+  const char* label;
+  const char* id;
+  bool olderCopyKept;       // a kept-aside copy from an earlier time exists already
+  std::size_t tiles;        // of the map that plays afterwards
+  const char* asideName;    // where the unreadable file goes
+};
+
+TEST_F(MapViewTest, AnUnreadableLevelFileIsKeptAsideAndTheLevelStillLoads) {
+  const CorruptCase cases[] = {
+      {"packaged text takes over", "packed", false, 12, "packed.xml.corrupt"},
+      {"generated terrain takes over", "lonely", false, 2500, "lonely.xml.corrupt"},
+      {"an older kept copy stays", "packed", true, 12, "packed.xml.corrupt-2"},
+      {"a broken packaged text is skipped too", "broken", false, 2500, "broken.xml.corrupt"},
+  };
+  const std::string garbage = "<VornMap><tiles><tile x=\"0\" z=";
+  for (const CorruptCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(data_.path());
+    std::filesystem::create_directories(data_.path());
+    const std::string id = c.id;
+    WriteText(DataFile(id + ".xml"), garbage);
+    if (c.olderCopyKept) WriteText(DataFile(id + ".xml.corrupt"), "older");
+
+    engine::LogCapture log;
+    MapManager* manager = FreshManager();
+    manager->LoadMap(id);
+    MapManager::AbandonPendingSaves();
+
+    ASSERT_NE(manager->getMap(), nullptr);
+    EXPECT_EQ(manager->getMap()->map.size(), c.tiles);
+    EXPECT_EQ(manager->getMap()->id, id);
+    EXPECT_EQ(ReadText(DataFile(c.asideName)), garbage) << "the player's file is kept, not overwritten";
+    if (c.olderCopyKept) {
+      EXPECT_EQ(ReadText(DataFile(id + ".xml.corrupt")), "older");
+    }
+    EXPECT_TRUE(log.Contains("kept aside")) << log.text();
+    std::unique_ptr<VornMap> now = VornMap::Load(DataFile(id + ".xml").string());
+    ASSERT_NE(now, nullptr) << "the level file is readable again";
+    EXPECT_EQ(now->map.size(), c.tiles);
+  }
+}
+
+TEST_F(MapViewTest, LoadMapOnAManagerThatHoldsAMapKeepsItAndRebuildsTheRoot) {
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("packed");
+  VornMap* first = manager->getMap();
+  first->SingleUp(0, 0, 1.0f);  // an edit in play
+  GameObject* oldRoot = GameObject::Find("packed");
+  ASSERT_NE(oldRoot, nullptr);
+  engine::Ref<GameObject> oldTile = Child(*oldRoot, "1,1");
+  ASSERT_TRUE(oldTile);
+
+  manager->LoadMap("packed");
+  EXPECT_EQ(manager->getMap(), first);
+  EXPECT_FLOAT_EQ(manager->Get(0, 0)->c, 2.0f) << "the edit is still there";
+  EXPECT_FALSE(oldTile) << "the old root went with its tiles";
+  EXPECT_EQ(manager->lastmap, "packed");
+
+  // The new root gets every standing tile again.
+  Frames(5);
+  GameObject* root = manager->gameobject.get();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(CountSides(*root, "UP"), 11);
+}
+
+TEST_F(MapViewTest, TheSharedInstanceIsRecreatedWhenItsSceneWentAndFeedsTheGameState) {
+  MapManager* manager = MapManager::Instance();
+  EXPECT_EQ(MapManager::Instance(), manager);
+  EXPECT_EQ(manager->gameObject().name(), "MapManager");
+  EXPECT_EQ(GameState::Instance()->getVornMap(), nullptr);
+  manager->LoadMap("packed");
+  EXPECT_EQ(GameState::Instance()->getVornMap(), manager->getMap());
+
+  engine::DestroyImmediate(&manager->gameObject());
+  MapManager* fresh = MapManager::Instance();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->getMap(), nullptr);
+  EXPECT_EQ(fresh->range, 50);
+  EXPECT_EQ(fresh->fps, 50);
+  EXPECT_FLOAT_EQ(fresh->period, 0.1f);
+  EXPECT_EQ(GameState::Instance()->getVornMap(), nullptr);
+  EXPECT_THROW(fresh->Get(0, 0), std::logic_error);
+  Frames(3);  // no map: the draw loop has nothing to do
+  EXPECT_EQ(fresh->numsynckeys, 0);
+}
+
+}  // namespace
+}  // namespace orbwander::test

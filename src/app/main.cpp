@@ -4,7 +4,11 @@
 
 #include "app/AppOptions.h"
 #include "app/DemoScene.h"
+#include "app/GameSummary.h"
 #include "app/HeadlessRunner.h"
+#include "app/RunSummary.h"
+#include "content/GameScene.h"
+#include "core/GameState.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -29,7 +33,18 @@ int Run(const orbwander::app::AppOptions& options) {
   }
 
   orbwander::app::RegisterDemoScene(world);
-  const std::string first = options.scene.empty() ? "demo" : options.scene;
+  orbwander::content::RegisterGameScene(world);
+  orbwander::app::AddSummaryProvider(orbwander::app::GameSummary);
+
+  // A level asked for is played in the game scene; without one the demo stays the default.
+  std::string first = options.scene;
+  if (options.level) {
+    orbwander::GameState* gs = orbwander::GameState::Instance();
+    gs->settings.currentlevel = *options.level;
+    gs->settings.Save();
+    if (first.empty()) first = orbwander::content::kGameSceneName;
+  }
+  if (first.empty()) first = "demo";
   if (!world.scenes().LoadScene(first)) return 2;
 
   if (!options.headless) {

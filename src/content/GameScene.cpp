@@ -141,7 +141,7 @@ void BuildGameScene(const GameSceneOptions& options) {
   level->player = marble;
   level->motorScript = marble->GetComponent<PlayerController>();
   level->lookScript = driver;
-  level->initialState = State::RUNNING;
+  level->initialState = options.initialState;
   RespawnVolume(*level);
 }
 

@@ -1,6 +1,7 @@
 #include "level/PlayClip.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace orbwander {

@@ -32,8 +32,7 @@ void TargetScript::OnFrame() {
 }
 
 void TargetScript::OnTriggerEnter(engine::Collider& other) {
-  GameState* gs = GameState::Existing();
-  engine::GameObject* marble = gs ? gs->getPlayer() : nullptr;
+  engine::GameObject* marble = GameState::Instance()->getPlayer();
   if (!marble || other.gameObject().name() != marble->name()) return;
   if (LevelState* level = levelstate.get()) {
     level->Save();

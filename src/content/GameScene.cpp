@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tasks/MainThreadDispatcher.h"
 #include "engine/ui/Canvas.h"
@@ -35,7 +36,7 @@ namespace {
 
 // The marble: force per unit of input, and its colour.
 constexpr float kMarbleSpeed = 300.0f;
-constexpr engine::Vector4 kMarbleColor{0.9f, 0.9f, 0.95f, 1.0f};
+constexpr engine::Vector4 kMarbleColor{1, 1, 1, 1};  // the glass texture shows as it is
 // The camera starts behind the marble (looking north-to-south, +z), tilted down.
 constexpr engine::Vector3 kCameraStart{0, 4, -4};
 constexpr engine::Vector3 kCameraAngles{30, 0, 0};
@@ -53,11 +54,13 @@ constexpr int kFadeSortingOrder = 100;
 engine::GameObject* Marble(engine::Camera& camera) {
   engine::GameObject* marble = engine::GameObject::Create(std::string(NameManager::Player));
   marble->AddComponent<engine::MeshFilter>(BallMesh());
-  marble->AddComponent<engine::MeshRenderer>()->material().color = kMarbleColor;
+  engine::Material& look = marble->AddComponent<engine::MeshRenderer>()->material();
+  look.mainTexture = engine::Texture::Load("Texture/marble");
+  look.color = kMarbleColor;
   marble->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
   marble->AddComponent<engine::Rigidbody>();
   auto* rolling = marble->AddComponent<engine::AudioSource>();
-  rolling->clip = engine::AudioClip::Load("Sound/rolling");
+  rolling->clip = engine::AudioClip::Load("sounds/rolling");
   rolling->loop = true;
   auto* controller = marble->AddComponent<PlayerController>();
   controller->speed = kMarbleSpeed;
@@ -105,7 +108,7 @@ void FollowerHome() {
   auto* trigger = home->AddComponent<engine::SphereCollider>();
   trigger->SetRadius(0.5f);
   trigger->SetIsTrigger(true);
-  home->AddComponent<engine::AudioSource>()->clip = engine::AudioClip::Load("Sound/home");
+  home->AddComponent<engine::AudioSource>()->clip = engine::AudioClip::Load("sounds/home");
   home->AddComponent<orbwander::Home>()->name = LevelState::kFollowerType;
 }
 

@@ -32,7 +32,7 @@ engine::GameObject* Tetrahedron() {
   auto* trigger = piece->AddComponent<engine::SphereCollider>();
   trigger->SetRadius(kTargetTriggerRadius);
   trigger->SetIsTrigger(true);
-  piece->AddComponent<engine::AudioSource>()->clip = engine::AudioClip::Load("Sound/target");
+  piece->AddComponent<engine::AudioSource>()->clip = engine::AudioClip::Load("sounds/collection");
   piece->AddComponent<TargetScript>();
   return piece;
 }

@@ -120,6 +120,22 @@ TEST_F(LevelPlayTest, RollingOntoATargetCollectsItSavesTheMapAndMovesTheSpawnPoi
   EXPECT_EQ(saved->startx, 0);
 }
 
+TEST_F(LevelPlayTest, ATargetCollectedWhileTheLastSaveIsFreshSavesNothing) {
+  // Long enough that the second target comes while the first save still holds the flag.
+  MapManager::SetSavePauseForTesting(std::chrono::milliseconds(300));
+  Play(1, "f2 key down RightArrow\n");
+  ASSERT_TRUE(FramesUntil([&] { return level().savesStarted() == 1; }, 120));
+  // Frames here run far faster than real time: let the writer finish its write first.
+  for (int i = 0; i < 1000 && !MapManager::Instance()->saving->load(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(MapManager::Instance()->saving->load());
+  ASSERT_TRUE(FramesUntil([&] { return gs().currenttarget == 2; }, 120));
+  EXPECT_EQ(level().savesStarted(), 1);
+  // The target went through its collection all the same: the spawn point follows the marble.
+  ExpectNear(level().spawnPoint->transform().position(), kSecondTarget, 1e-4f);
+}
+
 TEST_F(LevelPlayTest, FallingIntoTheRespawnVolumePutsTheMarbleBackAfterTheFade) {
   Play(1, "f2 key down LeftArrow\nf40 key up LeftArrow\n");
   ASSERT_TRUE(FramesUntil([&] { return level().respawning; }, 240));

@@ -46,8 +46,7 @@ constexpr engine::Vector3 kRespawnSize{2000, 2, 2000};
 // The follower's home: a see-through blue ball beside the usual start corner.
 constexpr engine::Vector3 kHomePosition{2, 1.5f, -2};
 constexpr float kHomeRadius = 1.0f;
-// The fade starts opaque: a level opens with a fade-in. Its rectangle is one canvas unit,
-// scaled to the screen by the level controller.
+// The fade starts opaque: a level opens with a fade-in.
 constexpr engine::Vector4 kFadeStart{0, 0, 0, 1};
 constexpr int kFadeSortingOrder = 100;
 
@@ -77,10 +76,10 @@ engine::GameObject* Panel(const std::string& name, engine::GameObject& parent) {
 }
 
 engine::Image* FadeScreen(engine::GameObject& gui) {
-  engine::GameObject* screen = engine::GameObject::Create(LevelState::kFadeScreenName, &gui);
+  engine::GameObject* screen = Panel(LevelState::kFadeScreenName, gui);
   screen->AddComponent<engine::Canvas>()->sortingOrder = kFadeSortingOrder;
-  engine::GameObject* picture = engine::GameObject::Create("FadeImage", screen);
-  engine::RectTransform::Of(*picture).SetSizeDelta({1, 1});
+  // Covers the screen whatever the level controller's scaling does to it (it only grows).
+  engine::GameObject* picture = Panel("FadeImage", *screen);
   auto* image = picture->AddComponent<engine::Image>();
   image->color = kFadeStart;
   image->raycastTarget = false;

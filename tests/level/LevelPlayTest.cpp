@@ -9,7 +9,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/time/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/RectTransform.h"
 #include "level/LevelPlayEnv.h"
 #include "level/LevelState.h"
 #include "level/PlayerController.h"
@@ -83,6 +86,10 @@ TEST_F(LevelPlayTest, TheLevelOpensWithAFadeInThatFreesTheCamera) {
   EXPECT_TRUE(fade->enabled);
   EXPECT_GT(fade->color.a, 0.9f);
   EXPECT_TRUE(level().sceneStarting);
+  // It covers the whole screen.
+  const engine::Rect covered = fade->rectTransform().screenRect();
+  EXPECT_TRUE(covered.Contains({0, 0}));
+  EXPECT_TRUE(covered.Contains({static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}));
   ASSERT_TRUE(FramesUntil([&] { return !level().sceneStarting; }, 90));
   EXPECT_FALSE(fade->enabled);
   EXPECT_EQ(fade->color, engine::Vector4(0, 0, 0, 0));

@@ -16,7 +16,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "terrain/VornMap.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornTile.h"
 
 namespace orbwander {
 
@@ -28,7 +29,7 @@ constexpr engine::Vector3 kShippingAxis{0, -1, 0};
 constexpr engine::Vector3 kSightAim{0, 0.5f, 0};
 constexpr engine::Vector3 kSightBoxHalfExtents{2, 0.5f, 0};
 constexpr float kSightBoxShortfall = 1.0f;
-// Two-finger turning: pixels to percent-of-screen-ish units, and the yaw and pitch factors.
+// Two-finger turning: the finger's movement in 1/200ths of the screen, and the yaw and pitch factors.
 constexpr float kTouchScale = 200.0f;
 constexpr float kTouchYawFactor = 0.3f;
 constexpr float kTouchPitchFactor = -0.1f;
@@ -37,7 +38,6 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   std::int32_t value = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last || first == last) return std::nullopt;
   return value;
@@ -51,14 +51,6 @@ std::optional<std::pair<std::int32_t, std::int32_t>> ParseTileName(std::string_v
   const auto z = ParseInt32(name.substr(comma + 1));
   if (!x || !z) return std::nullopt;
   return std::pair{*x, *z};
-}
-
-// The centre height of the map's tile; none when no map is loaded.
-std::optional<float> TileCentre(std::int64_t x, std::int64_t z) {
-  GameState* gs = GameState::Existing();
-  VornMap* map = gs ? gs->getVornMap() : nullptr;
-  if (!map) return std::nullopt;
-  return map->Get(TileKey{x, z})->c;
 }
 
 }  // namespace
@@ -180,9 +172,7 @@ void CameraDriver::ClearSight() {
   if (!followed) return;
   const engine::Vector3 marble = followed->transform().position();
   if (marble.y < kLowestSight) return;
-  if (!mapManagerFetched_) {
-    mapManagerFetched_ = true;
-  }
+  if (!mapManager_) mapManager_ = MapManager::Instance();
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
 
@@ -205,8 +195,10 @@ void CameraDriver::ClearSight() {
     // Something that is not a tile ends the test for this step.
     if (!key) return;
     if (!IsOuterSide(h.gameObject->name())) continue;
-    const std::optional<float> centre = TileCentre(key->first, key->second);
-    if (!centre || *centre <= marble.y + kHidingHeight) continue;
+    MapManager* manager = mapManager_.get();
+    // Heights come from the map, not the scene; with no map loaded there is nothing to read.
+    if (!manager || !manager->getMap()) return;
+    if (manager->Get(key->first, key->second)->c <= marble.y + kHidingHeight) continue;
     for (engine::MeshRenderer* renderer : parent->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
       engine::GameObject& side = renderer->gameObject();
       auto* fade = side.GetComponent<AutoTransparent>();

@@ -10,6 +10,7 @@
 namespace orbwander {
 
 class GameState;
+class MapManager;
 
 // The game camera: orbits the marble at a distance, turned by the right mouse button or by a
 // moving finger on the right half of the screen while a second finger is down, zoomed by the
@@ -66,7 +67,7 @@ class CameraDriver : public engine::Component {
   float desiredDistance_ = 0;
   float correctedDistance_ = 0;
   float zoom_ = 0;  // the last wheel reading
-  bool mapManagerFetched_ = false;
+  engine::Ref<MapManager> mapManager_;  // fetched on first use
 };
 
 }  // namespace orbwander

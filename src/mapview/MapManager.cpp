@@ -92,7 +92,7 @@ std::int32_t MapManager::RoundedFps(double measuredFps) {
 }
 
 std::int32_t MapManager::DrawStepsFor(std::int32_t roundedFps) {
-  return roundedFps < kMinimumDrawFps ? 0 : roundedFps / kFramesPerDrawStep;
+  return roundedFps < kMinimumDrawFps ? 0 : roundedFps / kFpsPerDrawStep;
 }
 
 void MapManager::OnFrame() {

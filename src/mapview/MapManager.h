@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,7 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static constexpr float kInitialPeriod = 0.1f;
   static constexpr float kResyncPeriod = 1.5f;  // seconds between add/remove list rebuilds
   static constexpr std::int32_t kInitialFps = 50;
-  static constexpr std::int32_t kFramesPerDrawStep = 10;  // fps / 10 draw steps a frame
+  static constexpr std::int32_t kFpsPerDrawStep = 10;  // fps / 10 draw steps a frame
   static constexpr std::int32_t kMinimumDrawFps = 10;     // below this, nothing is drawn
   // After each write attempt the writer keeps `saving` set this long (the drop window).
   static constexpr std::chrono::milliseconds kSavePause{1000};
@@ -115,6 +116,12 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static std::string_view SideShaderName(std::string_view side);
   static bool SideHasCollider(std::string_view side);
 
+  // Whether the marble's start and every target stand on ground once the map is read from its
+  // file (a centre at or below 0 reads back as a hole). Generated terrains must be.
+  static bool Playable(const VornMap& map);
+
+  // Test seam: what LoadMap generates in place of VornMap::Random (none: Random again).
+  static void SetTerrainGeneratorForTesting(std::function<std::unique_ptr<VornMap>()> generator);
   // Test seam: the pause after each write attempt (kSavePause unless shortened).
   static void SetSavePauseForTesting(std::chrono::milliseconds pause);
   // Stops the retries of writes that keep failing and the pauses after writes, and returns

@@ -1,5 +1,6 @@
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -52,8 +53,14 @@ bool Stands(const VornMap& map, std::int64_t x, std::int64_t z) {
   return tile && tile->c > 0;
 }
 
-// The marble must start on ground and every target must be reachable above it.
-bool Playable(const VornMap& map) {
+std::function<std::unique_ptr<VornMap>()>& TestGenerator() {
+  static std::function<std::unique_ptr<VornMap>()> generator;
+  return generator;
+}
+
+}  // namespace
+
+bool MapManager::Playable(const VornMap& map) {
   if (!Stands(map, map.startx, map.startz)) return false;
   if (map.targets) {
     for (const auto& target : *map.targets) {
@@ -63,7 +70,14 @@ bool Playable(const VornMap& map) {
   return true;
 }
 
+void MapManager::SetTerrainGeneratorForTesting(std::function<std::unique_ptr<VornMap>()> generator) {
+  TestGenerator() = std::move(generator);
+}
+
+namespace {
+
 std::unique_ptr<VornMap> GenerateOnce() {
+  if (const auto& generator = TestGenerator()) return generator();
   return VornMap::Random(MapManager::kRandomSize, MapManager::kRandomXmax, MapManager::kRandomZmax,
                          MapManager::kRandomInitLevel, MapManager::kRandomItera, MapManager::kRandomMinHeight,
                          MapManager::kRandomMaxHeight);
@@ -78,7 +92,7 @@ std::unique_ptr<VornMap> GeneratePlayable(const std::string& id) {
       engine::Log::Warning("terrain generation for " + id + " failed: " + error.what());
       continue;
     }
-    if (Playable(*generated)) return generated;
+    if (MapManager::Playable(*generated)) return generated;
   }
   if (generated) {
     engine::Log::Warning("generated terrain for " + id + " keeps its start or a target over a hole; playing it");
@@ -163,7 +177,8 @@ std::unique_ptr<VornMap> MapManager::GenerateAndWrite(const std::string& id, con
   // the moment it appears, so there is no need to wait for the pause after the write.
   MapFileWriter::Handle handle = MapFileWriter::Start(path, bytes, saving);
   handle.done.OnSuccess([flag = saving] { flag->store(false); });
-  if (handle.firstAttempt.WaitFor(kRandomWriteWait) && handle.firstAttempt.Get()) {
+  // A pool that refused the work (shut down) never reports a first attempt.
+  if (!handle.done.IsFailed() && handle.firstAttempt.WaitFor(kRandomWriteWait) && handle.firstAttempt.Get()) {
     if (std::unique_ptr<VornMap> back = VornMap::Load(path.string())) return back;
   }
   engine::Log::Warning("generated terrain for " + id + " is not in its file yet; playing it from memory");

@@ -15,12 +15,6 @@ namespace {
 
 using engine::GameObject;
 
-// True when the tile stands when the map is read from its file (holes read -100).
-bool Stands(const VornMap& map, std::int64_t x, std::int64_t z) {
-  const VornTile* tile = map.map.Find(TileKey{x, z});
-  return tile && tile->c > 0;
-}
-
 TEST_F(MapViewTest, FirstPlayOfAPackagedLevelCopiesItsTextAndPlaysTheCopy) {
   MapManager* manager = MapManager::Instance();
   ASSERT_FALSE(std::filesystem::exists(DataFile("packed.xml")));
@@ -102,18 +96,87 @@ TEST_F(MapViewTest, AnIdWithoutFileOrPackagedTextGetsAGeneratedTerrainThatTheNex
   EXPECT_EQ(VornMapFile::Write(*next->getMap()), played);
 }
 
-TEST_F(MapViewTest, GeneratedTerrainsNeverStartTheMarbleOrHideATargetOverAHole) {
-  // A stamp may push the ground under a chosen tile to or below 0, which reads back as a hole.
-  for (int level = 0; level < 6; ++level) {
-    SCOPED_TRACE(level);
-    const std::string id = "gen" + std::to_string(level);
-    MapManager* manager = FreshManager();
-    manager->LoadMap(id);
-    std::unique_ptr<VornMap> map = VornMap::Load(DataFile(id + ".xml").string());
-    ASSERT_NE(map, nullptr);
-    EXPECT_TRUE(Stands(*map, map->startx, map->startz));
-    for (const auto& target : *map->targets) EXPECT_TRUE(Stands(*map, target->x, target->z));
+// A flat 5 x 5 generated-looking terrain with its start at (2, 2) and one target at (4, 0).
+std::unique_ptr<VornMap> Terrain(float marker) {
+  auto map = std::make_unique<VornMap>();
+  map->Initialize(5, 5, 1.0f);
+  map->tiles = VornMap::TileList();
+  for (const auto& entry : map->map) map->tiles->push_back(entry.second);
+  auto target = std::make_shared<VornTarget>();
+  target->x = 4;
+  target->z = 0;
+  target->type = "tetrahedron";
+  map->targets = VornMap::TargetList{target};
+  map->initialVornTarget = map->targets;
+  map->startx = 2;
+  map->startz = 2;
+  map->map.At(TileKey{1, 1}).c = marker;
+  return map;
+}
+
+TEST(Playable, TheStartAndEveryTargetMustStandOnGroundOnceReadBack) {
+  struct Case {
+    const char* label;
+    std::int64_t x, z;  // the tile changed
+    float centre;
+    bool playable;
+  };
+  const Case cases[] = {
+      {"all on ground", 0, 4, -5.0f, true},
+      {"start on a hole", 2, 2, -100.0f, false},
+      {"start where the centre is exactly 0", 2, 2, 0.0f, false},
+      {"start just above 0", 2, 2, 0.01f, true},
+      {"a target on a tile that becomes a hole", 4, 0, -0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::unique_ptr<VornMap> map = Terrain(1.0f);
+    map->map.At(TileKey{c.x, c.z}).c = c.centre;
+    EXPECT_EQ(MapManager::Playable(*map), c.playable);
   }
+  std::unique_ptr<VornMap> off = Terrain(1.0f);
+  (*off->targets)[0]->x = 9;  // beyond the grid: nothing to stand on
+  EXPECT_FALSE(MapManager::Playable(*off));
+}
+
+class GeneratedTerrain : public MapViewTest {
+ protected:
+  ~GeneratedTerrain() override { MapManager::SetTerrainGeneratorForTesting({}); }
+};
+
+TEST_F(GeneratedTerrain, ATerrainWithItsStartOverAHoleIsGeneratedAgain) {
+  int calls = 0;
+  MapManager::SetTerrainGeneratorForTesting([&calls] {
+    ++calls;
+    std::unique_ptr<VornMap> map = Terrain(static_cast<float>(calls));
+    if (calls == 1) map->map.At(TileKey{2, 2}).c = -1.0f;  // the marble would start in a hole
+    return map;
+  });
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("level12");
+  EXPECT_EQ(calls, 2);
+  EXPECT_FLOAT_EQ(manager->Get(1, 1)->c, 2.0f) << "the second terrain plays";
+  std::unique_ptr<VornMap> file = VornMap::Load(DataFile("level12.xml").string());
+  ASSERT_NE(file, nullptr);
+  EXPECT_FLOAT_EQ(file->Get(TileKey{1, 1})->c, 2.0f) << "and is the one written";
+}
+
+TEST_F(GeneratedTerrain, GenerationGivesUpAfterABoundedNumberOfTries) {
+  int calls = 0;
+  MapManager::SetTerrainGeneratorForTesting([&calls] {
+    ++calls;
+    std::unique_ptr<VornMap> map = Terrain(1.0f);
+    map->map.At(TileKey{4, 0}).c = -3.0f;  // the target is always over a hole
+    return map;
+  });
+  engine::LogCapture log;
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("level13");
+  MapManager::AbandonPendingSaves();
+  EXPECT_EQ(calls, MapManager::kRandomAttempts);
+  ASSERT_NE(manager->getMap(), nullptr);
+  EXPECT_EQ(manager->getMap()->id, "level13");
+  EXPECT_TRUE(log.Contains("keeps its start or a target over a hole")) << log.text();
 }
 
 struct CorruptCase {

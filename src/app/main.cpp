@@ -48,7 +48,7 @@ int Run(const orbwander::app::AppOptions& options) {
   if (!world.scenes().LoadScene(first)) return 2;
 
   if (!options.headless) {
-    std::puts("orbwander: the game's window and screens are not built yet; running the headless demo instead.");
+    std::puts("orbwander: the game's window and screens are not built yet; running headless instead.");
   }
   const int frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
   std::puts(orbwander::app::RunHeadless(world, frames).c_str());

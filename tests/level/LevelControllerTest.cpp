@@ -7,6 +7,7 @@
 #include "core/GameState.h"
 #include "core/Settings.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "level/Follows.h"
 #include "level/LevelPlayEnv.h"
@@ -106,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false},
         PanelCase{"outOfTime", State::RUNNING, [](GameState& g) { g.EndGame(); }, {"MainUI", "OutTimeUI"}, false,
                   false},
+        // Slow motion (the game state leaves the scale alone while the guide video plays).
+        PanelCase{"slowMotion", State::RUNNING,
+                  [](GameState& g) {
+                    g.state = State::VIDEO;
+                    engine::Time::SetTimeScale(0.5f);
+                  },
+                  {"MainUI"}, false, false},
         PanelCase{"titleDemo", State::START, [](GameState&) {}, {"StartUI"}, false, true}),
     [](const testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
 
@@ -158,6 +166,23 @@ TEST_F(LevelPlayTest, ARespawnDuringTheFadeInStopsItAndFadesOutFromWhereItWas) {
   EXPECT_TRUE(level().respawning);
   // The camera lets go of the marble while the screen is dark.
   EXPECT_EQ(world.Find("MainCamera")->GetComponent<CameraDriver>()->target.get(), nullptr);
+}
+
+TEST_F(LevelPlayTest, WithoutAFadeImageARespawnWaitsForTheTitleScreen) {
+  Play(1);
+  Frames(2);
+  level().FadeImg = nullptr;
+  const Vector3 away(3.5f, 1.5f, 2);  // clear of both targets
+  marble().transform().SetPosition(away);
+  level().respawn();
+  Frames(30);
+  EXPECT_TRUE(level().respawning);
+  EXPECT_TRUE(level().sceneEnding);
+  EXPECT_NEAR(MarblePosition().x, away.x, 0.05f);
+  gs().state = State::START;
+  Frames(1);
+  EXPECT_FALSE(level().respawning);
+  ExpectNear(MarblePosition(), Vector3(0, 1.5f, 1), 0.05f);
 }
 
 }  // namespace

@@ -37,6 +37,29 @@ TEST_F(LevelPlayTest, CurrentLevelZeroPlaysLevelOneAndStoresIt) {
   EXPECT_EQ(MapManager::Instance()->getMap()->id, "level1");
 }
 
+// No packaged text for level 7: the terrain is generated, written to the level's file and
+// played from it, with the marble on its start tile and its ten targets counted.
+TEST_F(LevelPlayTest, ALevelWithoutPackagedTextIsGeneratedWrittenAndPlayed) {
+  Play(7);
+  Frames(2);
+  const VornMap* map = MapManager::Instance()->getMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->id, "level7");
+  std::unique_ptr<VornMap> stored = VornMap::Load(DataFile("level7.xml").string());
+  ASSERT_NE(stored, nullptr);
+  ASSERT_TRUE(stored->tiles.has_value());
+  EXPECT_EQ(stored->tiles->size(), 50u * 50u);
+  EXPECT_EQ(stored->startx, map->startx);
+  EXPECT_EQ(stored->startz, map->startz);
+
+  const float x = static_cast<float>(map->startx);
+  const float z = static_cast<float>(map->startz);
+  ExpectNear(MarblePosition(), Vector3(x, map->GetY(x + 0.5f, z + 0.5f) + 0.5f, z), 0.05f);
+  ASSERT_TRUE(map->targets.has_value());
+  EXPECT_EQ(gs().maxtarget, static_cast<std::int32_t>(map->targets->size()));
+  EXPECT_GT(gs().maxtarget, 0);
+}
+
 // level2 (tests/data/level_play): 3 x 3 tiles at height 1, start (1, 1), a tetrahedron on the
 // tile (7, 7) that the map does not hold and a follower "blue" at (2, 2).
 TEST_F(LevelPlayTest, TargetsOffTheMapAndFollowersAreSpawnedAsTheMapSays) {

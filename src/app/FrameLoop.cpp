@@ -40,8 +40,10 @@ std::string RunHeadless(engine::World& world, int frames) {
     world.RunFrame(kFrameSeconds);
     ++ran;
   }
+  // The summary sees the run as it ended, before quitting tears the game state down.
+  std::string summary = SummaryLine(world, ran);
   world.NotifyQuit();
-  return SummaryLine(world, ran);
+  return summary;
 }
 
 void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, const std::string& screenshot) {

@@ -5,6 +5,11 @@
 #include "app/AppOptions.h"
 #include "app/DemoScene.h"
 #include "app/FrameLoop.h"
+#include "app/GameSummary.h"
+#include "app/RunSummary.h"
+#include "content/GameScene.h"
+#include "core/GameState.h"
+#include "mapview/MapManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -43,7 +48,18 @@ int Run(const orbwander::app::AppOptions& options) {
   }
 
   orbwander::app::RegisterDemoScene(world);
-  const std::string first = options.scene.empty() ? "demo" : options.scene;
+  orbwander::content::RegisterGameScene(world);
+  orbwander::app::AddSummaryProvider(orbwander::app::GameSummary);
+
+  // A level asked for is played in the game scene; without one the demo stays the default.
+  std::string first = options.scene;
+  if (options.level) {
+    orbwander::GameState* gs = orbwander::GameState::Instance();
+    gs->settings.currentlevel = *options.level;
+    gs->settings.Save();
+    if (first.empty()) first = orbwander::content::kGameSceneName;
+  }
+  if (first.empty()) first = "demo";
   if (!world.scenes().LoadScene(first)) return 2;
 
   if (window) {
@@ -67,7 +83,10 @@ int main(int argc, char** argv) {
                                                              : std::filesystem::path(options.config));
     orbwander::OnlineServices::Install();
     const int code = Run(options);
-    engine::ThreadPool::Shared().Shutdown();  // finish queued saves while logging still works
+    // A level save that keeps failing (a full disk) must not hold the exit: stop its retries,
+    // then let the pool finish what it has while logging still works.
+    orbwander::MapManager::AbandonPendingSaves();
+    engine::ThreadPool::Shared().Shutdown();
     return code;
   } catch (const std::exception& e) {
     // The last line of defence: a clear message instead of an abort.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace orbwander::app {
+
+// The level's part of the headless summary: state, targets collected of total, level time,
+// marble position and the map saves started; empty outside a level.
+std::string GameSummary(engine::World& world);
+
+}  // namespace orbwander::app

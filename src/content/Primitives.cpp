@@ -1,0 +1,76 @@
+#include "content/Primitives.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace orbwander::content {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kBallRings = 8;
+constexpr int kBallSegments = 12;
+constexpr float kBallRadius = 0.5f;
+
+std::shared_ptr<engine::Mesh> Finish(std::vector<engine::Vector3> vertices, std::vector<std::int32_t> triangles) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(triangles));
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<engine::Mesh> BuildTetrahedron() {
+  // Four corners of a cube, each face with its own vertices so the faces stay flat-shaded.
+  const float s = 0.5f;
+  const engine::Vector3 a(s, s, s), b(-s, -s, s), c(-s, s, -s), d(s, -s, -s);
+  const engine::Vector3 faces[4][3] = {{a, c, b}, {a, b, d}, {a, d, c}, {b, c, d}};
+  std::vector<engine::Vector3> vertices;
+  std::vector<std::int32_t> triangles;
+  for (const auto& face : faces) {
+    for (const engine::Vector3& v : face) {
+      triangles.push_back(static_cast<std::int32_t>(vertices.size()));
+      vertices.push_back(v);
+    }
+  }
+  return Finish(std::move(vertices), std::move(triangles));
+}
+
+std::shared_ptr<engine::Mesh> BuildBall() {
+  std::vector<engine::Vector3> vertices;
+  for (int ring = 0; ring <= kBallRings; ++ring) {
+    const float polar = kPi * static_cast<float>(ring) / kBallRings;
+    for (int segment = 0; segment <= kBallSegments; ++segment) {
+      const float azimuth = 2 * kPi * static_cast<float>(segment) / kBallSegments;
+      vertices.emplace_back(kBallRadius * std::sin(polar) * std::cos(azimuth), kBallRadius * std::cos(polar),
+                            kBallRadius * std::sin(polar) * std::sin(azimuth));
+    }
+  }
+  std::vector<std::int32_t> triangles;
+  const int row = kBallSegments + 1;
+  for (int ring = 0; ring < kBallRings; ++ring) {
+    for (int segment = 0; segment < kBallSegments; ++segment) {
+      const std::int32_t i = ring * row + segment;
+      triangles.insert(triangles.end(), {i, i + 1, i + row, i + 1, i + row + 1, i + row});
+    }
+  }
+  return Finish(std::move(vertices), std::move(triangles));
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> TetrahedronMesh() {
+  static const std::shared_ptr<engine::Mesh> mesh = BuildTetrahedron();
+  return mesh;
+}
+
+std::shared_ptr<engine::Mesh> BallMesh() {
+  static const std::shared_ptr<engine::Mesh> mesh = BuildBall();
+  return mesh;
+}
+
+}  // namespace orbwander::content

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+
+namespace orbwander {
+
+// An enemy marble that chases the player's marble while it is within `limit`. The push is
+// given once per drawn frame (not per physics step), so it grows with the frame rate.
+class EnemyMarble : public engine::Component {
+ public:
+  static constexpr float kDefaultSpeed = 6.0f;
+
+  engine::Ref<engine::GameObject> player;
+  float limit = 0;  // chase range
+  float speed = kDefaultSpeed;
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+ private:
+  engine::Ref<engine::Rigidbody> rb_;
+};
+
+}  // namespace orbwander

@@ -37,7 +37,7 @@ int Run(const orbwander::app::AppOptions& options) {
     if (!window) {
       engine::Log::Warning("no window: " + engine::Window::LastError());
       if (!options.screenshot.empty()) return 1;
-      std::puts("orbwander: no window can be opened here; running the headless demo instead.");
+      std::puts("orbwander: no window can be opened here; running headless instead.");
     }
   }
 
@@ -51,15 +51,13 @@ int Run(const orbwander::app::AppOptions& options) {
   orbwander::content::RegisterGameScene(world);
   orbwander::app::AddSummaryProvider(orbwander::app::GameSummary);
 
-  // A level asked for is played in the game scene; without one the demo stays the default.
-  std::string first = options.scene;
+  // Until the title screen exists the program starts in a level: the one asked for, else 1.
+  const std::string first = options.scene.empty() ? orbwander::content::kGameSceneName : options.scene;
   if (options.level) {
     orbwander::GameState* gs = orbwander::GameState::Instance();
     gs->settings.currentlevel = *options.level;
     gs->settings.Save();
-    if (first.empty()) first = orbwander::content::kGameSceneName;
   }
-  if (first.empty()) first = "demo";
   if (!world.scenes().LoadScene(first)) return 2;
 
   if (window) {

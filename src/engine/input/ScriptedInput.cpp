@@ -120,7 +120,8 @@ void ScriptedInput::Fire(const InputScript::Event& event, RawInput& raw, int fra
 void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, RawInput& raw) {
   // By id through the index: a script may hold thousands of fingers down.
   const auto found = touchIndex_.find(c.fingerId);
-  const auto it = found == touchIndex_.end() ? raw.touches.end() : raw.touches.begin() + static_cast<std::ptrdiff_t>(found->second);
+  const auto it = found == touchIndex_.end() ? raw.touches.end()
+                                              : raw.touches.begin() + static_cast<std::ptrdiff_t>(found->second);
   const std::string where = "script line " + std::to_string(line) + ": touch " + std::to_string(c.fingerId);
 
   if (c.phase == TouchPhase::Began) {

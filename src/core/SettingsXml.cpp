@@ -43,8 +43,9 @@ Settings SettingsXml::Read(std::string_view bytes) {
   for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
     if (e.type() != pugi::node_element) continue;
     const std::string_view name = e.name();
-    const std::string text = XmlReader::ElementText(e);
     const std::string what = "element <" + std::string(name) + ">";
+    // A text the writer cannot write again would make every later save fail.
+    const std::string text = XmlReader::CheckedText(XmlReader::ElementText(e), what);
     if (name == "gameid") s.gameid = text;
     else if (name == "tutorial") s.tutorial = XmlReader::ToBool(text, what);
     else if (name == "music") s.music = XmlReader::ToBool(text, what);

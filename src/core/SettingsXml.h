@@ -14,8 +14,8 @@ class SettingsXml {
  public:
   static std::string Write(const Settings& settings);
   // Starts from a fresh Settings and takes each element present; unknown elements are
-  // ignored. Throws XmlReadError when the document or a value does not read, or the root
-  // is not Settings.
+  // ignored. Throws XmlReadError when the document or a value does not read, a text holds
+  // what XML cannot carry (so it could never be saved again), or the root is not Settings.
   static Settings Read(std::string_view bytes);
   // The legacy file: root "int" holding the highest level. Throws XmlReadError.
   static std::int32_t ReadLegacy(std::string_view bytes);

@@ -80,6 +80,7 @@ engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::stri
   auto request = std::make_unique<engine::WebRequest>(std::move(requestUrl), std::move(method));
   request->SetBody(std::move(bodyJsonString));
   request->SetRequestHeader("Content-Type", "application/json");
+  request->SetTimeout(timeoutSeconds);
   if (!caFile.empty()) request->SetCaFile(caFile);
   if (!caPath.empty()) request->SetCaPath(caPath);
   request->Send();

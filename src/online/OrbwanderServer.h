@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/WebRequest.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Sequence.h"
 
@@ -29,6 +30,8 @@ class OrbwanderServer : public engine::Component {
   std::string url;
   std::string caFile;
   std::string caPath;
+  // How long one upload may take before it is abandoned.
+  double timeoutSeconds = engine::WebRequest::kDefaultTimeoutSeconds;
 
   // Starts one upload of the record as it is now and returns at once.
   void saveSettings(const Settings& settings);

@@ -174,6 +174,9 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideAndDefaultsAreUsed) {
       {"bad number", Document(Element("maxlevel", "three"))},
       {"bad boolean", Document(Element("music", "yes"))},
       {"empty file", ""},
+      // Texts every later save would fail to write: they must not be taken in.
+      {"control character", Document(Element("gameid", "a&#1;b"))},
+      {"invalid UTF-8", Document(Element("maxlevel", "2") + Element("platform", "Linux \xC3("))},
   };
   for (const auto& [name, bytes] : cases) {
     fs::remove(DataFile("settings.xml.corrupt"));
@@ -186,6 +189,19 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideAndDefaultsAreUsed) {
     EXPECT_EQ(ReadText(DataFile("settings.xml.corrupt")), bytes) << name;
     EXPECT_TRUE(log.Contains("settings.xml.corrupt")) << name << ": " << log.text();
     EXPECT_TRUE(fs::exists(DataFile("orbwander.xml"))) << name;
+  }
+}
+
+TEST_F(SettingsTest, WhatLoadsFromAFileSavesAgain) {
+  for (const std::string name : {"gameid", "identity", "digest", "version", "platform"}) {
+    WriteText(DataFile("settings.xml"), Document(Element("maxlevel", "5") + Element(name, "x&#31;\xEF\xBF\xBEy")));
+    engine::LogCapture log;
+    Settings s = Settings::Load();
+    s.maxlevel = 6;
+    s.Save();
+    EXPECT_FALSE(log.Contains("not saved")) << name << ": " << log.text();
+    EXPECT_EQ(Settings::Load().maxlevel, 6) << name;
+    fs::remove(DataFile("settings.xml.corrupt"));
   }
 }
 

@@ -114,6 +114,46 @@ TEST(ScriptedInput, TouchPhasesDeltasAndIndicesFrameByFrame) {
   }
 }
 
+// Hundreds of fingers at once: each keeps its place and its own movement, ended ones leave, and
+// an id that is freed and begins again goes last.
+TEST(ScriptedInput, ManyFingersKeepTheirOrderAndTheirOwnMoves) {
+  constexpr int kFingers = 300;
+  std::string script;
+  for (int id = kFingers - 1; id >= 0; --id) script += "f1 touch " + std::to_string(id) + " began " + std::to_string(id) + " 0\n";
+  for (int id = 0; id < kFingers; ++id) {
+    script += "f2 touch " + std::to_string(id) + (id % 2 ? " moved " + std::to_string(id) + " 5\n" : " ended\n");
+  }
+  script += "f3 touch 10 began 7 7\nf3 touch 11 began 8 8\n";  // 10 is free again, 11 is still down
+  LogCapture log;
+  ScriptRunner run(script);
+
+  const InputState& f1 = run.Step();
+  ASSERT_EQ(f1.touchCount(), kFingers);
+  for (int i = 0; i < kFingers; ++i) EXPECT_EQ(f1.GetTouch(i).fingerId, kFingers - 1 - i);
+
+  const InputState& f2 = run.Step();
+  ASSERT_EQ(f2.touchCount(), kFingers);
+  for (int i = 0; i < kFingers; ++i) {
+    const Touch t = f2.GetTouch(i);
+    const int id = kFingers - 1 - i;
+    ASSERT_EQ(t.fingerId, id);
+    EXPECT_EQ(t.phase, id % 2 ? TouchPhase::Moved : TouchPhase::Ended) << id;
+    EXPECT_EQ(t.deltaPosition, glm::vec2(0, id % 2 ? 5 : 0)) << id;
+  }
+
+  const InputState& f3 = run.Step();
+  ASSERT_EQ(f3.touchCount(), kFingers / 2 + 1);
+  for (int i = 0; i < kFingers / 2; ++i) {
+    EXPECT_EQ(f3.GetTouch(i).fingerId, kFingers - 1 - 2 * i);
+    EXPECT_EQ(f3.GetTouch(i).phase, TouchPhase::Stationary);
+  }
+  const Touch again = f3.GetTouch(kFingers / 2);
+  EXPECT_EQ(again.fingerId, 10);
+  EXPECT_EQ(again.phase, TouchPhase::Began);
+  EXPECT_EQ(again.position, glm::vec2(7, 7));
+  EXPECT_TRUE(log.Contains("touch 11 began while already down"));
+}
+
 TEST(ScriptedInput, TouchCommandsForAFingerThatIsNotDownAreLoggedAndIgnored) {
   LogCapture log;
   ScriptRunner run(R"(

@@ -98,6 +98,28 @@ TEST(WebRequest, EndsWithStatusZeroWhenNoResponseArrives) {
   }
 }
 
+TEST(WebRequest, KeepsAReplyUpToTheLimitAndEndsOneBeyondIt) {
+  struct Case {
+    std::size_t bytes;
+    bool kept;
+  };
+  for (const Case c : {Case{WebRequest::kMaxResponseBytes, true}, Case{WebRequest::kMaxResponseBytes + 1, false},
+                       Case{8 * WebRequest::kMaxResponseBytes, false}}) {
+    TestHttpServer server(200, std::string(c.bytes, 'x'));
+    WebRequest request(server.baseUrl() + "/x", "GET");
+    request.Send();
+    ASSERT_TRUE(PollUntilDone(request)) << c.bytes;
+    EXPECT_LE(request.text().size(), WebRequest::kMaxResponseBytes) << c.bytes;
+    if (c.kept) {
+      EXPECT_EQ(request.responseCode(), 200) << c.bytes;
+      EXPECT_EQ(request.text().size(), c.bytes);
+    } else {
+      EXPECT_EQ(request.responseCode(), 0) << c.bytes;
+      EXPECT_NE(request.error().find("longer than"), std::string::npos) << request.error();
+    }
+  }
+}
+
 TEST(WebRequest, CarriesSeveralRequestsAtOnce) {
   TestHttpServer server;
   std::vector<std::unique_ptr<WebRequest>> inFlight;

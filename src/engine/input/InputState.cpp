@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -50,23 +52,25 @@ void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
   Ramp(vertical_, KeyDirection(keys_, KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S), dt);
 
   // Keep the fingers that are still listed in their old order, then add the new ones.
+  // Looked up by id: a script may hold thousands of fingers down.
   std::vector<Touch> touches;
   touches.reserve(raw.touches.size());
-  auto findRaw = [&raw](int id) {
-    return std::find_if(raw.touches.begin(), raw.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
-  };
+  std::unordered_map<int, const Touch*> rawById;
+  rawById.reserve(raw.touches.size());
+  for (const Touch& t : raw.touches) rawById.emplace(t.fingerId, &t);  // the first listed wins
+  std::unordered_set<int> listed;
+  listed.reserve(raw.touches.size());
   for (const Touch& old : touches_) {
-    auto it = findRaw(old.fingerId);
+    const auto found = rawById.find(old.fingerId);
     // A finger that begins now is new even if its id was just freed: it goes last.
-    if (it == raw.touches.end() || it->phase == TouchPhase::Began) continue;
-    Touch t = *it;
-    t.deltaPosition = t.phase == TouchPhase::Began ? glm::vec2(0.0f) : t.position - old.position;
+    if (found == rawById.end() || found->second->phase == TouchPhase::Began) continue;
+    Touch t = *found->second;
+    t.deltaPosition = t.position - old.position;
     touches.push_back(t);
+    listed.insert(t.fingerId);
   }
   for (const Touch& fresh : raw.touches) {
-    const bool known = std::any_of(touches.begin(), touches.end(),
-                                   [&fresh](const Touch& t) { return t.fingerId == fresh.fingerId; });
-    if (known) continue;
+    if (!listed.insert(fresh.fingerId).second) continue;
     Touch t = fresh;
     t.deltaPosition = glm::vec2(0.0f);
     touches.push_back(t);

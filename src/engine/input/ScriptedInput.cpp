@@ -58,6 +58,8 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
   for (Touch& t : raw.touches) t.phase = TouchPhase::Stationary;
+  touchIndex_.clear();
+  for (size_t i = 0; i < raw.touches.size(); ++i) touchIndex_.emplace(raw.touches[i].fingerId, i);
 
   for (KeyCode key : keyReleases_) raw.keys.erase(key);
   keyReleases_.clear();
@@ -116,8 +118,10 @@ void ScriptedInput::Fire(const InputScript::Event& event, RawInput& raw, int fra
 }
 
 void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, RawInput& raw) {
-  auto it = std::find_if(raw.touches.begin(), raw.touches.end(),
-                         [&c](const Touch& t) { return t.fingerId == c.fingerId; });
+  // By id through the index: a script may hold thousands of fingers down.
+  const auto found = touchIndex_.find(c.fingerId);
+  const auto it = found == touchIndex_.end() ? raw.touches.end()
+                                              : raw.touches.begin() + static_cast<std::ptrdiff_t>(found->second);
   const std::string where = "script line " + std::to_string(line) + ": touch " + std::to_string(c.fingerId);
 
   if (c.phase == TouchPhase::Began) {
@@ -129,6 +133,7 @@ void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, Raw
     t.fingerId = c.fingerId;
     t.position = *c.position;
     t.phase = TouchPhase::Began;
+    touchIndex_.emplace(t.fingerId, raw.touches.size());
     raw.touches.push_back(t);
     return;
   }

@@ -3,7 +3,9 @@
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputScript.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -39,6 +41,7 @@ class ScriptedInput : public InputBackend {
   std::vector<KeyCode> keyReleases_;  // taps let go at the next frame
   std::vector<int> buttonReleases_;
   std::vector<Drag> drags_;
+  std::unordered_map<int, size_t> touchIndex_;  // finger id -> its place in the frame's touches
 };
 
 }  // namespace engine

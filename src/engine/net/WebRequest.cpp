@@ -1,6 +1,7 @@
 #include "engine/net/WebRequest.h"
 
 #include <mutex>
+#include <string>
 
 #include <curl/curl.h>
 
@@ -8,9 +9,20 @@ namespace engine {
 namespace {
 std::once_flag global_init;
 
+struct Collector {
+  std::string* response = nullptr;
+  bool tooLarge = false;
+};
+
 size_t Collect(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* collector = static_cast<Collector*>(user);
+  const size_t bytes = size * count;
+  if (bytes > WebRequest::kMaxResponseBytes - collector->response->size()) {
+    collector->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  collector->response->append(data, bytes);
+  return bytes;
 }
 }  // namespace
 
@@ -18,6 +30,7 @@ struct WebRequest::Handles {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  Collector collector;
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -74,7 +87,8 @@ void WebRequest::Send() {
     set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size())));
   }
   set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect));
-  set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response_));
+  handles_->collector.response = &response_;
+  set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &handles_->collector));
   set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000.0)));
   set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
   set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
@@ -108,6 +122,8 @@ bool WebRequest::Poll() {
       responseCode_ = code;
       done_ = true;
       Release();
+    } else if (handles_->collector.tooLarge) {
+      Fail("the response is longer than " + std::to_string(kMaxResponseBytes) + " bytes");
     } else {
       Fail(handles_->errorText[0] ? handles_->errorText : curl_easy_strerror(result));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ namespace engine {
 class WebRequest {
  public:
   static constexpr double kDefaultTimeoutSeconds = 10.0;
+  // A response body longer than this ends the transfer with an error: a broken or hostile
+  // server cannot make the game hold more than this much of its reply.
+  static constexpr std::size_t kMaxResponseBytes = 1 << 20;
 
   WebRequest(std::string url, std::string method);
   ~WebRequest();
@@ -45,7 +49,7 @@ class WebRequest {
   bool isDone() const { return done_; }
   // The HTTP status of the response; 0 when no response arrived.
   long responseCode() const { return responseCode_; }
-  // The response body as received.
+  // The response body as received (at most kMaxResponseBytes).
   const std::string& text() const { return response_; }
   // Why no response arrived (empty when one did).
   const std::string& error() const { return error_; }

@@ -210,7 +210,7 @@ void BulletScene::Sync(bool fullScan) {
       const ScanEntry& e = scan_[i];
       bool changed = false;
       if (fullScan) {
-        changed = (e.transform->version() != e.version) | (e.collider->enabled != e.enabled) |
+        changed = (e.transform->version() != e.version) || (e.collider->enabled != e.enabled) ||
                   (e.mesh != nullptr && e.mesh->version() != e.meshVersion);
       }
       if (activityChanged && !changed) {

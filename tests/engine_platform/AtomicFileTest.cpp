@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -33,6 +34,25 @@ TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
   ASSERT_TRUE(WriteFileAtomically(file, ""));
   EXPECT_EQ(ReadText(file), "");
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+// What a writer killed mid-save leaves behind goes with the next save; a fresh one may be
+// another writer's at work and stays, and so do other files' leftovers.
+TEST(WriteFileAtomically, ALaterSaveRemovesStaleTemporariesOfTheSameFile) {
+  TempFolder folder;
+  const auto file = folder / "settings.xml";
+  const auto stale = folder / ".settings.xml.tmp-999-1";
+  const auto fresh = folder / ".settings.xml.tmp-999-2";
+  const auto otherFile = folder / ".level1.xml.tmp-999-3";
+  for (const auto& p : {stale, fresh, otherFile}) WriteText(p, "<half");
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(stale, anHourAgo);
+  std::filesystem::last_write_time(otherFile, anHourAgo);
+  ASSERT_TRUE(WriteFileAtomically(file, "whole"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(otherFile));
+  EXPECT_EQ(ReadText(file), "whole");
 }
 
 TEST(WriteFileAtomically, FailuresAreReportedAndLeaveWhatWasThere) {

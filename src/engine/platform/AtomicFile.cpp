@@ -1,6 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -35,6 +36,23 @@ void SyncFolder(const std::filesystem::path& path) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// A process killed mid-write leaves its temporary file behind; one that has not been touched
+// for a while belongs to no writer any more. Fresh ones may be another writer's at work.
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+  constexpr auto kStaleAfter = std::chrono::minutes(10);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::string prefix = "." + path.filename().string() + ".tmp-";
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (!timeError && now - written > kStaleAfter) std::filesystem::remove(it->path(), timeError);
+  }
 }
 
 }  // namespace
@@ -74,6 +92,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::stri
     return Failure(path, "replace", error);
   }
   SyncFolder(path);
+  RemoveStaleTemporaries(path);
   return {true, {}};
 }
 

@@ -6,6 +6,7 @@
 #include "content/ObjectTemplates.h"
 #include "content/Primitives.h"
 #include "core/NameManager.h"
+#include "editor/Editor.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -49,6 +50,8 @@ constexpr float kHomeRadius = 1.0f;
 // The fade starts opaque: a level opens with a fade-in.
 constexpr engine::Vector4 kFadeStart{0, 0, 0, 1};
 constexpr int kFadeSortingOrder = 100;
+// The editor picks tiles as far as the camera sees.
+constexpr float kEditorRayDistance = 1000.0f;
 
 engine::GameObject* Marble(engine::Camera& camera) {
   engine::GameObject* marble = engine::GameObject::Create(std::string(NameManager::Player));
@@ -86,14 +89,20 @@ engine::Image* FadeScreen(engine::GameObject& gui) {
   return image;
 }
 
+// --- The terrain editor: on MainUI, with its panel "EditorUI" (shown while paused). ---
+void TerrainEditor(engine::GameObject& mainUi) {
+  auto* editor = mainUi.AddComponent<Editor>();
+  editor->rayDistance = kEditorRayDistance;
+  Panel(Editor::kPanelFallbackName, mainUi);
+}
+
 void Gui() {
   engine::GameObject* gui = engine::GameObject::Create(LevelState::kGuiName);
   gui->SetTag(LevelState::kGuiName);
   gui->AddComponent<engine::Canvas>();
   gui->AddComponent<engine::GraphicRaycaster>();
-  // The terrain editor (Editor) goes on MainUI, with its "EditorUI" panel beside it, when it
-  // joins the game; the start, pause and end panels come with the game screens.
-  Panel(std::string(NameManager::mainGUI), *gui);
+  // The start, pause and end panels come with the game screens.
+  TerrainEditor(*Panel(std::string(NameManager::mainGUI), *gui));
   FadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 }

@@ -1,0 +1,204 @@
+#include "editor/Editor.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Ray.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RaycastResult.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornMap.h"
+
+namespace orbwander {
+
+namespace {
+
+constexpr std::string_view kCameraTag = "MainCamera";
+
+std::int32_t ParseInt32(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+    throw std::invalid_argument("not a tile coordinate: '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+// A tile object's name "x,z": the first two parts between commas.
+TileKey ParseTileName(std::string_view name) {
+  const std::size_t comma = name.find(',');
+  if (comma == std::string_view::npos) throw std::invalid_argument("not a tile name: '" + std::string(name) + "'");
+  std::string_view rest = name.substr(comma + 1);
+  rest = rest.substr(0, rest.find(','));
+  return TileKey{ParseInt32(name.substr(0, comma)), ParseInt32(rest)};
+}
+
+bool IsTap(const engine::Vector2& start, const engine::Vector2& end) {
+  const engine::Vector2 d = end - start;
+  return d.x * d.x + d.y * d.y < Editor::kTapDistanceSquared;
+}
+
+}  // namespace
+
+void Editor::OnFirstFrame() {
+  raycasters_.clear();
+  for (engine::GraphicRaycaster* raycaster : engine::World::Current().FindObjectsOfType<engine::GraphicRaycaster>()) {
+    raycasters_.emplace_back(raycaster);
+  }
+  engine::GameObject* events = engine::GameObject::Find(kEventSystemName);
+  m_EventSystem_ = events ? events->GetComponent<engine::EventSystem>() : nullptr;
+  engine::GameObject* cameraObject = engine::GameObject::FindWithTag(kCameraTag);
+  currentCamera_ = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+
+  std::uint32_t ignored = 1u << engine::Layers::kIgnoreRaycast;
+  for (const std::string& name : maskLayersString) {
+    const int layer = engine::Layers::NameToLayer(name);
+    if (layer >= 0) ignored |= 1u << layer;
+  }
+  maskLayer_ = ~ignored;
+
+  editorGUI_ = engine::GameObject::Find(kPanelName);
+  levelmap_ = MapManager::Instance();
+}
+
+MapManager* Editor::Map() {
+  if (!levelmap_) levelmap_ = MapManager::Existing();
+  return levelmap_.get();
+}
+
+void Editor::OnFrame() {
+  if (!editorGUI_) editorGUI_ = engine::GameObject::Find(kPanelFallbackName);
+  const bool paused = GameState::Instance()->state == State::PAUSE;
+  if (engine::GameObject* panel = editorGUI_.get()) panel->SetActive(paused);
+  if (!paused) {
+    DrawSelectedTile(currentSelection, white);
+    return;
+  }
+
+  try {
+    if (engine::Input::touchCount() == 1) {
+      const engine::Touch touch = engine::Input::GetTouch(0);
+      if (touch.phase == engine::TouchPhase::Began) {
+        previousSelection = currentSelection;
+        startPos = touch.position;
+      } else if (touch.phase == engine::TouchPhase::Ended) {
+        endPos = touch.position;
+        if (IsTap(startPos, endPos)) Tap(touch.position);
+      }
+    }
+
+    if (engine::Input::GetKeyDown(engine::KeyCode::U)) ChangeLevel(kLevelStep);
+    if (engine::Input::GetKeyDown(engine::KeyCode::D)) ChangeLevel(-kLevelStep);
+    if (engine::Input::GetKeyDown(engine::KeyCode::L)) Smooth();
+
+    const engine::Vector2 mouse(engine::Input::mousePosition());
+    if (engine::Input::GetMouseButtonDown(0)) {
+      previousSelection = currentSelection;
+      startPos = mouse;
+    }
+    if (engine::Input::GetMouseButtonUp(0)) {
+      endPos = mouse;
+      if (IsTap(startPos, endPos)) Tap(mouse);
+    }
+
+    ShowLock();
+  } catch (const std::invalid_argument& error) {
+    // Something other than a tile side was picked: this frame's editing ends here.
+    engine::Log::Warning(std::string("Editor: ") + error.what());
+  }
+}
+
+void Editor::Tap(const engine::Vector2& positionScreen) {
+  DrawSelectedTile(previousSelection, white);
+  previousSelection = currentSelection;
+  Pickup(positionScreen);
+  ShowLock();
+}
+
+void Editor::ShowLock() {
+  if (!IsLockTile(currentSelection, kLevelRange, green, red)) IsLockTile(currentSelection, kSmoothRange, green, yellow);
+}
+
+bool Editor::pickupGraphics(const engine::Vector2& positionScreen) const {
+  engine::PointerEventData pointer(m_EventSystem_.get());
+  pointer.position = positionScreen;
+  std::vector<engine::RaycastResult> results;
+  for (const engine::Ref<engine::GraphicRaycaster>& raycaster : raycasters_) {
+    engine::GraphicRaycaster* tester = raycaster.get();
+    if (!tester) continue;
+    tester->Raycast(pointer, results);
+    if (!results.empty()) return true;
+  }
+  return false;
+}
+
+void Editor::Pickup(const engine::Vector2& positionScreen) {
+  if (pickupGraphics(positionScreen)) return;
+  engine::Camera* camera = currentCamera_.get();
+  if (!camera) return;
+  const engine::Ray ray = camera->ScreenPointToRay(positionScreen);
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, rayDistance, maskLayer_)) return;
+  if (!hit.gameObject) return;
+  engine::Transform* parent = hit.gameObject->transform().parent();
+  if (!parent) return;
+  currentSelection = ParseTileName(parent->gameObject().name());
+}
+
+bool Editor::IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive) {
+  engine::GameObject* marble = engine::GameObject::Find(NameManager::Player);
+  if (!marble) return false;
+  const float px = static_cast<float>(p.x);
+  const float pz = static_cast<float>(p.z);
+  const auto within = [&](const engine::Vector3& at, float reach) {
+    return px - reach < at.x && at.x < px + reach && pz - reach < at.z && at.z < pz + reach;
+  };
+  bool locked = within(marble->transform().position(), range);
+  if (!locked) {
+    for (engine::GameObject* target : engine::GameObject::FindGameObjectsWithTag(GameState::kTargetTag)) {
+      if (within(target->transform().position(), range / 2)) {
+        locked = true;
+        break;
+      }
+    }
+  }
+  DrawSelectedTile(currentSelection, locked ? inactive : active);
+  return locked;
+}
+
+void Editor::ChangeLevel(float offset) {
+  if (IsLockTile(currentSelection, kLevelRange, yellow, red)) return;
+  MapManager* map = Map();
+  if (!map || !map->getMap()) return;
+  map->getMap()->SingleLevel(currentSelection.x, currentSelection.z, offset);
+  RedrawAround(currentSelection);
+}
+
+void Editor::Smooth() {
+  if (IsLockTile(currentSelection, kSmoothRange, green, red)) return;
+  MapManager* map = Map();
+  if (!map || !map->getMap()) return;
+  map->getMap()->SingleSmooth(currentSelection.x, currentSelection.z, kSmoothLimit);
+  RedrawAround(currentSelection);
+}
+
+void Editor::RedrawAround(TileKey p) {
+  MapManager& map = *Map();
+  for (std::int64_t i = p.x - 1; i <= p.x + 1; ++i) {
+    for (std::int64_t j = p.z - 1; j <= p.z + 1; ++j) map.getMap()->UpdateTile(i, j, map);
+  }
+}
+
+}  // namespace orbwander

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
+#include "terrain/TileKey.h"
+
+namespace engine {
+class Camera;
+class EventSystem;
+class GameObject;
+class GraphicRaycaster;
+}  // namespace engine
+
+namespace orbwander {
+
+class MapManager;
+
+// The terrain editor of the paused game: a tap (or click) on a tile selects it, U / D / L (or
+// the panel's buttons) raise, lower or smooth it, and the selected tile's outer sides show in
+// a colour that tells which changes are allowed. Changes next to the marble or a target are
+// refused, so nothing is ever built around or on top of them. Lives on "MainUI".
+class Editor : public engine::Component {
+ public:
+  static constexpr float kDefaultRayDistance = 1000.0f;
+  // Raise / lower reach, and smoothing's (it also pulls the neighbours' corners).
+  static constexpr float kLevelRange = 1.0f;
+  static constexpr float kSmoothRange = 2.5f;
+  static constexpr float kLevelStep = 0.5f;
+  static constexpr float kSmoothLimit = 2.5f;
+  // A press and release closer than this (squared pixels) is a tap, anything else a drag.
+  static constexpr float kTapDistanceSquared = 1e-10f;
+
+  static constexpr engine::Vector4 red{1, 0, 0, 1};
+  static constexpr engine::Vector4 yellow{1, 0.92156863f, 0.015686275f, 1};
+  static constexpr engine::Vector4 green{0, 1, 0, 1};
+  static constexpr engine::Vector4 white{1, 1, 1, 1};
+
+  static constexpr const char* kPanelName = "Editor";
+  static constexpr const char* kPanelFallbackName = "EditorUI";
+  static constexpr const char* kEventSystemName = "EventSystem";
+  static constexpr const char* kHighlightTop = "Texture/tile-white";
+  static constexpr const char* kHighlightWall = "Texture/wall-white";
+
+  float rayDistance = kDefaultRayDistance;
+  TileKey currentSelection{0, 0};
+  TileKey previousSelection{0, 0};
+  engine::Vector2 endPos{0, 0};
+  engine::Vector2 startPos{0, 0};
+  std::vector<std::string> maskLayersString;  // layers picking ignores besides "Ignore Raycast"
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+  // Raises (positive) or lowers the selected tile unless the marble or a target is too near.
+  void ChangeLevel(float offset);
+  // Smooths the selected tile into its neighbours unless the marble or a target is too near.
+  void Smooth();
+  // Whether tile p is locked for an operation reaching `range`; paints the selection in
+  // `inactive` when locked, else in `active`. Nothing is locked (or painted) without a marble.
+  bool IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive);
+  // Colours the outer sides of a tile, or gives them back their own look with white.
+  void DrawSelectedTile(TileKey positionTile, const engine::Vector4& color);
+  // Whether the screen position (pixels) lies on the user interface.
+  bool pickupGraphics(const engine::Vector2& positionScreen) const;
+  // Selects the tile under the screen position. Throws std::invalid_argument when the object
+  // hit has a parent whose name is not a tile key.
+  void Pickup(const engine::Vector2& positionScreen);
+
+  std::uint32_t maskLayer() const { return maskLayer_; }
+
+ private:
+  void Tap(const engine::Vector2& positionScreen);
+  void ShowLock();
+  void RedrawAround(TileKey p);
+  MapManager* Map();
+
+  engine::Ref<engine::Camera> currentCamera_;
+  std::uint32_t maskLayer_ = 0;
+  engine::Ref<engine::GameObject> editorGUI_;
+  std::vector<engine::Ref<engine::GraphicRaycaster>> raycasters_;
+  engine::Ref<engine::EventSystem> m_EventSystem_;
+  engine::Ref<MapManager> levelmap_;
+};
+
+}  // namespace orbwander

@@ -171,6 +171,7 @@ TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {
           if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
           f->Save(2);
           f->Save(3);  // still here after the first failure, and this one does not reach the file either
+          f->Shutdown();
           return capture.text();
         },
         exitCode);
@@ -196,6 +197,7 @@ TEST_F(CrashSafeSaveTest, AReadOnlyDataFolderIsLoggedAndLeavesTheFilesAsTheyWere
           if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
           f->Save(2);
           f->Save(3);
+          f->Shutdown();
           return capture.text();
         },
         exitCode);

@@ -29,6 +29,8 @@ constexpr float kGround = 1.0f;
 constexpr float kRaisedBase = 2.0f;  // version 0 stands this high
 // Short, so a loop of saves is not held up by the window after each write.
 constexpr std::chrono::milliseconds kPause{1};
+// Enough for the writer to try a failing write again several times.
+constexpr int kFramesWhileRetrying = 20;
 // Far longer than a write of a few hundred bytes takes, even in the sanitizer build.
 constexpr std::chrono::seconds kPatience{10};
 
@@ -48,9 +50,13 @@ LevelFileUnderTest::LevelFileUnderTest() = default;
 
 LevelFileUnderTest::~LevelFileUnderTest() {
   if (!world_) return;
-  MapManager::AbandonPendingSaves();
+  Shutdown();
   MapManager::SetSavePauseForTesting(MapManager::kSavePause);
   world_.reset();
+}
+
+void LevelFileUnderTest::Shutdown() {
+  if (world_) MapManager::AbandonPendingSaves();
 }
 
 fs::path LevelFileUnderTest::path() const { return MapManager::LevelFilePath(kLevelId); }
@@ -87,7 +93,14 @@ void LevelFileUnderTest::Save(int version) {
   // Set after the writer's attempt, or still set from a write that keeps failing (this save
   // was dropped then).
   if (!WaitUntil([&] { return saving->load(); }, [] {})) throw std::runtime_error("the map manager never wrote");
-  if (engine::test::ReadText(path()) != bytes) return;  // not written: the game goes on without
+  if (engine::test::ReadText(path()) != bytes) {
+    // Not written: play goes on while the writer tries again.
+    for (int frame = 0; frame < kFramesWhileRetrying; ++frame) {
+      RunFrame();
+      std::this_thread::sleep_for(kPause);
+    }
+    return;
+  }
   if (!WaitUntil([&] { return !saving->load(); }, [&] { RunFrame(); })) {
     throw std::runtime_error("the saving flag stayed set after a write");
   }

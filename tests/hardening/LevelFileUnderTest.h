@@ -33,9 +33,12 @@ class LevelFileUnderTest : public SavedFile {
   std::filesystem::path path() const override;
   std::string failureLog() const override { return "map save failed"; }
 
-  // Returns once the file holds the version and the manager takes saves again, or once the
-  // write failed (the manager then retries it in the background and drops further saves).
+  // Returns once the file holds the version and the manager takes saves again, or, when the
+  // write failed, after a few frames of play while the manager retries it in the background
+  // (and drops further saves).
   void Save(int version) override;
+  // Ends the retries, as the game does before its thread pool stops.
+  void Shutdown() override;
   std::optional<int> Loaded(std::string& why) const override;
 
   static std::unique_ptr<VornMap> Version(int version);

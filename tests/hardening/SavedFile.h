@@ -20,6 +20,8 @@ class SavedFile {
 
   // Saves version `version` (0 and up) through the game's save path.
   virtual void Save(int version) = 0;
+  // What the game does for this file when it quits: work it left in the background ends.
+  virtual void Shutdown() {}
   // Loads the file through the game's load path: the version it holds, or none with the
   // reason in `why` (missing, unreadable, or not byte for byte a version that was saved).
   virtual std::optional<int> Loaded(std::string& why) const = 0;

@@ -32,7 +32,9 @@ using test::ChildProcess;
 using test::SavedFile;
 
 constexpr int kKills = 600;
-constexpr int kLongestLifeMicroseconds = 4000;
+// How long a child saves before it is killed, from the start of its saving loop: a few rounds
+// of saves (each with a flush to the disk) at most.
+constexpr int kLongestLifeMicroseconds = 8000;
 
 // Every file the game saves.
 std::vector<std::unique_ptr<SavedFile>> GameFiles() {
@@ -126,10 +128,13 @@ TEST_F(CrashSafeSaveTest, AfterEveryKillEachFileHoldsOneWholeVersion) {
     {
       ChildProcess child([&]() -> std::string {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        for (const auto& f : files) f->Prepare();
+        ChildProcess::TellStarted();
         for (int version = from;; ++version) {
           for (const auto& f : files) f->Save(version);
         }
       });
+      child.WaitStarted();
       std::this_thread::sleep_for(std::chrono::microseconds(life(random)));
       child.Kill(SIGKILL);
       const int status = child.Wait();

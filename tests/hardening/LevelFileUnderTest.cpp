@@ -77,12 +77,16 @@ std::unique_ptr<VornMap> LevelFileUnderTest::Version(int version) {
 
 void LevelFileUnderTest::RunFrame() { world_->RunFrame(1.0 / 60); }
 
+void LevelFileUnderTest::Prepare() {
+  if (world_) return;
+  world_ = std::make_unique<engine::World>();
+  engine::GameObject::Create("Dispatcher")->AddComponent<engine::MainThreadDispatcher>();
+  MapManager::Instance();
+  MapManager::SetSavePauseForTesting(kPause);
+}
+
 void LevelFileUnderTest::Save(int version) {
-  if (!world_) {
-    world_ = std::make_unique<engine::World>();
-    engine::GameObject::Create("Dispatcher")->AddComponent<engine::MainThreadDispatcher>();
-    MapManager::SetSavePauseForTesting(kPause);
-  }
+  Prepare();
   world_->MakeCurrent();
   MapManager* manager = MapManager::Instance();
   const std::shared_ptr<std::atomic<bool>> saving = manager->saving;

@@ -33,6 +33,8 @@ class LevelFileUnderTest : public SavedFile {
   std::filesystem::path path() const override;
   std::string failureLog() const override { return "map save failed"; }
 
+  // The world with its main-thread dispatcher, and the short pause after writes.
+  void Prepare() override;
   // Returns once the file holds the version and the manager takes saves again, or, when the
   // write failed, after a few frames of play while the manager retries it in the background
   // (and drops further saves).

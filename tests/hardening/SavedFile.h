@@ -18,6 +18,9 @@ class SavedFile {
   // The log text of a save that could not write.
   virtual std::string failureLog() const = 0;
 
+  // Sets up, in the process that is about to save, what the game has running by the time it
+  // saves (Save does so itself when it was not done).
+  virtual void Prepare() {}
   // Saves version `version` (0 and up) through the game's save path.
   virtual void Save(int version) = 0;
   // What the game does for this file when it quits: work it left in the background ends.

@@ -9,17 +9,31 @@
 
 namespace orbwander::test {
 
+namespace {
+
+// The child's end of the pipe that says it has started; one child per process.
+int startedWriteFd = -1;
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::function<std::string()>& body) {
   int fds[2];
+  int started[2];
   if (::pipe(fds) != 0) throw std::runtime_error("no pipe");
-  pid_ = ::fork();
-  if (pid_ < 0) {
+  if (::pipe(started) != 0) {
     ::close(fds[0]);
     ::close(fds[1]);
+    throw std::runtime_error("no pipe");
+  }
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    for (const int fd : {fds[0], fds[1], started[0], started[1]}) ::close(fd);
     throw std::runtime_error("cannot fork");
   }
   if (pid_ == 0) {
     ::close(fds[0]);
+    ::close(started[0]);
+    startedWriteFd = started[1];
     int code = 0;
     std::string text;
     try {
@@ -35,7 +49,27 @@ ChildProcess::ChildProcess(const std::function<std::string()>& body) {
     ::_exit(code);  // no destructors, no test framework, no leak report of the copy
   }
   ::close(fds[1]);
+  ::close(started[1]);
   readFd_ = fds[0];
+  startedFd_ = started[0];
+}
+
+void ChildProcess::TellStarted() {
+  if (startedWriteFd < 0) return;
+  const char byte = 1;
+  while (::write(startedWriteFd, &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(startedWriteFd);
+  startedWriteFd = -1;
+}
+
+void ChildProcess::WaitStarted() {
+  if (startedFd_ < 0) return;
+  char byte;
+  while (::read(startedFd_, &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(startedFd_);
+  startedFd_ = -1;
 }
 
 ChildProcess::~ChildProcess() {
@@ -44,6 +78,7 @@ ChildProcess::~ChildProcess() {
     Wait();
   }
   if (readFd_ >= 0) ::close(readFd_);
+  if (startedFd_ >= 0) ::close(startedFd_);
 }
 
 void ChildProcess::Kill(int signal) { ::kill(pid_, signal); }

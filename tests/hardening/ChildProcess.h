@@ -17,6 +17,11 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   pid_t pid() const { return pid_; }
+  // In the child: tells the parent that the function is under way, so that what the parent
+  // times from WaitStarted leaves out the start of the process.
+  static void TellStarted();
+  // Returns once the child has told so, or has ended.
+  void WaitStarted();
   void Kill(int signal);
   // Waits for the end; the raw wait status, and the text the function returned.
   int Wait();
@@ -25,6 +30,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   int readFd_ = -1;
+  int startedFd_ = -1;
   int status_ = 0;
   bool waited_ = false;
   std::string output_;

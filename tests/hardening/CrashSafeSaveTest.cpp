@@ -20,6 +20,7 @@
 #include "core/CoreTestEnv.h"
 #include "engine/core/Log.h"
 #include "hardening/ChildProcess.h"
+#include "hardening/LevelFileUnderTest.h"
 #include "hardening/SavedFile.h"
 #include "hardening/SettingsFileUnderTest.h"
 
@@ -31,29 +32,71 @@ using test::ChildProcess;
 using test::SavedFile;
 
 constexpr int kKills = 600;
-constexpr int kLongestLifeMicroseconds = 4000;
+// How long a child saves before it is killed, from the start of its saving loop: a few rounds
+// of saves (each with a flush to the disk) at most.
+constexpr int kLongestLifeMicroseconds = 8000;
 
-// Every file the game saves. The level file of the map manager joins here.
+// Every file the game saves.
 std::vector<std::unique_ptr<SavedFile>> GameFiles() {
   std::vector<std::unique_ptr<SavedFile>> files;
   files.push_back(std::make_unique<test::SettingsFileUnderTest>());
+  files.push_back(std::make_unique<test::LevelFileUnderTest>());
   return files;
+}
+
+// The saving child saves every file at version `from` in turn, then every file at from + 1,
+// and so on, each save over before the next starts. The versions the files hold after the
+// first `saves` of those saves:
+std::vector<int> StateAfterSaves(std::vector<int> before, int from, std::size_t saves) {
+  for (std::size_t k = 0; k < saves; ++k) before[k % before.size()] = from + static_cast<int>(k / before.size());
+  return before;
+}
+
+// How many of the child's saves it takes to reach the newest version a file holds now.
+std::size_t SavesLanded(const std::vector<int>& before, const std::vector<int>& now, int from) {
+  std::size_t saves = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == before[i] || now[i] < from) continue;  // untouched (older ones fail the check)
+    saves = std::max(saves, static_cast<std::size_t>(now[i] - from) * now.size() + i + 1);
+  }
+  return saves;
 }
 
 class CrashSafeSaveTest : public test::CoreTest {
  protected:
   // Files in the data folder that are none of the game's (temporary files of a cut write),
-  // removed once counted.
-  int RemoveStrayFiles(const std::vector<std::unique_ptr<SavedFile>>& files) {
+  // removed once counted. `byFile`, when given, counts those named after each file.
+  int RemoveStrayFiles(const std::vector<std::unique_ptr<SavedFile>>& files, std::vector<int>* byFile = nullptr) {
     std::set<fs::path> known;
     for (const auto& f : files) known.insert(f->path().filename());
     int stray = 0;
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
       if (known.count(entry.path().filename())) continue;
       ++stray;
+      const std::string name = entry.path().filename().string();
+      for (std::size_t i = 0; byFile && i < files.size(); ++i) {
+        if (name.rfind("." + files[i]->path().filename().string() + ".", 0) == 0) ++(*byFile)[i];
+      }
       fs::remove(entry.path());
     }
     return stray;
+  }
+
+  // Saves one version in a child that then ends normally. The parent itself never saves: the
+  // map manager's writer threads would live on in it, and every later child would get a copy
+  // of the thread pool without any thread.
+  static void SaveVersion(SavedFile& file, int version) {
+    ChildProcess child([&]() -> std::string {
+      try {
+        file.Save(version);
+        return {};
+      } catch (const std::exception& error) {
+        return error.what();
+      }
+    });
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && child.output().empty())
+        << file.name() << " version " << version << " not saved (" << status << "): " << child.output();
   }
 
   // Runs `body` in a child with all log lines captured; the child's output is its log.
@@ -70,24 +113,28 @@ class CrashSafeSaveTest : public test::CoreTest {
 
 TEST_F(CrashSafeSaveTest, AfterEveryKillEachFileHoldsOneWholeVersion) {
   const auto files = GameFiles();
-  for (const auto& f : files) f->Save(0);
+  for (const auto& f : files) ASSERT_NO_FATAL_FAILURE(SaveVersion(*f, 0));
   std::vector<int> held(files.size(), 0);
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> life(0, kLongestLifeMicroseconds);
-  int progressed = 0;
-  int cutWrites = 0;
+  std::vector<int> progressed(files.size(), 0);
+  std::vector<int> cutWrites(files.size(), 0);
 
   for (int kill = 0; kill < kKills; ++kill) {
     const int from = *std::max_element(held.begin(), held.end()) + 1;
+    const std::vector<int> before = held;
     {
       ChildProcess child([&]() -> std::string {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        for (const auto& f : files) f->Prepare();
+        ChildProcess::TellStarted();
         for (int version = from;; ++version) {
           for (const auto& f : files) f->Save(version);
         }
       });
+      child.WaitStarted();
       std::this_thread::sleep_for(std::chrono::microseconds(life(random)));
       child.Kill(SIGKILL);
       const int status = child.Wait();
@@ -98,21 +145,28 @@ TEST_F(CrashSafeSaveTest, AfterEveryKillEachFileHoldsOneWholeVersion) {
       const std::optional<int> version = files[i]->Loaded(why);
       ASSERT_TRUE(version) << files[i]->name() << " after kill " << kill + 1 << ": " << why;
       ASSERT_GE(*version, held[i]) << files[i]->name() << " went back to an older version after kill " << kill + 1;
-      if (*version > held[i]) ++progressed;
+      if (*version > held[i]) ++progressed[i];
       held[i] = *version;
     }
-    cutWrites += RemoveStrayFiles(files);
+    // A save that had ended is not undone by the kill: what is left is the state after some
+    // number of the child's saves, in the order it made them.
+    const std::vector<int> expected = StateAfterSaves(before, from, SavesLanded(before, held, from));
+    ASSERT_EQ(held, expected) << "after kill " << kill + 1 << " the files hold versions no run of saves leaves";
+    RemoveStrayFiles(files, &cutWrites);
   }
-  std::cout << "[ kills    ] " << kKills << " kills survived: " << progressed << " left a newer version, " << cutWrites
-            << " cut a write short\n";
-  // Both kinds of moment were hit: between saves and in the middle of one.
-  EXPECT_GT(progressed, 0);
-  EXPECT_GT(cutWrites, 0);
+  std::cout << "[ kills    ] " << kKills << " kills survived\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::cout << "[ kills    ] " << files[i]->name() << ": " << progressed[i] << " left a newer version, "
+              << cutWrites[i] << " cut a write short, version " << held[i] << " at the end\n";
+    // Both kinds of moment were hit for every file: between its saves and in the middle of one.
+    EXPECT_GT(progressed[i], 0) << files[i]->name();
+    EXPECT_GT(cutWrites[i], 0) << files[i]->name();
+  }
 }
 
 TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {
   for (const auto& f : GameFiles()) {
-    f->Save(1);
+    ASSERT_NO_FATAL_FAILURE(SaveVersion(*f, 1));
     const std::string before = test::ReadText(f->path());
     int exitCode = -1;
     const std::string log = SaveInChild(
@@ -121,7 +175,8 @@ TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {
           const rlimit limit{64, 64};
           if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
           f->Save(2);
-          f->Save(3);  // still here after the first failure, and it fails again the same way
+          f->Save(3);  // still here after the first failure, and this one does not reach the file either
+          f->Shutdown();
           return capture.text();
         },
         exitCode);
@@ -136,7 +191,7 @@ TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {
 
 TEST_F(CrashSafeSaveTest, AReadOnlyDataFolderIsLoggedAndLeavesTheFilesAsTheyWere) {
   for (const auto& f : GameFiles()) {
-    f->Save(1);
+    ASSERT_NO_FATAL_FAILURE(SaveVersion(*f, 1));
     const std::string before = test::ReadText(f->path());
     fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -147,6 +202,7 @@ TEST_F(CrashSafeSaveTest, AReadOnlyDataFolderIsLoggedAndLeavesTheFilesAsTheyWere
           if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
           f->Save(2);
           f->Save(3);
+          f->Shutdown();
           return capture.text();
         },
         exitCode);

@@ -103,8 +103,48 @@ struct GlBackend::State {
   std::unordered_map<std::uint64_t, GpuGeometry> batches;
   std::unordered_map<const Mesh*, GpuGeometry> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
+  // The smaller picture the scene is drawn into when the render scale is below 1.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
   std::uint64_t frame = 1;
   bool reportedError = false;
+  bool reportedScaleError = false;
+
+  void FreeSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+  }
+
+  // Binds a target of w by h for the scene; false (nothing bound) when GL refuses one.
+  bool BindSceneTarget(int w, int h) {
+    if (!sceneFbo || w != sceneWidth || h != sceneHeight) {
+      FreeSceneTarget();
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        FreeSceneTarget();
+        if (!reportedScaleError) Log::Error("renderer: no smaller picture for the render scale; drawing at full size");
+        reportedScaleError = true;
+        return false;
+      }
+      sceneWidth = w;
+      sceneHeight = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    return true;
+  }
   std::vector<float> overlayVertices;
 
   void Upload(GpuGeometry& g, std::size_t n, const Vector3* positions, const Vector3* normals, const Vector2* uv,
@@ -278,6 +318,7 @@ GlBackend::~GlBackend() {
   for (auto& [mesh, g] : s.meshes) FreeGeometry(g);
   for (auto& [texture, t] : s.textures) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &s.white);
+  s.FreeSceneTarget();
   glDeleteBuffers(1, &s.overlayVbo);
   glDeleteVertexArrays(1, &s.overlayVao);
   glDeleteVertexArrays(1, &s.emptyVao);
@@ -304,7 +345,18 @@ void GlBackend::Release(const std::vector<std::uint64_t>& batchIds) {
 
 void GlBackend::Draw(const FrameDescription& frame) {
   State& s = *state_;
-  glViewport(0, 0, frame.width, frame.height);
+  const float scale = std::clamp(frame.quality.renderScale, QualitySettings::kMinRenderScale, 1.0f);
+  const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale + 0.5f));
+  const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale + 0.5f));
+  const bool scaled = frame.hasCamera && frame.width > 0 && frame.height > 0 &&
+                      (sceneWidth < frame.width || sceneHeight < frame.height) &&
+                      s.BindSceneTarget(sceneWidth, sceneHeight);
+  if (!scaled && s.sceneFbo) s.FreeSceneTarget();  // back at full size: the memory goes
+  if (scaled) {
+    glViewport(0, 0, sceneWidth, sceneHeight);
+  } else {
+    glViewport(0, 0, frame.width, frame.height);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   const Vector4 back = frame.sky.horizon;
@@ -395,6 +447,14 @@ void GlBackend::Draw(const FrameDescription& frame) {
       for (const DrawItem& item : frame.transparent) draw(item);
       glDepthMask(GL_TRUE);
     }
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
   }
 
   if (frame.overlay && !frame.overlay->empty()) {

@@ -50,6 +50,7 @@ void RenderSystem::Render(World& world) {
   frame.height = backend_->height();
   frame.fog = fog;
   frame.light = light;
+  frame.quality = quality;
   frame.light.direction = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : Vector3(0, -1, 0);
   if (Camera* camera = FindCamera(world)) {
     frame.hasCamera = true;

@@ -4,7 +4,8 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/bench/engine_render/engine_render_bench
 // RENDER_BENCH_WIDTH=320 (a smaller window) shows what is not pixel work;
 // RENDER_BENCH_SCREENSHOT=file.png saves the first measured frame; RENDER_BENCH_DUMP=1 prints
-// every frame's time; RENDER_BENCH_OVERLAP=1 lets a frame draw while the next is prepared.
+// every frame's time; RENDER_BENCH_OVERLAP=1 lets a frame draw while the next is prepared;
+// RENDER_BENCH_SCALE=0.75 draws the scene at that render scale (off, 1, by default).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -82,6 +83,7 @@ void RunLevel(benchmark::State& state, bool moving) {
     World world;
     auto render = RenderSystem::ForWindow(world, *window);
     RenderSystem& rs = *render;
+    if (const char* scale = std::getenv("RENDER_BENCH_SCALE")) rs.quality.renderScale = std::strtof(scale, nullptr);
     world.AddSubsystem(std::move(render));
     render_bench::BuildTerrainLikeScene(kTiles);
     GameObject* marble = GameObject::Create("Player");

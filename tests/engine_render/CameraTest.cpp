@@ -129,6 +129,29 @@ TEST(CameraProjection, PixelSizeFollowsTheRenderTarget) {
   EXPECT_NEAR(camera->WorldToScreenPoint({0, 0, 10}).x, 512, 1e-3f);
 }
 
+// The renderer clips at the fog's end with a nearer far plane: what lies before it keeps its
+// place on screen, what lies past it falls outside clip space; a far limit past the camera's
+// own far plane changes nothing.
+TEST(CameraProjection, NearerFarPlaneClipsOnlyPastIt) {
+  World world;
+  for (bool orthographic : {false, true}) {
+    Camera* camera = MakeCamera(world, 640, 360);
+    camera->orthographic = orthographic;
+    camera->farClipPlane = 1000;
+    const Matrix4 full = camera->projectionMatrix();
+    const Matrix4 clipped = camera->ProjectionMatrixTo(48);
+    EXPECT_EQ(camera->ProjectionMatrixTo(5000), full);
+    const Vector4 before = clipped * Vector4(1, 0.5f, 40, 1), beforeFull = full * Vector4(1, 0.5f, 40, 1);
+    EXPECT_LT(before.z, before.w);
+    EXPECT_NEAR(before.x / before.w, beforeFull.x / beforeFull.w, 1e-5f);
+    EXPECT_NEAR(before.y / before.w, beforeFull.y / beforeFull.w, 1e-5f);
+    const Vector4 past = clipped * Vector4(1, 0.5f, 60, 1);
+    EXPECT_GT(past.z, past.w) << (orthographic ? "orthographic" : "perspective");
+    const Vector4 pastFull = full * Vector4(1, 0.5f, 60, 1);
+    EXPECT_LT(pastFull.z, pastFull.w);
+  }
+}
+
 TEST(CameraMain, IsTheCameraOnTheActiveObjectTaggedMainCamera) {
   World world;
   EXPECT_EQ(Camera::main(), nullptr);

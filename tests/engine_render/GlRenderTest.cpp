@@ -305,3 +305,37 @@ TEST_F(GlScene, ShadersCompileAsDesktopAndEmbeddedGlsl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlScene, ARenderScaleDrawsTheSameSceneSmallerAndTheInterfaceAtFullSize) {
+  const auto pinkish = Texture::Solid({1, 0.5f, 0.5f, 1});
+  AddMeshObject("ground", Quad({-4, 0, -3}, {-4, 0, 5}, {4, 0, 5}, {4, 0, -3}), pinkish);
+  AddMeshObject("wall", Quad({-1, 0, 2}, {-1, 2, 2}, {1, 2, 2}, {1, 0, 2}), pinkish);
+  for (float scale : {0.5f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    render_->quality.renderScale = scale;
+    OverlayQuad green;
+    green.min = {0, 0};
+    green.max = {41, 41};  // an edge that falls inside a pixel of the half-size picture
+    green.color = {0, 1, 0, 1};
+    render_->overlay().Add(green);
+    const auto picture = Shoot();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), kWidth);
+    EXPECT_EQ(picture->height(), kHeight);
+    const Colour ground = MeanAt(*picture, {-2.5f, 0, -1});
+    const Colour wall = MeanAt(*picture, {0, 1, 2});
+    EXPECT_NEAR(ground.r, 255, 12);
+    EXPECT_NEAR(ground.g, 128, 12);
+    EXPECT_NEAR(wall.r, 102, 12);
+    EXPECT_NEAR(wall.g, 51, 12);
+    const Colour sky = Mean(*picture, {kWidth / 2.0f, kHeight - 4.0f});
+    EXPECT_GT(sky.b, sky.r);
+    // The interface is not scaled: its last column is all green, the next one not at all.
+    EXPECT_LT(Mean(*picture, {40, 20}, 0).r, 15);
+    EXPECT_GT(Mean(*picture, {41, 20}, 0).r, 100);
+  }
+}
+
+}  // namespace

@@ -43,9 +43,11 @@ Matrix4 Camera::worldToCameraMatrix() const {
   return glm::inverse(pose);
 }
 
-Matrix4 Camera::projectionMatrix() const {
+Matrix4 Camera::projectionMatrix() const { return ProjectionMatrixTo(farClipPlane); }
+
+Matrix4 Camera::ProjectionMatrixTo(float farLimit) const {
   const float nearPlane = std::max(nearClipPlane, 1e-4f);
-  const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+  const float farPlane = std::max(std::min(farClipPlane, farLimit), nearPlane * 1.001f);
   Matrix4 p;
   if (orthographic) {
     const float h = orthographicSize, w = orthographicSize * aspect();

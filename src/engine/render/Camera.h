@@ -31,6 +31,9 @@ class Camera final : public Component {
   Matrix4 worldToCameraMatrix() const;
   // Camera space to GL clip space (the z flip included).
   Matrix4 projectionMatrix() const;
+  // The same with the far plane pulled in to `farPlane` when that is nearer (the renderer
+  // clips at the end of the fog with it; nothing past it would show).
+  Matrix4 ProjectionMatrixTo(float farPlane) const;
 
   Vector3 WorldToScreenPoint(const Vector3& world) const;
   Vector3 WorldToViewportPoint(const Vector3& world) const;  // x, y in [0, 1] on screen

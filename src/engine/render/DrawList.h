@@ -60,6 +60,7 @@ struct FrameDescription {
   SkySettings sky;
   FogSettings fog;
   LightSettings light;
+  QualitySettings quality;
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  // already sorted back to front
   const std::vector<OverlayQuad>* overlay = nullptr;

@@ -59,7 +59,8 @@ GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::strin
   std::string stageLog;
   const GLuint vs = CompileStage(GL_VERTEX_SHADER, ComposeShader(source.vertex, dialect, ShaderStage::Vertex), stageLog);
   const GLuint fs =
-      CompileStage(GL_FRAGMENT_SHADER, ComposeShader(source.fragment, dialect, ShaderStage::Fragment), stageLog);
+      CompileStage(GL_FRAGMENT_SHADER, ComposeShader(std::string(source.fragmentDefines) + std::string(source.fragment), dialect,
+                                                  ShaderStage::Fragment), stageLog);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -91,11 +92,15 @@ void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }  // N
 }  // namespace
 
 struct GlBackend::State {
-  GLuint scene = 0, sky = 0, overlay = 0;
-  struct {
+  // The scene programs by alpha mode: opaque, from texture and colour, from colour.
+  static constexpr int kSceneModes = 3;
+  GLuint scenes[kSceneModes] = {0, 0, 0};
+  GLuint sky = 0, overlay = 0;
+  struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange,
-        texture, color, alphaMode, fogColor;
-  } su{};
+        texture, color, fogColor;
+  };
+  SceneUniforms sus[kSceneModes]{};
   GLint skyInverse = -1, skyTop = -1, skyHorizon = -1;
   GLint overlayScreen = -1, overlayTexture = -1;
   GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
@@ -103,8 +108,48 @@ struct GlBackend::State {
   std::unordered_map<std::uint64_t, GpuGeometry> batches;
   std::unordered_map<const Mesh*, GpuGeometry> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
+  // The smaller picture the scene is drawn into when the render scale is below 1.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
   std::uint64_t frame = 1;
   bool reportedError = false;
+  bool reportedScaleError = false;
+
+  void FreeSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+  }
+
+  // Binds a target of w by h for the scene; false (nothing bound) when GL refuses one.
+  bool BindSceneTarget(int w, int h) {
+    if (!sceneFbo || w != sceneWidth || h != sceneHeight) {
+      FreeSceneTarget();
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        FreeSceneTarget();
+        if (!reportedScaleError) Log::Error("renderer: no smaller picture for the render scale; drawing at full size");
+        reportedScaleError = true;
+        return false;
+      }
+      sceneWidth = w;
+      sceneHeight = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    return true;
+  }
   std::vector<float> overlayVertices;
 
   void Upload(GpuGeometry& g, std::size_t n, const Vector3* positions, const Vector3* normals, const Vector2* uv,
@@ -215,7 +260,9 @@ struct GlBackend::State {
 
 std::string GlBackend::CheckPrograms(GlslDialect dialect) {
   std::string log;
-  for (const ProgramSource* source : {&shader_source::kScene, &shader_source::kSky, &shader_source::kOverlay}) {
+  for (const ProgramSource* source : {&shader_source::kScene, &shader_source::kSceneTextureAlpha,
+                                      &shader_source::kSceneColorAlpha, &shader_source::kSky,
+                                      &shader_source::kOverlay}) {
     if (GLuint p = BuildProgram(*source, dialect, log)) glDeleteProgram(p);
   }
   return log;
@@ -228,18 +275,22 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   std::unique_ptr<GlBackend> backend(new GlBackend(window));
   State& s = *backend->state_;
   std::string log;
-  s.scene = BuildProgram(shader_source::kScene, GlslDialect::Core330, log);
+  const ProgramSource* sceneSources[State::kSceneModes] = {
+      &shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha};
+  for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], GlslDialect::Core330, log);
   s.sky = BuildProgram(shader_source::kSky, GlslDialect::Core330, log);
   s.overlay = BuildProgram(shader_source::kOverlay, GlslDialect::Core330, log);
-  if (!s.scene || !s.sky || !s.overlay) {
+  if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.overlay) {
     Log::Error("renderer: shaders do not build: " + log);
     return nullptr;
   }
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  s.su = {u(s.scene, "u_model"),          u(s.scene, "u_normalMatrix"), u(s.scene, "u_viewProjection"),
-          u(s.scene, "u_lightDirection"), u(s.scene, "u_lightColor"),   u(s.scene, "u_ambient"),
-          u(s.scene, "u_cameraPosition"), u(s.scene, "u_fogRange"),     u(s.scene, "u_texture"),
-          u(s.scene, "u_color"),          u(s.scene, "u_alphaMode"),    u(s.scene, "u_fogColor")};
+  for (int i = 0; i < State::kSceneModes; ++i) {
+    const GLuint p = s.scenes[i];
+    s.sus[i] = {u(p, "u_model"),          u(p, "u_normalMatrix"), u(p, "u_viewProjection"), u(p, "u_lightDirection"),
+                u(p, "u_lightColor"),     u(p, "u_ambient"),      u(p, "u_cameraPosition"), u(p, "u_fogRange"),
+                u(p, "u_texture"),        u(p, "u_color"),        u(p, "u_fogColor")};
+  }
   s.skyInverse = u(s.sky, "u_inverseViewProjection");
   s.skyTop = u(s.sky, "u_top");
   s.skyHorizon = u(s.sky, "u_horizon");
@@ -278,10 +329,11 @@ GlBackend::~GlBackend() {
   for (auto& [mesh, g] : s.meshes) FreeGeometry(g);
   for (auto& [texture, t] : s.textures) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &s.white);
+  s.FreeSceneTarget();
   glDeleteBuffers(1, &s.overlayVbo);
   glDeleteVertexArrays(1, &s.overlayVao);
   glDeleteVertexArrays(1, &s.emptyVao);
-  glDeleteProgram(s.scene);
+  for (GLuint p : s.scenes) glDeleteProgram(p);
   glDeleteProgram(s.sky);
   glDeleteProgram(s.overlay);
 }
@@ -304,7 +356,18 @@ void GlBackend::Release(const std::vector<std::uint64_t>& batchIds) {
 
 void GlBackend::Draw(const FrameDescription& frame) {
   State& s = *state_;
-  glViewport(0, 0, frame.width, frame.height);
+  const float scale = std::clamp(frame.quality.renderScale, QualitySettings::kMinRenderScale, 1.0f);
+  const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale + 0.5f));
+  const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale + 0.5f));
+  const bool scaled = frame.hasCamera && frame.width > 0 && frame.height > 0 &&
+                      (sceneWidth < frame.width || sceneHeight < frame.height) &&
+                      s.BindSceneTarget(sceneWidth, sceneHeight);
+  if (!scaled && s.sceneFbo) s.FreeSceneTarget();  // back at full size: the memory goes
+  if (scaled) {
+    glViewport(0, 0, sceneWidth, sceneHeight);
+  } else {
+    glViewport(0, 0, frame.width, frame.height);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   const Vector4 back = frame.sky.horizon;
@@ -319,16 +382,26 @@ void GlBackend::Draw(const FrameDescription& frame) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(s.scene);
-    glUniformMatrix4fv(s.su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(s.su.lightDirection, 1, &frame.light.direction[0]);
-    glUniform3fv(s.su.lightColor, 1, &frame.light.color[0]);
-    glUniform3fv(s.su.ambient, 1, &frame.light.ambient[0]);
-    glUniform3fv(s.su.cameraPosition, 1, &frame.cameraPosition[0]);
     const Vector2 fogRange = frame.fog.enabled ? Vector2(frame.fog.start, frame.fog.end) : Vector2(0, 0);
-    glUniform2fv(s.su.fogRange, 1, &fogRange[0]);
-    glUniform3fv(s.su.fogColor, 1, &frame.sky.horizon[0]);
-    glUniform1i(s.su.texture, 0);
+    // The frame's values go to each scene program the first time it is used in the frame.
+    int current = -1;
+    bool prepared[State::kSceneModes] = {false, false, false};
+    auto useScene = [&](int mode) {
+      if (mode == current) return;
+      current = mode;
+      glUseProgram(s.scenes[mode]);
+      if (prepared[mode]) return;
+      prepared[mode] = true;
+      const State::SceneUniforms& su = s.sus[mode];
+      glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+      glUniform3fv(su.lightDirection, 1, &frame.light.direction[0]);
+      glUniform3fv(su.lightColor, 1, &frame.light.color[0]);
+      glUniform3fv(su.ambient, 1, &frame.light.ambient[0]);
+      glUniform3fv(su.cameraPosition, 1, &frame.cameraPosition[0]);
+      glUniform2fv(su.fogRange, 1, &fogRange[0]);
+      glUniform3fv(su.fogColor, 1, &frame.sky.horizon[0]);
+      glUniform1i(su.texture, 0);
+    };
     glActiveTexture(GL_TEXTURE0);
 
     const Texture* boundTexture = nullptr;
@@ -336,12 +409,13 @@ void GlBackend::Draw(const FrameDescription& frame) {
     auto draw = [&](const DrawItem& item) {
       GpuGeometry* g = item.batch ? s.ForBatch(*item.batch) : (item.mesh ? s.ForMesh(*item.mesh) : nullptr);
       if (!g || g->count == 0) return;
-      glUniformMatrix4fv(s.su.model, 1, GL_FALSE, &item.model[0][0]);
-      const glm::mat3 normalMatrix = item.batch ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(item.model)));
-      glUniformMatrix3fv(s.su.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-      glUniform4fv(s.su.color, 1, &item.color[0]);
       const int alphaMode = item.shader == ShaderKind::Diffuse ? 0 : item.shader == ShaderKind::TransparentVertexLit ? 1 : 2;
-      glUniform1i(s.su.alphaMode, alphaMode);
+      useScene(alphaMode);
+      const State::SceneUniforms& su = s.sus[alphaMode];
+      glUniformMatrix4fv(su.model, 1, GL_FALSE, &item.model[0][0]);
+      const glm::mat3 normalMatrix = item.batch ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(item.model)));
+      glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+      glUniform4fv(su.color, 1, &item.color[0]);
       if (!anyBound || item.texture != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, s.ForTexture(item.texture));
         boundTexture = item.texture;
@@ -386,7 +460,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       glDrawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
       glDepthMask(GL_TRUE);
       glEnable(GL_CULL_FACE);
-      glUseProgram(s.scene);
+      current = -1;  // the sky's program is bound now
     }
     if (!frame.transparent.empty()) {
       glEnable(GL_BLEND);
@@ -395,6 +469,14 @@ void GlBackend::Draw(const FrameDescription& frame) {
       for (const DrawItem& item : frame.transparent) draw(item);
       glDepthMask(GL_TRUE);
     }
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
   }
 
   if (frame.overlay && !frame.overlay->empty()) {

@@ -19,6 +19,14 @@ struct FogSettings {
   float end = 48.0f;
 };
 
+// How finely the 3D scene is drawn. Below 1 the scene goes into a smaller picture that is
+// scaled up to the window (the user interface stays at full size): fewer pixels to shade on
+// a slow machine, at the price of a softer picture. Off (1) unless a player asks for it.
+struct QualitySettings {
+  static constexpr float kMinRenderScale = 0.25f;
+  float renderScale = 1.0f;
+};
+
 // One directional light (the sun) and an ambient term.
 struct LightSettings {
   Vector3 direction = glm::normalize(Vector3(-0.35f, -0.8f, 0.45f));  // the way the light travels

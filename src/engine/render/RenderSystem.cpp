@@ -50,15 +50,17 @@ void RenderSystem::Render(World& world) {
   frame.height = backend_->height();
   frame.fog = fog;
   frame.light = light;
+  frame.quality = quality;
   frame.light.direction = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : Vector3(0, -1, 0);
   if (Camera* camera = FindCamera(world)) {
     frame.hasCamera = true;
     frame.view = camera->worldToCameraMatrix();
-    frame.projection = camera->projectionMatrix();
     frame.cameraPosition = camera->transform().position();
     frame.sky = camera->sky;
     const float reach = fog.enabled && fog.end > fog.start ? std::min(fog.end, camera->farClipPlane)
                                                            : camera->farClipPlane;
+    // Past the fog's end every pixel is the fog colour: clipping there saves shading them.
+    frame.projection = camera->ProjectionMatrixTo(reach);
     batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame,
                      camera->orthographic ? camera->transform().forward() : Vector3(0));
   }

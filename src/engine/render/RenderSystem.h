@@ -50,6 +50,7 @@ class RenderSystem final : public Subsystem {
 
   FogSettings fog;
   LightSettings light;
+  QualitySettings quality;
 
  private:
   Camera* FindCamera(World& world) const;

@@ -33,20 +33,23 @@ void main() {
 }
 )";
 
+// One fragment program per way of taking alpha (ALPHA, defined in front of the body), so the
+// opaque one, most of the pixels, does only what it needs and no pixel pays for choosing.
 constexpr std::string_view kSceneFragment = R"(
+#ifndef ALPHA
+#define ALPHA 1.0
+#endif
 in vec2 v_uv;
 in vec3 v_light;
 in float v_fog;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform int u_alphaMode;
 uniform vec3 u_fogColor;
 out vec4 o_color;
 void main() {
   vec4 tex = texture(u_texture, v_uv);
   vec3 rgb = tex.rgb * u_color.rgb * v_light;
-  float alpha = u_alphaMode == 0 ? 1.0 : (u_alphaMode == 1 ? tex.a * u_color.a : u_color.a);
-  o_color = vec4(mix(u_fogColor, rgb, v_fog), alpha);
+  o_color = vec4(mix(u_fogColor, rgb, v_fog), ALPHA);
 }
 )";
 
@@ -112,6 +115,9 @@ const int kSkyVertexCount = 4 * 24 * 6;  // the grid above
 
 namespace shader_source {
 const ProgramSource kScene{"scene", kSceneVertex, kSceneFragment};
+const ProgramSource kSceneTextureAlpha{"scene (texture alpha)", kSceneVertex, kSceneFragment,
+                                       "#define ALPHA (tex.a * u_color.a)\n"};
+const ProgramSource kSceneColorAlpha{"scene (colour alpha)", kSceneVertex, kSceneFragment, "#define ALPHA u_color.a\n"};
 const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
 const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
 }  // namespace shader_source

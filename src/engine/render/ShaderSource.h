@@ -14,12 +14,15 @@ struct ProgramSource {
   std::string_view name;
   std::string_view vertex;
   std::string_view fragment;
+  std::string_view fragmentDefines = {};  // lines put in front of the fragment body
 };
 
 extern const int kSkyVertexCount;
 
 namespace shader_source {
-extern const ProgramSource kScene;    // lit, textured meshes with fog
+extern const ProgramSource kScene;    // lit, textured meshes with fog, opaque
+extern const ProgramSource kSceneTextureAlpha;  // the same, alpha from texture and colour
+extern const ProgramSource kSceneColorAlpha;    // the same, alpha from the colour alone
 extern const ProgramSource kSky;      // the backdrop gradient
 extern const ProgramSource kOverlay;  // the user interface's quads
 }  // namespace shader_source

@@ -8,6 +8,11 @@ target_compile_options(orbwander_options INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror>)
 
+# GCC 12 at -O3 reports string concatenation in the standard library as overlapping copies
+# (a known false -Wrestrict); the warning says nothing about our code there.
+target_compile_options(orbwander_options INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+
 if(ORBWANDER_SANITIZE)
   target_compile_options(orbwander_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,4 +1,8 @@
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
@@ -26,6 +30,13 @@ namespace {
 constexpr int kDefaultHeadlessFrames = 600;
 constexpr int kDefaultScreenshotFrames = 60;
 
+// True when SDL chose its offscreen driver by itself (nobody set SDL_VIDEODRIVER).
+bool DrawsOffscreenUnasked() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return driver && std::strcmp(driver, "offscreen") == 0 && !(asked && *asked);
+}
+
 int Run(const orbwander::app::AppOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
@@ -38,6 +49,11 @@ int Run(const orbwander::app::AppOptions& options) {
       engine::Log::Warning("no window: " + engine::Window::LastError());
       if (!options.screenshot.empty()) return 1;
       std::puts("orbwander: no window can be opened here; running headless instead.");
+    } else if (options.screenshot.empty() && DrawsOffscreenUnasked()) {
+      // No display: SDL fell back to drawing into memory, where nobody would see the game or
+      // be able to close it.
+      window.reset();
+      std::puts("orbwander: there is no display here; running headless instead.");
     }
   }
 

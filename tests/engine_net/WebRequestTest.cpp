@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/net/WebRequest.h"
+#include "engine_net/ClosedPort.h"
 #include "engine_net/PollUntilDone.h"
 #include "engine_net/TestCertificates.h"
 #include "engine_net/TestHttpServer.h"
@@ -22,17 +23,7 @@ using orbwander::test::PollUntilDone;
 using orbwander::test::TestCertificates;
 using orbwander::test::TestHttpServer;
 
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
+int ClosedPort() { return orbwander::test::ClosedLoopbackPort(); }
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
   const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pem");

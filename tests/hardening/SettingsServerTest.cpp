@@ -2,6 +2,8 @@
 // floods: the request ends, frames go on meanwhile, and nothing in the game changes.
 #include <gtest/gtest.h>
 
+#include "engine_net/ClosedPort.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,17 +42,7 @@ int OpenFileHandles() {
   return n;
 }
 
-std::string ClosedPortUrl() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-}
+std::string ClosedPortUrl() { return "http://127.0.0.1:" + std::to_string(orbwander::test::ClosedLoopbackPort()); }
 
 class SettingsServerTest : public test::OnlineTest {
  protected:

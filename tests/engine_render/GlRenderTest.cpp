@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "SceneHelpers.h"
 #include "engine/core/World.h"
@@ -113,6 +114,18 @@ class GlScene : public ::testing::Test {
     return Mean(picture, Vector2(camera_->WorldToScreenPoint(world)), radius);
   }
 
+  // The pink ground lit from above and the wall facing the camera in shade: texture x (ambient
+  // + sun) = (255, 128, 128) on top, texture x ambient only on the wall.
+  std::pair<Colour, Colour> ExpectLitGroundAndShadedWall(const Texture& picture) const {
+    const Colour ground = MeanAt(picture, {-2.5f, 0, -1});
+    const Colour wall = MeanAt(picture, {0, 1, 2});
+    EXPECT_NEAR(ground.r, 255, 12);
+    EXPECT_NEAR(ground.g, 128, 12);
+    EXPECT_NEAR(wall.r, 102, 12);
+    EXPECT_NEAR(wall.g, 51, 12);
+    return {ground, wall};
+  }
+
   std::unique_ptr<Window> window_;
   std::unique_ptr<World> world_;
   RenderSystem* render_ = nullptr;
@@ -135,13 +148,7 @@ TEST_F(GlScene, ALitTexturedSceneShowsItsColoursAndLight) {
   EXPECT_EQ(picture->width(), kWidth);
   EXPECT_EQ(picture->height(), kHeight);
 
-  const Colour ground = MeanAt(*picture, {-2.5f, 0, -1});
-  const Colour wall = MeanAt(*picture, {0, 1, 2});
-  // Lit top: texture x (ambient + sun) = (255, 128, 128); shaded wall: x ambient only.
-  EXPECT_NEAR(ground.r, 255, 12);
-  EXPECT_NEAR(ground.g, 128, 12);
-  EXPECT_NEAR(wall.r, 102, 12);
-  EXPECT_NEAR(wall.g, 51, 12);
+  const auto [ground, wall] = ExpectLitGroundAndShadedWall(*picture);
   EXPECT_GT(ground.brightness(), wall.brightness() * 2);
   EXPECT_GT(wall.r, wall.b * 1.6) << "the texture's colour shows in shade too";
 
@@ -324,12 +331,7 @@ TEST_F(GlScene, ARenderScaleDrawsTheSameSceneSmallerAndTheInterfaceAtFullSize) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), kWidth);
     EXPECT_EQ(picture->height(), kHeight);
-    const Colour ground = MeanAt(*picture, {-2.5f, 0, -1});
-    const Colour wall = MeanAt(*picture, {0, 1, 2});
-    EXPECT_NEAR(ground.r, 255, 12);
-    EXPECT_NEAR(ground.g, 128, 12);
-    EXPECT_NEAR(wall.r, 102, 12);
-    EXPECT_NEAR(wall.g, 51, 12);
+    ExpectLitGroundAndShadedWall(*picture);
     const Colour sky = Mean(*picture, {kWidth / 2.0f, kHeight - 4.0f});
     EXPECT_GT(sky.b, sky.r);
     // The interface is not scaled: its last column is all green, the next one not at all.

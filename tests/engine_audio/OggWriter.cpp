@@ -1,4 +1,5 @@
 #include "OggWriter.h"
+#include "media/EncoderOutput.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,11 +13,6 @@ extern "C" {
 namespace engine::test {
 namespace {
 
-std::string Error(const char* what, int rc) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(rc, text, sizeof(text));
-  return std::string(what) + ": " + text;
-}
 
 int Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet) {
   for (;;) {
@@ -36,7 +32,7 @@ std::string WriteOggTone(const std::filesystem::path& file, int channels, int ra
   if (!encoder) return "no Vorbis encoder";
   AVFormatContext* format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, "ogg", file.c_str());
-  if (rc < 0 || !format) return Error("no Ogg muxer", rc);
+  if (rc < 0 || !format) return AvError("no Ogg muxer", rc);
   AVCodecContext* codec = avcodec_alloc_context3(encoder);
   codec->sample_rate = rate;
   codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -50,18 +46,7 @@ std::string WriteOggTone(const std::filesystem::path& file, int channels, int ra
   AVStream* stream = nullptr;
   AVFrame* frame = av_frame_alloc();
   AVPacket* packet = av_packet_alloc();
-  if ((rc = avcodec_open2(codec, encoder, nullptr)) < 0) {
-    error = Error("encoder", rc);
-  } else if (!(stream = avformat_new_stream(format, nullptr))) {
-    error = "no stream";
-  } else if ((rc = avcodec_parameters_from_context(stream->codecpar, codec)) < 0) {
-    error = Error("parameters", rc);
-  } else if ((rc = avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
-    error = Error("open", rc);
-  } else {
-    stream->time_base = codec->time_base;
-    if ((rc = avformat_write_header(format, nullptr)) < 0) error = Error("header", rc);
-  }
+  error = OpenEncoderOutput(format, codec, encoder, file, stream);
   const int total = static_cast<int>(seconds * static_cast<float>(rate));
   for (int start = 0; error.empty() && start < total; start += codec->frame_size) {
     frame->format = codec->sample_fmt;
@@ -69,7 +54,7 @@ std::string WriteOggTone(const std::filesystem::path& file, int channels, int ra
     frame->nb_samples = std::min(codec->frame_size, total - start);
     av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
     if ((rc = av_frame_get_buffer(frame, 0)) < 0) {
-      error = Error("frame", rc);
+      error = AvError("frame", rc);
       break;
     }
     for (int c = 0; c < channels; ++c) {
@@ -80,13 +65,13 @@ std::string WriteOggTone(const std::filesystem::path& file, int channels, int ra
     }
     frame->pts = start;
     if ((rc = avcodec_send_frame(codec, frame)) < 0 || (rc = Drain(codec, format, stream, packet)) < 0) {
-      error = Error("encode", rc);
+      error = AvError("encode", rc);
     }
     av_frame_unref(frame);
   }
   if (!error.empty() || (rc = avcodec_send_frame(codec, nullptr)) < 0 || (rc = Drain(codec, format, stream, packet)) < 0 ||
       (rc = av_write_trailer(format)) < 0) {
-    if (error.empty()) error = Error("finish", rc);
+    if (error.empty()) error = AvError("finish", rc);
   }
   if (format->pb) avio_closep(&format->pb);
   av_packet_free(&packet);

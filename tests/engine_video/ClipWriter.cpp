@@ -1,4 +1,5 @@
 #include "ClipWriter.h"
+#include "media/EncoderOutput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,11 +14,6 @@ constexpr std::uint8_t kLighter = 70;
 constexpr std::uint8_t kBar = 230;
 constexpr int kBarWidth = 4;
 
-std::string Error(const char* what, int rc) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(rc, text, sizeof(text));
-  return std::string(what) + ": " + text;
-}
 
 int Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet) {
   for (;;) {
@@ -36,7 +32,7 @@ int Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPa
 std::string WriteTestClip(const std::filesystem::path& file, int width, int height, int frames, int fps) {
   AVFormatContext* format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, "matroska", file.c_str());
-  if (rc < 0 || !format) return Error("no muxer", rc);
+  if (rc < 0 || !format) return AvError("no muxer", rc);
   const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (!encoder) return "no MPEG-4 encoder";
   AVCodecContext* codec = avcodec_alloc_context3(encoder);
@@ -53,18 +49,7 @@ std::string WriteTestClip(const std::filesystem::path& file, int width, int heig
   AVStream* stream = nullptr;
   AVFrame* frame = av_frame_alloc();
   AVPacket* packet = av_packet_alloc();
-  if ((rc = avcodec_open2(codec, encoder, nullptr)) < 0) {
-    error = Error("encoder", rc);
-  } else if (!(stream = avformat_new_stream(format, nullptr))) {
-    error = "no stream";
-  } else if ((rc = avcodec_parameters_from_context(stream->codecpar, codec)) < 0) {
-    error = Error("parameters", rc);
-  } else if ((rc = avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
-    error = Error("open", rc);
-  } else {
-    stream->time_base = codec->time_base;
-    if ((rc = avformat_write_header(format, nullptr)) < 0) error = Error("header", rc);
-  }
+  error = OpenEncoderOutput(format, codec, encoder, file, stream);
   if (error.empty()) {
     frame->format = codec->pix_fmt;
     frame->width = width;
@@ -86,12 +71,12 @@ std::string WriteTestClip(const std::filesystem::path& file, int width, int heig
       }
       frame->pts = i;
       if ((rc = avcodec_send_frame(codec, frame)) < 0 || (rc = Drain(codec, format, stream, packet)) < 0) {
-        error = Error("encode", rc);
+        error = AvError("encode", rc);
       }
     }
     avcodec_send_frame(codec, nullptr);
-    if (error.empty() && (rc = Drain(codec, format, stream, packet)) < 0) error = Error("flush", rc);
-    if (error.empty() && (rc = av_write_trailer(format)) < 0) error = Error("trailer", rc);
+    if (error.empty() && (rc = Drain(codec, format, stream, packet)) < 0) error = AvError("flush", rc);
+    if (error.empty() && (rc = av_write_trailer(format)) < 0) error = AvError("trailer", rc);
   }
   if (format->pb) avio_closep(&format->pb);
   av_packet_free(&packet);

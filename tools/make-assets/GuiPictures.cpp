@@ -124,6 +124,16 @@ void DrawTarget(Canvas& c) {
   Fill(c, sdf::Circle(kCentre, 12), kAccent);
 }
 
+// A stopwatch for the time bar: a ring, a crown, and hands at ten past ten.
+void DrawClock(Canvas& c) {
+  Glyph(c, sdf::Outline(sdf::Circle({128, 138}, 84), 12));
+  Glyph(c, sdf::Box({128, 38}, {22, 10}, 4));
+  Glyph(c, sdf::Segment({128, 50}, {128, 62}, 6));
+  Glyph(c, sdf::Segment({128, 138}, {128, 82}, 8), kAccent);
+  Glyph(c, sdf::Segment({128, 138}, {170, 118}, 8), kAccent);
+  Fill(c, sdf::Circle({128, 138}, 10), kAccent);
+}
+
 // --- button icons --------------------------------------------------------------------------
 
 // A tile seen at an angle, under the raise and lower arrows.
@@ -269,6 +279,7 @@ void WriteGuiPictures(const std::filesystem::path& root, AssetList& written) {
       {"MouseLeftButton", kIcon, kIcon, [](Canvas& c) { DrawMouse(c, true, false); }},
       {"MouseRightButton", kIcon, kIcon, [](Canvas& c) { DrawMouse(c, false, true); }},
       {"target", kIcon, kIcon, DrawTarget},
+      {"clock", kIcon, kIcon, DrawClock},
       {"level-up", kIcon, kIcon, DrawLevelUp},
       {"level-down", kIcon, kIcon, DrawLevelDown},
       {"smooth", kIcon, kIcon, DrawSmooth},

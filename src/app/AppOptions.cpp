@@ -16,6 +16,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
   cli.add_option("--config", options.config, "Read the configuration from this TOML file");
   cli.add_option("--screenshot", options.screenshot, "Render the frames, then save the last one as this PNG");
   cli.add_option("--scene", options.scene, "Start in this scene instead of the title screen");
+  cli.add_option("--soak", options.soakSeconds,
+                 "Play unattended with random input for this many seconds of game time (needs --data-dir)")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--seed", options.seed, "Seed of the soak's random player");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -15,6 +15,8 @@ struct AppOptions {
   std::string config;  // empty: the default configuration file
   std::string screenshot;
   std::string scene;  // the first scene; empty = the content's choice
+  double soakSeconds = 0;  // > 0: an unattended soak of this much game time (headless)
+  unsigned seed = 1;  // the soak's random player
 };
 
 // Parses the command line. Returns the exit code to use when the program should stop at once

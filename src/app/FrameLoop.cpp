@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "app/RunSummary.h"
-#include "core/GameState.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -73,10 +72,6 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
         window->ToggleFullscreen();
       } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
         render.SaveScreenshot(NextScreenshotPath());
-      } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
-        // Until the pause screen has its play button, Return resumes a paused level.
-        orbwander::GameState* state = orbwander::GameState::Instance();
-        if (state->state == orbwander::GameState::State::PAUSE) state->Resume();
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         syncSize();
       }

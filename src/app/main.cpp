@@ -11,6 +11,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameSummary.h"
 #include "app/RunSummary.h"
+#include "app/SoakRun.h"
 #include "content/GameScene.h"
 #include "core/GameState.h"
 #include "mapview/MapManager.h"
@@ -41,7 +42,13 @@ int Run(const orbwander::app::AppOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
   std::unique_ptr<engine::Window> window;  // declared first: it must outlive the world
-  if (!options.headless) {
+  const bool soak = options.soakSeconds > 0;
+  if (soak && options.dataDir.empty()) {
+    // A soak plays hundreds of levels: never on the player's own progress and levels.
+    std::puts("orbwander: --soak needs --data-dir (a folder the soak may fill).");
+    return 2;
+  }
+  if (!options.headless && !soak) {
     engine::WindowOptions windowOptions;
     windowOptions.hidden = !options.screenshot.empty();
     window = engine::Window::Open(windowOptions);
@@ -65,16 +72,26 @@ int Run(const orbwander::app::AppOptions& options) {
 
   orbwander::app::RegisterDemoScene(world);
   orbwander::content::RegisterGameScene(world);
+  orbwander::content::RegisterIntroScene(world);
   orbwander::app::AddSummaryProvider(orbwander::app::GameSummary);
 
-  // Until the title screen exists the program starts in a level: the one asked for, else 1.
-  const std::string first = options.scene.empty() ? orbwander::content::kGameSceneName : options.scene;
+  // The title screen, unless a level or a scene was asked for.
+  std::string first = options.scene;
+  if (first.empty()) first = options.level ? orbwander::content::kGameSceneName : orbwander::content::kIntroSceneName;
+  if (soak) first = orbwander::content::kIntroSceneName;
   if (options.level) {
     orbwander::GameState* gs = orbwander::GameState::Instance();
     gs->settings.currentlevel = *options.level;
     gs->settings.Save();
   }
   if (!world.scenes().LoadScene(first)) return 2;
+
+  if (soak) {
+    orbwander::app::SoakOptions soakOptions;
+    soakOptions.gameSeconds = options.soakSeconds;
+    soakOptions.seed = options.seed;
+    return orbwander::app::RunSoak(world, soakOptions);
+  }
 
   if (window) {
     const int frames = !options.screenshot.empty() && options.frames <= 0 ? kDefaultScreenshotFrames : options.frames;

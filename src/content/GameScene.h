@@ -15,9 +15,14 @@ struct GameSceneOptions {
 };
 
 inline constexpr const char* kGameSceneName = "game";
+inline constexpr const char* kIntroSceneName = "intro";
 
 // Registers the scene "game" (a level in play: marble, camera, level controller, dispatcher,
-// user interface, respawn volume, the follower's home) and the object templates it spawns.
+// the game screen, respawn volume, the follower's home) and the object templates it spawns.
 void RegisterGameScene(engine::World& world, const GameSceneOptions& options = {});
+
+// Registers the title scene "intro": the current level as a demo behind the menu (a level
+// controller starting in START), the level chooser, play and quit.
+void RegisterIntroScene(engine::World& world);
 
 }  // namespace orbwander::content

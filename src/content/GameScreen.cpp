@@ -1,0 +1,292 @@
+#include "content/GameScreen.h"
+
+#include <string>
+
+#include "content/LevelWorld.h"
+#include "content/ScreenKeys.h"
+#include "content/TutorialMarkers.h"
+#include "content/UiBuilder.h"
+#include "core/NameManager.h"
+#include "editor/Editor.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/video/VideoPlayer.h"
+#include "level/LevelState.h"
+#include "ui/BackGroundMusic.h"
+#include "ui/ControlGUIScript.h"
+#include "ui/InfoFpsText.h"
+#include "ui/Tutorial.h"
+#include "ui/Video.h"
+
+namespace orbwander::content {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector4;
+using ui::At;
+using ui::Stretch;
+
+using Controller = engine::Ref<ControlGUIScript>;
+
+// Layout, in canvas units of the 800 by 480 reference screen.
+constexpr float kMargin = 10;
+constexpr float kHudButton = 52;
+constexpr float kToggleSide = 44;
+constexpr float kToggleStep = 50;
+constexpr Vector2 kBarSize{280, 22};
+constexpr float kEditButton = 58;
+constexpr Vector2 kDialogButton{200, 40};
+constexpr float kDialogButtonStep = 48;
+constexpr int kTitleSize = 28;
+constexpr int kHintSize = 15;
+constexpr Vector2 kPictogramSize{72, 72};
+constexpr Vector2 kVideoSize{512, 288};
+constexpr int kLoadingSortingOrder = 200;
+
+constexpr Vector4 kTimeBarStart{1, 1, 1, 1};  // white, then yellow, then red as time runs out
+constexpr Vector4 kTargetBarColor{1.0f, 0.82f, 0.15f, 1};
+constexpr Vector4 kBackdrop{0, 0, 0, 0.8f};
+constexpr Vector2 kMarkerSize{56, 56};
+constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
+constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
+
+// Binds a button to an operation of the controller; a press after the controller has gone
+// (a scene switch in the same frame) does nothing.
+std::function<void()> Call(Controller controller, void (ControlGUIScript::*operation)()) {
+  return [controller, operation] {
+    if (ControlGUIScript* c = controller.get()) (c->*operation)();
+  };
+}
+
+std::function<void(bool)> CallOnChange(Controller controller, void (ControlGUIScript::*operation)()) {
+  return [controller, operation](bool) {
+    if (ControlGUIScript* c = controller.get()) (c->*operation)();
+  };
+}
+
+// A centred panel with a title and a column of buttons below it, hidden until asked for.
+struct DialogButton {
+  const char* name;
+  const char* caption;
+  void (ControlGUIScript::*operation)();
+};
+
+engine::GameObject* Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
+                           std::initializer_list<DialogButton> buttons, const Controller& controller) {
+  const float height = 70 + kDialogButtonStep * static_cast<float>(buttons.size());
+  engine::GameObject* panel = ui::Panel(name, parent, At({0.5f, 0.5f}, {0, 0}, {kDialogButton.x + 60, height}));
+  ui::Label("Title", *panel, At({0.5f, 1}, {0, -12}, {kDialogButton.x + 40, 36}), title, kTitleSize);
+  float y = -60;
+  for (const DialogButton& button : buttons) {
+    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
+                   Call(controller, button.operation));
+    y -= kDialogButtonStep;
+  }
+  return panel;
+}
+
+struct Hud {
+  engine::Image* stateimage = nullptr;
+  engine::Image* controlimage = nullptr;
+  engine::Image* energy = nullptr;
+  engine::Image* target = nullptr;
+  engine::Toggle* ttilt = nullptr;
+};
+
+Hud BuildHud(engine::GameObject& mainUi, const Controller& controller) {
+  Hud hud;
+  engine::Button* status = ui::IconButton("IStatus", mainUi, At({0, 1}, {kMargin, -kMargin}, {kHudButton, kHudButton}),
+                                          "GUI/pause", Call(controller, &ControlGUIScript::ChangeStatus));
+  hud.stateimage = status->gameObject().GetComponent<engine::Image>();
+  hud.controlimage = ui::Picture("ControlType", mainUi, At({0, 1}, {kMargin + kHudButton + 8, -kMargin - 6}, {40, 40}),
+                                 "GUI/none");
+  hud.controlimage->raycastTarget = false;
+
+  hud.energy = ui::Bar("TimeBar", mainUi, At({0.5f, 1}, {0, -kMargin}, kBarSize), "GUI/clock", kTimeBarStart);
+  hud.target = ui::Bar("TargetBar", mainUi, At({0.5f, 1}, {0, -kMargin - kBarSize.y - 6}, kBarSize), "GUI/target",
+                       kTargetBarColor);
+
+  const Vector2 toggleSize{kToggleSide, kToggleSide};
+  hud.ttilt = ui::IconToggle("TTilt", mainUi, At({1, 1}, {-kMargin, -kMargin}, toggleSize), "GUI/tilt",
+                             CallOnChange(controller, &ControlGUIScript::setTilt));
+  ui::IconToggle("TMusic", mainUi, At({1, 1}, {-kMargin - kToggleStep, -kMargin}, toggleSize), "GUI/music",
+                 CallOnChange(controller, &ControlGUIScript::setMusic));
+  ui::IconToggle("IVidGuide", mainUi, At({1, 1}, {-kMargin - 2 * kToggleStep, -kMargin}, toggleSize), "GUI/video",
+                 CallOnChange(controller, &ControlGUIScript::setVideoGuide))
+      ->SetIsOn(false);
+  return hud;
+}
+
+// The editor's buttons, shown by the editor while the game is paused.
+void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) {
+  mainUi.AddComponent<Editor>()->rayDistance = 1000.0f;
+  const float height = 3 * kEditButton + 2 * 8 + 30;
+  engine::GameObject* panel =
+      ui::Panel(Editor::kPanelFallbackName, mainUi, At({1, 0}, {-kMargin, kMargin}, {kEditButton + 16, height}));
+  ui::Label("Caption", *panel, At({0.5f, 1}, {0, -4}, {kEditButton + 16, 22}), "Edit", kHintSize);
+  const Vector2 size{kEditButton, kEditButton};
+  ui::IconButton("LevelUP", *panel, At({0.5f, 1}, {0, -28}, size), "GUI/level-up",
+                 Call(controller, &ControlGUIScript::UpTerrain));
+  ui::IconButton("LevelDOWN", *panel, At({0.5f, 1}, {0, -28 - kEditButton - 8}, size), "GUI/level-down",
+                 Call(controller, &ControlGUIScript::DownTerrain));
+  ui::IconButton("Smooth", *panel, At({0.5f, 1}, {0, -28 - 2 * (kEditButton + 8)}, size), "GUI/smooth",
+                 Call(controller, &ControlGUIScript::SmoothTerrain));
+}
+
+// Shown by the level controller while paused: what the pause is for.
+void BuildStopUi(engine::GameObject& gui) {
+  engine::GameObject* stop = ui::Element("StopUI", gui, At({0.5f, 1}, {0, -70}, {520, 60}));
+  ui::Label("Title", *stop, At({0.5f, 1}, {0, 0}, {520, 32}), "Paused", kTitleSize);
+  ui::Label("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
+            "Click a tile to select it, then raise, lower or smooth it.", kHintSize);
+}
+
+engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
+  engine::GameObject* panel = ui::Panel("PauseUI", gui, At({0, 0.5f}, {kMargin, 0}, {kDialogButton.x + 20, 164}));
+  const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
+                                  {"PauseRestart", "Restart", &ControlGUIScript::ShowRestartGameUI},
+                                  {"PauseMainMenu", "Main menu", &ControlGUIScript::ShowStopGameUI}};
+  float y = -12;
+  for (const DialogButton& button : buttons) {
+    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
+                   Call(controller, button.operation));
+    y -= kDialogButtonStep + 2;
+  }
+  return panel;
+}
+
+engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& controller) {
+  engine::GameObject* panel = ui::Element("VideoGuideUI", gui, Stretch());
+  ui::Plain("Backdrop", *panel, Stretch(), kBackdrop);
+  engine::GameObject* screen = ui::Element("GuideVideo", *panel, At({0.5f, 0.5f}, {0, 0}, kVideoSize));
+  auto* image = screen->AddComponent<engine::RawImage>();
+  image->raycastTarget = false;
+  auto* player = screen->AddComponent<engine::VideoPlayer>();
+  player->url = "video/guide";
+  auto* video = screen->AddComponent<Video>();
+  video->rawImage = image;
+  video->videoPlayer = player;
+  ui::IconButton("CloseGuide", *panel, At({1, 1}, {-kMargin, -kMargin}, {kToggleSide, kToggleSide}), "GUI/quit",
+                 Call(controller, &ControlGUIScript::offVideoGuide));
+  panel->SetActive(false);
+  return panel;
+}
+
+// The hint pictograms and the two markers the tutorial points them at.
+void BuildTutorialOverlay(engine::GameObject& gui) {
+  engine::GameObject* overlay = ui::Element("TutorialUI", gui, Stretch());
+  for (const char* name : {"TouchRightUnselect", "TouchRightSelect", "TouchLeftUnselect", "TouchLeftSelect",
+                           "MouseUnclick", "MouseRightButton", "MouseLeftButton"}) {
+    engine::Image* pictogram =
+        ui::Picture(name, *overlay, At({0, 0}, {0, 0}, kPictogramSize), std::string("GUI/") + name);
+    pictogram->raycastTarget = false;
+  }
+  auto* markers = overlay->AddComponent<TutorialMarkers>();
+  markers->primary = ui::Picture("PrimaryTarget", *overlay, At({0, 0}, {0, 0}, kMarkerSize), "GUI/target", kMarkerColor);
+  markers->secondary =
+      ui::Picture("SecondaryTarget", *overlay, At({0, 0}, {0, 0}, kMarkerSize), "GUI/target", kMarkerColor);
+  markers->primary->raycastTarget = false;
+  markers->secondary->raycastTarget = false;
+  markers->tutorial = overlay->AddComponent<Tutorial>();
+}
+
+engine::Image* BuildLoadingCanvas(engine::Canvas*& canvas) {
+  engine::GameObject* root = engine::GameObject::Create("LoadingUI");
+  canvas = root->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = kLoadingSortingOrder;
+  ui::Plain("Backdrop", *root, Stretch(), {0.05f, 0.06f, 0.09f, 1});
+  ui::Label("Title", *root, At({0.5f, 0.5f}, {0, 30}, {400, 40}), "Loading", kTitleSize);
+  engine::Image* bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, -10}, kBarSize), "GUI/none", kTargetBarColor);
+  canvas->enabled = false;
+  return bar;
+}
+
+engine::AudioSource* Sound(const std::string& name, engine::GameObject& parent, const std::string& clip) {
+  auto* source = engine::GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
+  source->clip = engine::AudioClip::Load(clip);
+  return source;
+}
+
+}  // namespace
+
+void BuildGameScreen() {
+  // The controller first, so the widgets can bind to it; its set-up runs after the level
+  // controller's (built before this screen) and reads the widgets given below.
+  engine::GameObject* controllerObject = engine::GameObject::Create("GUIController");
+  auto* clock = controllerObject->AddComponent<engine::AudioSource>();
+  clock->clip = engine::AudioClip::Load("sounds/clock");
+  clock->loop = true;
+  auto* controller = controllerObject->AddComponent<ControlGUIScript>();
+  const Controller bound(controller);
+  controller->opclip = Sound("Accept", *controllerObject, "sounds/accept");
+  controller->nopclip = Sound("Refusal", *controllerObject, "sounds/refusal");
+
+  engine::GameObject* gui = engine::GameObject::Create(LevelState::kGuiName);
+  gui->SetTag(LevelState::kGuiName);
+  gui->AddComponent<engine::Canvas>();
+  gui->AddComponent<engine::GraphicRaycaster>();
+
+  engine::GameObject* mainUi = ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());
+  const Hud hud = BuildHud(*mainUi, bound);
+  BuildEditorPanel(*mainUi, bound);
+  BuildStopUi(*gui);
+  controller->stateimage = hud.stateimage;
+  controller->controlimage = hud.controlimage;
+  controller->energy = hud.energy;
+  controller->target = hud.target;
+  controller->ttilt = hud.ttilt;
+
+  controller->pauseGameUI = BuildPausePanel(*gui, bound);
+  controller->AllTargetUI = Dialog("AllTargetUI", *gui, "Level complete!",
+                                   {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
+                                    {"PlayAgain", "Play again", &ControlGUIScript::restart},
+                                    {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
+                                   bound);
+  controller->outTimeUI = Dialog("OutTimeUI", *gui, "Time is up",
+                                 {{"TryAgain", "Try again", &ControlGUIScript::restart},
+                                  {"OutMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
+                                 bound);
+  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?",
+                                  {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
+                                   {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
+                                  bound);
+  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?",
+                                     {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
+                                      {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
+                                     bound);
+  controller->videoGuideUI = BuildVideoGuide(*gui, bound);
+  BuildTutorialOverlay(*gui);
+
+  engine::GameObject* fps = ui::Element("FpsText", *gui, At({0, 0}, {6, 2}, {120, 18}));
+  auto* fpsText = fps->AddComponent<engine::Text>();
+  fpsText->fontSize = 12;
+  fpsText->color = kFpsColor;
+  fpsText->raycastTarget = false;
+  fps->AddComponent<InfoFpsText>();
+
+  BuildFadeScreen(*gui);
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+
+  engine::Canvas* loading = nullptr;
+  controller->progressbar = BuildLoadingCanvas(loading);
+  controller->LoadingUI = loading;
+
+  engine::GameObject* music = engine::GameObject::Create("BackGroundMusic");
+  auto* musicSource = music->AddComponent<engine::AudioSource>();
+  musicSource->loop = true;
+  music->AddComponent<BackGroundMusic>()->backMusic = engine::AudioClip::Load("sounds/music");
+
+  controllerObject->AddComponent<ScreenKeys>()->controller = controller;
+}
+
+}  // namespace orbwander::content

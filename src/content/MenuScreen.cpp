@@ -1,0 +1,122 @@
+#include "content/MenuScreen.h"
+
+#include <string>
+
+#include "content/LevelWorld.h"
+#include "content/ScreenKeys.h"
+#include "content/UiBuilder.h"
+#include "core/NameManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "level/LevelState.h"
+#include "online/RegisterRemoteServices.h"
+#include "ui/BackGroundMusic.h"
+#include "ui/ControlGUIScript.h"
+
+namespace orbwander::content {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector4;
+using ui::At;
+using ui::Stretch;
+
+using Controller = engine::Ref<ControlGUIScript>;
+
+constexpr Vector2 kMenuPanel{320, 250};
+constexpr Vector2 kPlayButton{220, 52};
+constexpr Vector2 kQuitButton{220, 40};
+constexpr float kArrowSide = 44;
+constexpr int kTitleSize = 64;
+constexpr int kTaglineSize = 18;
+constexpr int kLevelSize = 34;
+constexpr Vector2 kBarSize{280, 22};
+constexpr Vector4 kBarColor{1.0f, 0.82f, 0.15f, 1};
+constexpr Vector4 kTitleColor{1.0f, 0.86f, 0.35f, 1};
+constexpr int kProgressSortingOrder = 200;
+
+std::function<void()> Call(Controller controller, void (ControlGUIScript::*operation)()) {
+  return [controller, operation] {
+    if (ControlGUIScript* c = controller.get()) (c->*operation)();
+  };
+}
+
+engine::AudioSource* Sound(const std::string& name, engine::GameObject& parent, const std::string& clip) {
+  auto* source = engine::GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
+  source->clip = engine::AudioClip::Load(clip);
+  return source;
+}
+
+// The menu itself: shown by the level controller in the START state, on its own canvas so the
+// controller can switch it off while the game loads.
+engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller) {
+  const Controller bound(&controller);
+  engine::GameObject* menu = ui::Element("StartUI", gui, Stretch());
+  auto* canvas = menu->AddComponent<engine::Canvas>();
+
+  ui::Label("Title", *menu, At({0.5f, 1}, {0, -28}, {640, 80}), "orbwander", kTitleSize, kTitleColor);
+  ui::Label("Tagline", *menu, At({0.5f, 1}, {0, -104}, {640, 26}),
+            "Roll the marble, reshape the ground, collect every target.", kTaglineSize);
+
+  engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, -50}, kMenuPanel));
+  engine::GameObject* chooser = ui::Element("selectLevel", *panel, At({0.5f, 1}, {0, -14}, {kMenuPanel.x - 20, 80}));
+  ui::Label("Caption", *chooser, At({0.5f, 1}, {0, 0}, {200, 24}), "Level", kTaglineSize);
+  ui::IconButton("Previous", *chooser, At({0, 0}, {20, 4}, {kArrowSide, kArrowSide}), "GUI/arrow-left",
+                 Call(bound, &ControlGUIScript::previus));
+  controller.levelcurrent = ui::Label("LevelNumber", *chooser, At({0.5f, 0}, {0, 4}, {120, kArrowSide}), "1", kLevelSize);
+  ui::IconButton("Next", *chooser, At({1, 0}, {-20, 4}, {kArrowSide, kArrowSide}), "GUI/arrow-right",
+                 Call(bound, &ControlGUIScript::next));
+
+  ui::TextButton("Play", *panel, At({0.5f, 0}, {0, 70}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
+  ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 16}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
+  return canvas;
+}
+
+engine::Image* BuildProgressCanvas(engine::Canvas*& canvas) {
+  engine::GameObject* root = engine::GameObject::Create("ProgressUI");
+  canvas = root->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = kProgressSortingOrder;
+  ui::Label("Title", *root, At({0.5f, 0.5f}, {0, -60}, {400, 36}), "Loading", 26);
+  engine::Image* bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, -96}, kBarSize), "GUI/none", kBarColor);
+  canvas->enabled = false;
+  return bar;
+}
+
+}  // namespace
+
+void BuildMenuScreen() {
+  engine::GameObject* controllerObject = engine::GameObject::Create("GUIController");
+  controllerObject->AddComponent<engine::AudioSource>();  // the clock the game screen would tick
+  auto* controller = controllerObject->AddComponent<ControlGUIScript>();
+  controller->opclip = Sound("Accept", *controllerObject, "sounds/accept");
+  controller->nopclip = Sound("Refusal", *controllerObject, "sounds/refusal");
+
+  engine::GameObject* gui = engine::GameObject::Create(LevelState::kGuiName);
+  gui->SetTag(LevelState::kGuiName);
+  gui->AddComponent<engine::Canvas>();
+  gui->AddComponent<engine::GraphicRaycaster>();
+  ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());  // hidden on the title screen
+  controller->mainmenu = BuildMenu(*gui, *controller);
+  BuildFadeScreen(*gui);
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+
+  engine::Canvas* progress = nullptr;
+  controller->progressbar = BuildProgressCanvas(progress);
+  controller->progresscvs = progress;
+
+  engine::GameObject* music = engine::GameObject::Create("BackGroundMusic");
+  music->AddComponent<engine::AudioSource>()->loop = true;
+  music->AddComponent<BackGroundMusic>()->backMusic = engine::AudioClip::Load("sounds/music");
+
+  engine::GameObject::Create("RemoteServices")->AddComponent<RegisterRemoteServices>();
+  controllerObject->AddComponent<ScreenKeys>()->controller = controller;
+}
+
+}  // namespace orbwander::content

@@ -1,0 +1,34 @@
+#include "content/ScreenKeys.h"
+
+#include "core/GameState.h"
+#include "engine/input/Input.h"
+#include "ui/ControlGUIScript.h"
+
+namespace orbwander::content {
+
+void ScreenKeys::OnFrame() {
+  ControlGUIScript* screen = controller.get();
+  GameState* gs = GameState::Existing();
+  if (!screen || !gs) return;
+  using engine::Input;
+  using engine::KeyCode;
+  const State state = gs->state;
+
+  if (state == State::START) {
+    if (Input::GetKeyDown(KeyCode::Return)) screen->PlayClick();
+    else if (Input::GetKeyDown(KeyCode::LeftArrow)) screen->previus();
+    else if (Input::GetKeyDown(KeyCode::RightArrow)) screen->next();
+    return;
+  }
+  const bool pauseKey = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P);
+  const bool returnKey = Input::GetKeyDown(KeyCode::Return);
+  if ((state == State::RUNNING && pauseKey) || (state == State::PAUSE && (pauseKey || returnKey))) {
+    screen->ChangeStatus();
+  } else if (state == State::ENDLEVEL && returnKey) {
+    screen->nextLevel();
+  } else if (state == State::ENDGAME && returnKey) {
+    screen->restart();
+  }
+}
+
+}  // namespace orbwander::content

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+
+namespace orbwander {
+
+class ControlGUIScript;
+
+namespace content {
+
+// Keyboard shortcuts for the screens' buttons, so a keyboard player never needs the mouse:
+// on the title screen Return plays and the arrow keys choose the level; in a level Escape or P
+// pauses and resumes, and Return resumes, goes on to the next level after a win or tries
+// again after the time ran out.
+class ScreenKeys : public engine::Component {
+ public:
+  engine::Ref<ControlGUIScript> controller;
+
+  void OnFrame() override;
+};
+
+}  // namespace content
+}  // namespace orbwander

@@ -1,0 +1,76 @@
+#include "content/ScreensEnv.h"
+
+#include <gtest/gtest.h>
+
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace orbwander::test {
+
+ScreensTest::ScreensTest() { world.GetSubsystem<engine::UiSystem>(); }
+
+void ScreensTest::Title(int maxlevel) {
+  world.GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(engine::ParseScript("")));
+  GameState* state = GameState::Instance();
+  state->settings.maxlevel = maxlevel;
+  state->settings.currentlevel = maxlevel > 0 ? maxlevel : 1;
+  state->settings.tutorial = false;
+  state->settings.Save();
+  content::RegisterGameScene(world);
+  content::RegisterIntroScene(world);
+  ASSERT_TRUE(world.scenes().LoadScene(content::kIntroSceneName));
+  Frames(2);
+}
+
+void ScreensTest::Level(int level, const std::string& script, bool tutorial) {
+  GameState::Instance()->settings.tutorial = tutorial;
+  content::RegisterIntroScene(world);
+  Play(level, script);
+  Frames(2);
+}
+
+engine::GameObject* ScreensTest::Named(const std::string& name) const {
+  for (engine::GameObject* object : world.AllObjects()) {
+    if (object->name() == name) return object;
+  }
+  return nullptr;
+}
+
+bool ScreensTest::Shown(const std::string& name) const {
+  const engine::GameObject* object = Named(name);
+  return object && object->activeInHierarchy();
+}
+
+void ScreensTest::Press(const std::string& name) {
+  engine::GameObject* object = Named(name);
+  ASSERT_NE(object, nullptr) << name;
+  auto* widget = object->GetComponent<engine::Selectable>();
+  ASSERT_NE(widget, nullptr) << name << " is not a button or toggle";
+  ASSERT_TRUE(widget->IsInteractable()) << name << " cannot be pressed now";
+  widget->Press();
+}
+
+bool ScreensTest::UntilLevelRuns(int level, int limit) {
+  return FramesUntil(
+      [&] {
+        const GameState* state = GameState::Existing();
+        return state && state->state == State::RUNNING && state->settings.currentlevel == level &&
+               world.Find(NameManager::LevelController) && Named("IStatus");
+      },
+      limit);
+}
+
+std::string ScreensTest::LevelNumberShown() const {
+  const engine::GameObject* number = Named("LevelNumber");
+  const auto* text = number ? number->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text : "<none>";
+}
+
+}  // namespace orbwander::test

@@ -1,0 +1,158 @@
+// The title and game screens as a player goes through them: every object the game's code
+// looks up by name is there, the menu offers the right level, and the buttons lead where
+// their captions say.
+
+#include <gtest/gtest.h>
+
+#include "content/ScreensEnv.h"
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Toggle.h"
+
+namespace orbwander::test {
+namespace {
+
+// The strip of level_play's level 1 rolled east takes both its targets.
+constexpr const char* kRollEast = "f2 key down RightArrow\n";
+
+TEST_F(ScreensTest, GameSceneHoldsEveryObjectTheScreensLookUpByName) {
+  Level(1);
+  const char* const names[] = {
+      "GUI", "MainUI", "StopUI", "AllTargetUI", "OutTimeUI", "FadeScreen", "EventSystem", "IStatus", "TMusic",
+      "TTilt", "IVidGuide", "EditorUI", "LevelUP", "LevelDOWN", "Smooth", "TutorialUI", "TouchRightUnselect",
+      "TouchRightSelect", "TouchLeftUnselect", "TouchLeftSelect", "PrimaryTarget", "SecondaryTarget",
+      "MouseUnclick", "MouseRightButton", "MouseLeftButton", "VideoGuideUI", "LoadingUI", "PauseUI",
+      "StopGameUI", "RestartGameUI", "BackGroundMusic", "FpsText", "Player", "MainCamera", "LevelController"};
+  for (const char* name : names) EXPECT_NE(Named(name), nullptr) << name;
+  // Only the heads-up display shows while the level runs.
+  for (const char* hidden : {"AllTargetUI", "OutTimeUI", "PauseUI", "StopGameUI", "RestartGameUI", "VideoGuideUI"}) {
+    EXPECT_FALSE(Shown(hidden)) << hidden;
+  }
+  EXPECT_TRUE(Shown("IStatus"));
+  EXPECT_EQ(gs().state, State::RUNNING);
+}
+
+struct MenuCase {
+  int maxlevel;
+  const char* shown;
+  bool chooser;
+};
+
+TEST_F(ScreensTest, TitleOffersTheHighestLevelAndTheChooserOnlyWhenThereIsAChoice) {
+  for (const MenuCase& c : {MenuCase{0, "1", false}, MenuCase{1, "1", false}, MenuCase{3, "3", true}}) {
+    SCOPED_TRACE(c.maxlevel);
+    Title(c.maxlevel);
+    EXPECT_EQ(gs().state, State::START);
+    EXPECT_EQ(LevelNumberShown(), c.shown);
+    EXPECT_EQ(Shown("selectLevel"), c.chooser);
+    EXPECT_TRUE(Shown("StartUI"));
+    EXPECT_FALSE(Shown("MainUI"));
+  }
+}
+
+TEST_F(ScreensTest, PlayFromTheTitleStartsTheChosenLevel) {
+  Title(2);
+  Press("Previous");
+  EXPECT_EQ(LevelNumberShown(), "1");
+  Press("Previous");  // at the first level already: it stays
+  EXPECT_EQ(LevelNumberShown(), "1");
+  Press("Play");
+  EXPECT_EQ(gs().state, State::LOADING);
+  ASSERT_TRUE(UntilLevelRuns(1));
+  EXPECT_EQ(gs().settings.maxlevel, 2);
+  EXPECT_TRUE(Shown("IStatus"));
+}
+
+TEST_F(ScreensTest, PauseShowsThePausePanelAndTheEditorAndResumeHidesThem) {
+  Level(1);
+  Press("IStatus");
+  Frames(1);
+  EXPECT_EQ(gs().state, State::PAUSE);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  for (const char* shown : {"PauseUI", "EditorUI", "StopUI", "LevelUP"}) EXPECT_TRUE(Shown(shown)) << shown;
+
+  Press("Resume");
+  Frames(1);
+  EXPECT_EQ(gs().state, State::RUNNING);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  for (const char* hidden : {"PauseUI", "EditorUI", "StopUI"}) EXPECT_FALSE(Shown(hidden)) << hidden;
+}
+
+TEST_F(ScreensTest, RestartAsksFirstAndKeepsTheLevel) {
+  Level(2);
+  Press("IStatus");
+  Press("PauseRestart");
+  EXPECT_TRUE(Shown("RestartGameUI"));
+  Press("CancelRestart");
+  EXPECT_FALSE(Shown("RestartGameUI"));
+  EXPECT_EQ(gs().state, State::PAUSE);
+
+  Press("PauseRestart");
+  Press("ConfirmRestart");
+  EXPECT_EQ(gs().state, State::LOADING);
+  ASSERT_TRUE(UntilLevelRuns(2));
+  EXPECT_EQ(gs().settings.currentlevel, 2);
+}
+
+TEST_F(ScreensTest, AWonLevelOffersTheNextOneAndUnlocksIt) {
+  Level(1, kRollEast);
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::ENDLEVEL; }, 600));
+  Frames(1);
+  EXPECT_TRUE(Shown("AllTargetUI"));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+
+  Press("NextLevel");
+  ASSERT_TRUE(UntilLevelRuns(2));
+  EXPECT_EQ(gs().settings.maxlevel, 2);
+  EXPECT_FALSE(Shown("AllTargetUI"));
+}
+
+TEST_F(ScreensTest, LeavingALevelAsksFirstAndReturnsToTheTitle) {
+  Level(2);
+  Press("IStatus");
+  Press("PauseMainMenu");
+  EXPECT_TRUE(Shown("StopGameUI"));
+  Press("ConfirmLeave");
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::START && Shown("StartUI"); }, 400));
+  // The menu offers the highest level reached, not the one just left.
+  EXPECT_EQ(LevelNumberShown(), std::to_string(gs().settings.maxlevel));
+}
+
+TEST_F(ScreensTest, TheVideoGuideIsOfferedOnTheFirstLevelOnly) {
+  Level(2);
+  Frames(1);
+  EXPECT_FALSE(Shown("IVidGuide"));
+
+  Level(1);
+  ASSERT_TRUE(Shown("IVidGuide"));
+  Press("IVidGuide");
+  EXPECT_TRUE(Shown("VideoGuideUI"));
+  EXPECT_EQ(gs().state, State::VIDEO);
+  Press("CloseGuide");
+  Frames(1);
+  EXPECT_FALSE(Shown("VideoGuideUI"));
+  EXPECT_EQ(gs().state, State::RUNNING);
+  EXPECT_FALSE(Named("IVidGuide")->GetComponent<engine::Toggle>()->isOn());
+}
+
+TEST_F(ScreensTest, KeysPauseAndGoOn) {
+  Level(1, "f5 key tap P\nf20 key tap Return\n");
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::PAUSE; }, 10));
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::RUNNING; }, 30));
+}
+
+TEST_F(ScreensTest, ThePlayerSettingsShowOnTheToggles) {
+  GameState::Instance()->settings.music = false;
+  GameState::Instance()->settings.tilt = true;
+  Level(1);
+  EXPECT_FALSE(Named("TMusic")->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_TRUE(Named("TTilt")->GetComponent<engine::Toggle>()->isOn());
+  Press("TMusic");
+  EXPECT_TRUE(gs().settings.music);
+}
+
+}  // namespace
+}  // namespace orbwander::test

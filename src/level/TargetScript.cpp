@@ -7,6 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "level/LevelState.h"
+#include "level/PlayerController.h"
+#include "level/TargetHooks.h"
 
 namespace orbwander {
 
@@ -33,7 +35,16 @@ void TargetScript::OnFrame() {
 
 void TargetScript::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject* marble = GameState::Instance()->getPlayer();
-  if (!marble || other.gameObject().name() != marble->name()) return;
+  if (!marble) return;
+  if (other.gameObject().name() == marble->name()) Collect();
+  // Any entry, the marble's or another object's, halts the marble while the walk-through runs.
+  const auto& stopMarble = TargetHooks::Current().stopMarbleOnEntry;
+  if (stopMarble && stopMarble()) {
+    if (auto* controller = marble->GetComponent<PlayerController>()) controller->Stop();
+  }
+}
+
+void TargetScript::Collect() {
   if (LevelState* level = levelstate.get()) {
     level->Save();
     if (engine::GameObject* spawn = level->spawnPoint.get()) spawn->transform().SetPosition(transform().position());

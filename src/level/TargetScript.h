@@ -32,6 +32,8 @@ class TargetScript : public engine::Component {
   bool collected() const { return destroy_; }
 
  private:
+  void Collect();
+
   bool destroy_ = false;
   engine::Ref<engine::AudioSource> clip_;
 };

@@ -1,0 +1,191 @@
+#include "ui/ControlGUIScript.h"
+
+#include <string>
+
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "core/Settings.h"
+#include "editor/Editor.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace orbwander {
+namespace {
+
+// Finds a scene object by name even while the scene keeps it hidden.
+engine::GameObject* FindIncludingInactive(std::string_view name) {
+  if (engine::GameObject* active = engine::GameObject::Find(name)) return active;
+  const auto all = engine::GameObject::FindAll(name);
+  return all.empty() ? nullptr : all.front();
+}
+
+template <class T>
+T* ComponentOn(std::string_view objectName, const char* what) {
+  engine::GameObject* object = FindIncludingInactive(objectName);
+  T* found = object ? object->GetComponent<T>() : nullptr;
+  if (!found) {
+    engine::Log::Warning("ControlGUIScript: no " + std::string(what) + " on an object named \"" +
+                         std::string(objectName) + "\"");
+  }
+  return found;
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+GameState* ControlGUIScript::SharedState() {
+  if (!gs) gs = GameState::Instance();
+  return gs.get();
+}
+
+void ControlGUIScript::OnCreate() {
+  GameState& state = *SharedState();
+  demo = state.state == State::START;
+  if (!demo) return;
+
+  engine::Time::SetTimeScale(1);
+  state.gameObject().MarkDontDestroyOnLoad();
+  state.settings = Settings::Load();
+  if (state.settings.maxlevel == 0) state.settings.maxlevel = 1;
+  // The menu always offers the highest level reached.
+  state.settings.currentlevel = state.settings.maxlevel;
+  ShowLevel(state.settings.currentlevel);
+  if (engine::GameObject* chooser = FindIncludingInactive(kSelectLevelName)) {
+    chooser->SetActive(state.settings.maxlevel > 1);
+  } else {
+    engine::Log::Warning("ControlGUIScript: the menu has no object named \"" + std::string(kSelectLevelName) + "\"");
+  }
+}
+
+void ControlGUIScript::OnFirstFrame() {
+  if (!AllTargetUI) {
+    demo = true;
+    return;
+  }
+  GameState& state = *SharedState();
+  state.gameObject().MarkDontDestroyOnLoad();
+  clockaudio = GetComponent<engine::AudioSource>();
+  if (!clockaudio) engine::Log::Warning("ControlGUIScript: no audio source for the clock on \"" + gameObject().name() + "\"");
+
+  SetShown(AllTargetUI, false);
+  SetShown(outTimeUI, false);
+  SetShown(pauseGameUI, false);
+  SetShown(stopGameUI, false);
+  SetShown(restartGameUI, false);
+
+  controltexture = pictures_.Get(kNonePicture).texture;
+
+  editor = ComponentOn<Editor>(NameManager::mainGUI, "terrain editor");
+  tmusic = ComponentOn<engine::Toggle>(kMusicToggleName, "toggle");
+  tvidguide = ComponentOn<engine::Toggle>(kVideoGuideToggleName, "toggle");
+
+  if (engine::Toggle* tilt = ttilt.get()) tilt->SetIsOn(state.settings.tilt);
+  if (engine::Toggle* music = tmusic.get()) music->SetIsOn(state.settings.music);
+}
+
+void ControlGUIScript::OnFrame() {
+  GameState& state = *SharedState();
+  // The video guide is offered on level 1 only.
+  if (state.settings.currentlevel != 1) {
+    if (engine::GameObject* guide = engine::GameObject::Find(kVideoGuideToggleName)) guide->SetActive(false);
+  }
+  if (demo) return;
+
+  ShowPictures(state);
+  ShowBars(state);
+}
+
+const char* ControlGUIScript::ControlPicture(ControlType type) {
+  switch (type) {
+    case ControlType::KEYBOARD: return "GUI/keyboard";
+    case ControlType::MOUSE: return "GUI/mouse";
+    case ControlType::TOUCH: return "GUI/touch";
+    case ControlType::ACCEL: return "GUI/accel";
+    case ControlType::NONE: break;
+  }
+  return kNonePicture;
+}
+
+void ControlGUIScript::ShowPictures(GameState& state) {
+  const PictureCache::Picture& control = pictures_.Get(ControlPicture(state.currentControlType));
+  controltexture = control.texture;
+  if (engine::Image* image = controlimage.get()) image->sprite = control.sprite;
+
+  const PictureCache::Picture& pause = pictures_.Get(state.state == State::RUNNING ? kPausePicture : kPlayPicture);
+  statetexture = pause.texture;
+  if (engine::Image* image = stateimage.get()) image->sprite = pause.sprite;
+}
+
+void ControlGUIScript::ShowTargetBar(const GameState& state) {
+  if (engine::Image* bar = target.get()) {
+    bar->fillAmount = static_cast<float>(state.currenttarget) / static_cast<float>(state.maxtarget);
+  }
+}
+
+void ControlGUIScript::ShowBars(GameState& state) {
+  engine::AudioSource* clock = clockaudio.get();
+  switch (state.state) {
+    case State::PAUSE:
+      if (clock) clock->Pause();
+      break;
+    case State::RUNNING: {
+      const float left = state.getTimer();
+      if (left < kClockShare && clock) {
+        // Silent at a quarter of the time left, full at the end.
+        clock->volume = 1 - 4 * left;
+        if (!clock->isPlaying()) {
+          clock->loop = true;
+          clock->Play();
+        }
+      }
+      ShowTargetBar(state);
+      if (engine::Image* bar = energy.get()) {
+        bar->fillAmount = 1 - left;
+        // Blue fades out over the first half of the time, green over the second.
+        if (left >= 0 && left < 0.5f) {
+          bar->color.g = 2 * left;
+        } else if (left >= 0.5f) {
+          bar->color.b = 2 * (left - 0.5f);
+        }
+      }
+      break;
+    }
+    case State::ENDLEVEL:
+      if (clock) clock->Stop();
+      SetShown(AllTargetUI, true);
+      ShowTargetBar(state);
+      engine::Time::SetTimeScale(0);
+      break;
+    case State::ENDGAME:
+      if (clock) clock->Stop();
+      SetShown(outTimeUI, true);
+      ShowTargetBar(state);
+      engine::Time::SetTimeScale(0);
+      break;
+    case State::INIT:
+    case State::START:
+    case State::QUIT:
+    case State::LOADING:
+    case State::VIDEO:
+      break;
+  }
+}
+
+void ControlGUIScript::ShowLevel(std::int32_t level) {
+  if (engine::Text* text = levelcurrent.get()) text->text = std::to_string(level);
+}
+
+void ControlGUIScript::Play(const engine::Ref<engine::AudioSource>& sound) {
+  if (engine::AudioSource* source = sound.get()) source->Play();
+}
+
+}  // namespace orbwander

@@ -1,0 +1,138 @@
+// The operations bound to the game screen's buttons and toggles.
+#include "ui/ControlGUIScript.h"
+
+#include "core/GameState.h"
+#include "editor/Editor.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Toggle.h"
+#include "ui/Tutorial.h"
+#include "ui/Video.h"
+
+namespace orbwander {
+namespace {
+
+void AdvanceTutorial() {
+  if (Tutorial* tutorial = Tutorial::Instance()) tutorial->nextStep();
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+void ControlGUIScript::Quit() {
+#if defined(__ANDROID__)
+  // The game keeps running; the host activity goes to the background.
+  if (backgroundHandler_) {
+    backgroundHandler_();
+  } else {
+    engine::Log::Warning("Quit: no handler to send the activity to the background");
+  }
+#else
+  gameObject().world().RequestQuit();
+#endif
+}
+
+void ControlGUIScript::stateButton() {
+  GameState& state = *SharedState();
+  if (state.state == State::PAUSE) {
+    engine::Time::SetTimeScale(1);
+    state.state = State::RUNNING;
+  } else {
+    engine::Time::SetTimeScale(0);
+    state.state = State::PAUSE;
+  }
+}
+
+void ControlGUIScript::ChangeStatus() {
+  GameState& state = *SharedState();
+  if (state.state == State::VIDEO) return;
+  state.state = state.state == State::PAUSE ? State::RUNNING : State::PAUSE;
+  SetShown(pauseGameUI, state.state == State::PAUSE);
+}
+
+void ControlGUIScript::UpTerrain() {
+  if (Editor* e = editor.get()) e->ChangeLevel(kTerrainStep);
+  AdvanceTutorial();
+}
+
+void ControlGUIScript::DownTerrain() {
+  AdvanceTutorial();
+  if (Editor* e = editor.get()) e->ChangeLevel(-kTerrainStep);
+}
+
+void ControlGUIScript::SmoothTerrain() {
+  AdvanceTutorial();
+  if (Editor* e = editor.get()) e->Smooth();
+}
+
+void ControlGUIScript::setTilt() {
+  GameState* state = gs.get();
+  engine::Toggle* toggle = ttilt.get();
+  if (state && toggle) state->setTilt(toggle->isOn());
+}
+
+void ControlGUIScript::setMusic() {
+  GameState* state = gs.get();
+  engine::Toggle* toggle = tmusic.get();
+  if (state && toggle) state->setMusic(toggle->isOn());
+}
+
+void ControlGUIScript::ShowStopGameUI() {
+  engine::Log::Info("ShowStopGameUI");
+  SetShown(stopGameUI, true);
+}
+
+void ControlGUIScript::HideStopGameUI() {
+  engine::Log::Info("HideStopGameUI");
+  SetShown(stopGameUI, false);
+}
+
+void ControlGUIScript::ShowRestartGameUI() {
+  engine::Log::Info("ShowRestartGameUI");
+  SetShown(restartGameUI, true);
+}
+
+void ControlGUIScript::HideRestartGameUI() {
+  engine::Log::Info("HideRestartGameUI");
+  SetShown(restartGameUI, false);
+}
+
+void ControlGUIScript::setVideoGuide() {
+  // During the walk-through this completes its IDEA step.
+  AdvanceTutorial();
+  engine::GameObject* panel = videoGuideUI.get();
+  engine::Toggle* toggle = tvidguide.get();
+  if (!panel || !toggle) return;
+  GameState& state = *SharedState();
+  panel->SetActive(toggle->isOn());
+
+  if (toggle->isOn()) {
+    Video* video = panel->GetComponentInChildren<Video>();
+    if (!video) return;
+    video->Play();
+    precState = state.state;
+    if (state.state == State::PAUSE) ChangeStatus();
+    state.state = State::VIDEO;
+    return;
+  }
+  panel->SetActive(false);
+  // Only the guide puts the game into VIDEO: when it did not (a panel without a video), the
+  // state it saved is stale and the game stays as it is.
+  if (state.state != State::VIDEO) return;
+  state.state = precState;
+  if (state.state == State::PAUSE) ChangeStatus();
+}
+
+void ControlGUIScript::offVideoGuide() {
+  if (engine::Toggle* toggle = tvidguide.get()) toggle->SetIsOn(false);
+  setVideoGuide();
+  engine::Screen::SetSleepTimeout(engine::Screen::kSystemSetting);
+}
+
+}  // namespace orbwander

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
+#include "engine/time/Sequence.h"
+
+namespace engine {
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+
+namespace orbwander {
+
+class Editor;
+class GameState;
+class VornMap;
+
+// The walk-through of level 1: for the current step it replays, while the player is idle, a
+// short hint of a hand or mouse pictogram tapping or dragging towards the thing to act on.
+// Doing what the hint shows completes the step; the last one switches the tutorial off in the
+// player's settings. Lives on "TutorialUI".
+class Tutorial : public engine::Component {
+ public:
+  enum class Step : std::int32_t {
+    VIEW = 0,
+    NONE = 1,
+    CRAFTUP = 2,
+    CRAFTDOWN = 3,
+    CRAFTSMOOTH = 4,
+    MOVE = 5,
+    PAUSE = 6,
+    RESUME = 7,
+    IDEA = 8,
+  };
+
+  static constexpr const char* kObjectName = "TutorialUI";
+  // Level markers are named after their step followed by this.
+  static constexpr std::string_view kMarkerSuffix = "Object";
+  static constexpr const char* kPauseButtonName = "IStatus";
+  static constexpr const char* kVideoGuideName = "IVidGuide";
+  static constexpr const char* kRaiseButtonName = "LevelUP";
+  static constexpr const char* kLowerButtonName = "LevelDOWN";
+  static constexpr const char* kSmoothButtonName = "Smooth";
+
+  static constexpr float kDefaultSpeed = 1000.0f;
+  // Real seconds between two ticks.
+  static constexpr double kTickInterval = 3.0;
+  // A marker farther than this from the marble counts as "found"; the nearest one wins.
+  static constexpr float kMarkerSearchStart = 10000.0f;
+  static constexpr float kInitialLastDistance = 100000.0f;
+  // MOVE is done once the marble is farther than this from its marker.
+  static constexpr float kMoveDistance = 10.0f;
+  // The player counts as idle while the marble is slower than this.
+  static constexpr float kIdleSpeed = 2.0f;
+  // Markers are pointed at no nearer than this to a screen edge (pixels).
+  static constexpr float kScreenMargin = 100.0f;
+  // The VIEW step: headings of the main camera (degrees) that flip the drag, and the window
+  // (exclusive) that completes the step.
+  static constexpr float kViewRightFrom = 60.0f;
+  static constexpr float kViewLeftFrom = 230.0f;
+  static constexpr float kViewDoneBelow = 300.0f;
+  // An editing hint points at the editor's button once the selected tile is this near the
+  // marker on screen (pixels), at the tile otherwise.
+  static constexpr float kSelectionNear = 200.0f;
+  // A drag is over when the pictogram is this near its goal; it moves every kDragWait seconds.
+  static constexpr float kDragArrival = 1.0f;
+  static constexpr double kDragWait = 0.02;
+  // Offset from a marker's origin to the point the hint shows (world units).
+  static constexpr engine::Vector3 kMarkerOffset{0.5f, -1.0f, 0.5f};
+
+  // Pictograms and markers, found by their own names at creation.
+  engine::Ref<engine::GameObject> TouchRightUnselect;
+  engine::Ref<engine::GameObject> TouchRightSelect;
+  engine::Ref<engine::GameObject> TouchLeftUnselect;
+  engine::Ref<engine::GameObject> TouchLeftSelect;
+  engine::Ref<engine::GameObject> PrimaryTarget;
+  engine::Ref<engine::GameObject> SecondaryTarget;
+  engine::Ref<engine::GameObject> MouseUnclick;
+  engine::Ref<engine::GameObject> MouseRightButton;
+  engine::Ref<engine::GameObject> MouseLeftButton;
+
+  engine::Ref<engine::GameObject> Player;
+  engine::Ref<GameState> gamestate;
+  engine::Ref<Editor> editor;
+  engine::Vector3 startPosition{0, 0, 0};
+  engine::Vector3 targetPosition{0, 0, 0};
+  float speed = kDefaultSpeed;
+  bool running = false;
+  bool viewleft = true;
+  Step step = Step::MOVE;
+  Step previusStep = Step::NONE;
+  engine::Ref<engine::Rigidbody> rb;
+  // The map manager owns it; refreshed from the game state at every tick.
+  VornMap* vornmap = nullptr;
+  engine::Vector2 selectionTile{0, 0};
+  double lasttime = 0;
+  float lastDistance = kInitialLastDistance;
+  engine::Vector2 screenPoint{0, 0};
+  engine::Ref<engine::GameObject> gameobject;
+
+  // The scene's tutorial, or none when the scene has no active "TutorialUI" with one.
+  static Tutorial* Instance();
+  // Fills the game state's control-type hook and the target piece's hook so that both reach
+  // the scene's tutorial. Creating a Tutorial does it too; calling it again changes nothing.
+  static void InstallHooks();
+
+  static std::string_view StepName(Step s);
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+  void StartTutorial();
+  void StopTutorial();
+  void runningOff();
+  // Hides the seven hand and mouse pictograms (never the two target markers).
+  void disable();
+  void nextStep();
+  engine::Vector2 getScreenPointObject() const;
+  // The centre of the object's rectangle on the overlay, in screen pixels (z 0).
+  engine::Vector3 UIScreenPosition(const engine::GameObject* object) const;
+  void touchHands(bool left, bool right);
+  void touchLeftHand(bool left);
+  void touchRightHand(bool right);
+  void MouseButton(bool left, bool right);
+  // The hint animation of one step.
+  engine::Sequence ActionTutorial(Step tut);
+
+ private:
+  void Tick();
+  void SearchMarker();
+  void ByStep();
+  void IdleTest();
+  void StopMarble();
+  engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
+  GameState* State();
+
+  engine::Sequence ViewMouse();
+  engine::Sequence ViewTouch();
+  engine::Sequence MoveMouse();
+  engine::Sequence MoveTouch();
+  engine::Sequence Craft(bool mouse);
+  engine::Sequence TapButton(bool mouse);
+  engine::Sequence Drag(engine::Ref<engine::GameObject> mover, engine::Ref<engine::GameObject> follower,
+                        engine::Ref<engine::GameObject> goal);
+  engine::Sequence Finish();
+
+  static inline engine::Ref<Tutorial> instance_;
+};
+
+}  // namespace orbwander

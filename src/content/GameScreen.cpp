@@ -146,9 +146,9 @@ void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) 
 // Shown by the level controller while paused: what the pause is for.
 void BuildStopUi(engine::GameObject& gui) {
   engine::GameObject* stop = ui::Element("StopUI", gui, At({0.5f, 1}, {0, -70}, {520, 60}));
-  ui::Label("Title", *stop, At({0.5f, 1}, {0, 0}, {520, 32}), "Paused", kTitleSize);
-  ui::Label("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
-            "Click a tile to select it, then raise, lower or smooth it.", kHintSize);
+  ui::TitleLabel("Title", *stop, At({0.5f, 1}, {0, 0}, {520, 32}), "Paused", kTitleSize);
+  ui::TitleLabel("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
+                 "Click a tile to select it, then raise, lower or smooth it.", kHintSize);
 }
 
 engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {

@@ -30,7 +30,8 @@ using ui::Stretch;
 
 using Controller = engine::Ref<ControlGUIScript>;
 
-constexpr Vector2 kMenuPanel{320, 250};
+constexpr Vector2 kChooserPanel{260, 90};
+constexpr Vector2 kMenuPanel{260, 136};
 constexpr Vector2 kPlayButton{220, 52};
 constexpr Vector2 kQuitButton{220, 40};
 constexpr float kArrowSide = 44;
@@ -61,21 +62,23 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller)
   engine::GameObject* menu = ui::Element("StartUI", gui, Stretch());
   auto* canvas = menu->AddComponent<engine::Canvas>();
 
-  ui::Label("Title", *menu, At({0.5f, 1}, {0, -28}, {640, 80}), "orbwander", kTitleSize, kTitleColor);
-  ui::Label("Tagline", *menu, At({0.5f, 1}, {0, -104}, {640, 26}),
-            "Roll the marble, reshape the ground, collect every target.", kTaglineSize);
+  ui::TitleLabel("Title", *menu, At({0.5f, 1}, {0, -28}, {640, 80}), "orbwander", kTitleSize, kTitleColor);
+  ui::TitleLabel("Tagline", *menu, At({0.5f, 1}, {0, -104}, {640, 26}),
+                 "Roll the marble, reshape the ground, collect every target.", kTaglineSize);
 
-  engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, -50}, kMenuPanel));
-  engine::GameObject* chooser = ui::Element("selectLevel", *panel, At({0.5f, 1}, {0, -14}, {kMenuPanel.x - 20, 80}));
-  ui::Label("Caption", *chooser, At({0.5f, 1}, {0, 0}, {200, 24}), "Level", kTaglineSize);
-  ui::IconButton("Previous", *chooser, At({0, 0}, {20, 4}, {kArrowSide, kArrowSide}), "GUI/arrow-left",
+  // The chooser is a panel of its own: a new player, who has only level 1, does not see it.
+  engine::GameObject* chooser = ui::Panel("selectLevel", *menu, At({0.5f, 0.5f}, {0, 58}, kChooserPanel));
+  ui::Label("Caption", *chooser, At({0.5f, 1}, {0, -6}, {200, 22}), "Level", kTaglineSize);
+  ui::IconButton("Previous", *chooser, At({0, 0}, {14, 8}, {kArrowSide, kArrowSide}), "GUI/arrow-left",
                  Call(bound, &ControlGUIScript::previus));
-  controller.levelcurrent = ui::Label("LevelNumber", *chooser, At({0.5f, 0}, {0, 4}, {120, kArrowSide}), "1", kLevelSize);
-  ui::IconButton("Next", *chooser, At({1, 0}, {-20, 4}, {kArrowSide, kArrowSide}), "GUI/arrow-right",
+  controller.levelcurrent =
+      ui::Label("LevelNumber", *chooser, At({0.5f, 0}, {0, 8}, {120, kArrowSide}), "1", kLevelSize);
+  ui::IconButton("Next", *chooser, At({1, 0}, {-14, 8}, {kArrowSide, kArrowSide}), "GUI/arrow-right",
                  Call(bound, &ControlGUIScript::next));
 
-  ui::TextButton("Play", *panel, At({0.5f, 0}, {0, 70}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
-  ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 16}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
+  engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, -74}, kMenuPanel));
+  ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -14}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
+  ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 14}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
   return canvas;
 }
 

@@ -1,5 +1,7 @@
 #include "content/UiBuilder.h"
 
+#include "content/ToggleShade.h"
+
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr float kCheckShare = 0.42f;  // of a toggle's side
 constexpr float kBarIconGap = 4.0f;
 constexpr float kCaptionShare = 0.45f;  // caption height, of the button's height
+constexpr float kShadowShare = 0.05f;   // shadow offset, of the font size
+constexpr engine::Vector4 kShadow{0, 0, 0, 0.55f};
 
 std::shared_ptr<engine::Sprite> SpriteOf(const std::string& resource) {
   return engine::Sprite::Create(engine::Texture::Load(resource));
@@ -67,6 +71,15 @@ engine::Text* Label(const std::string& name, engine::GameObject& parent, const P
   return label;
 }
 
+engine::Text* TitleLabel(const std::string& name, engine::GameObject& parent, const Placement& at,
+                         const std::string& text, int fontSize, const engine::Vector4& color) {
+  // A soft dark copy behind the text keeps it readable over a bright sky or a light tile.
+  Placement behind = at;
+  behind.position += engine::Vector2(fontSize * kShadowShare, -fontSize * kShadowShare);
+  Label(name + "Shadow", parent, behind, text, fontSize, kShadow);
+  return Label(name, parent, at, text, fontSize, color);
+}
+
 engine::Button* IconButton(const std::string& name, engine::GameObject& parent, const Placement& at,
                            const std::string& icon, std::function<void()> onClick) {
   engine::Image* picture = Picture(name, parent, at, icon);
@@ -94,6 +107,9 @@ engine::Toggle* IconToggle(const std::string& name, engine::GameObject& parent, 
   auto* toggle = picture->gameObject().AddComponent<engine::Toggle>();
   toggle->graphic = mark;
   if (onChanged) toggle->onValueChanged.AddListener(std::move(onChanged));
+  auto* shade = picture->gameObject().AddComponent<ToggleShade>();
+  shade->toggle = toggle;
+  shade->icon = picture;
   return toggle;
 }
 

@@ -43,6 +43,9 @@ engine::Image* Plain(const std::string& name, engine::GameObject& parent, const 
                      const engine::Vector4& color);
 engine::Text* Label(const std::string& name, engine::GameObject& parent, const Placement& at, const std::string& text,
                     int fontSize, const engine::Vector4& color = kTextLight);
+// A label with a drop shadow, for titles drawn over the 3D scene.
+engine::Text* TitleLabel(const std::string& name, engine::GameObject& parent, const Placement& at,
+                         const std::string& text, int fontSize, const engine::Vector4& color = kTextLight);
 // A square button that shows a pictogram.
 engine::Button* IconButton(const std::string& name, engine::GameObject& parent, const Placement& at,
                            const std::string& icon, std::function<void()> onClick);

@@ -285,7 +285,8 @@ TEST_F(Screens, MenuSetUpNeedsTheStartStateButTheMenuRoleDoesNot) {
   EXPECT_EQ(gs->settings.currentlevel, 2);
   Frames(1);
   EXPECT_TRUE(controller->demo);  // no AllTargetUI: the menu role
-  EXPECT_EQ(controlImage, nullptr);
+  Frames(1);
+  EXPECT_EQ(controller->controltexture, nullptr);  // no game-screen pictures in the menu
 }
 
 TEST_F(Screens, ChooserStaysWithinTheLevelsReachedAndSoundsItsLimits) {

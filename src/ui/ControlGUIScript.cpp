@@ -74,7 +74,9 @@ void ControlGUIScript::OnFirstFrame() {
   GameState& state = *SharedState();
   state.gameObject().MarkDontDestroyOnLoad();
   clockaudio = GetComponent<engine::AudioSource>();
-  if (!clockaudio) engine::Log::Warning("ControlGUIScript: no audio source for the clock on \"" + gameObject().name() + "\"");
+  if (!clockaudio) {
+    engine::Log::Warning("ControlGUIScript: no audio source for the clock on \"" + gameObject().name() + "\"");
+  }
 
   SetShown(AllTargetUI, false);
   SetShown(outTimeUI, false);

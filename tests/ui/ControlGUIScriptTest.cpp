@@ -294,22 +294,25 @@ TEST_F(Screens, ChooserStaysWithinTheLevelsReachedAndSoundsItsLimits) {
   gs->state = State::START;
   ASSERT_TRUE(world.scenes().LoadScene(kMenuScene));
   const std::string stored = SettingsBytes();
-  using Op = void (ControlGUIScript::*)();
+  using Op = void (*)(ControlGUIScript&);
   const struct {
     std::int32_t from;
     Op op;
     std::int32_t to;
     bool refused;
   } cases[] = {
-      {3, &ControlGUIScript::next, 3, true},    {3, &ControlGUIScript::previus, 2, false},
-      {2, &ControlGUIScript::previus, 1, false}, {1, &ControlGUIScript::previus, 1, true},
-      {1, &ControlGUIScript::next, 2, false},    {2, &ControlGUIScript::next, 3, false},
+      {3, [](ControlGUIScript& s) { s.next(); }, 3, true},
+      {3, [](ControlGUIScript& s) { s.previus(); }, 2, false},
+      {2, [](ControlGUIScript& s) { s.previus(); }, 1, false},
+      {1, [](ControlGUIScript& s) { s.previus(); }, 1, true},
+      {1, [](ControlGUIScript& s) { s.next(); }, 2, false},
+      {2, [](ControlGUIScript& s) { s.next(); }, 3, false},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(gs->settings.currentlevel, c.from);
     accept->Stop();
     refuse->Stop();
-    (controller->*c.op)();
+    c.op(*controller);
     EXPECT_EQ(gs->settings.currentlevel, c.to) << "from " << c.from;
     EXPECT_EQ(levelText->text, std::to_string(c.to));
     EXPECT_EQ(refuse->isPlaying(), c.refused) << "from " << c.from;
@@ -518,21 +521,21 @@ TEST_F(Screens, PauseButtonsToggleThePauseStateOnlyChangeStatusTouchesThePanel) 
 
 TEST_F(Screens, ConfirmationPanelsShowAndHideWithALogLine) {
   OpenGameScreen();
-  using Op = void (ControlGUIScript::*)();
+  using Op = void (*)(ControlGUIScript&);
   const struct {
     Op op;
     const char* line;
     GameObject** panel;
     bool shown;
   } cases[] = {
-      {&ControlGUIScript::ShowStopGameUI, "ShowStopGameUI", &stopPanel, true},
-      {&ControlGUIScript::HideStopGameUI, "HideStopGameUI", &stopPanel, false},
-      {&ControlGUIScript::ShowRestartGameUI, "ShowRestartGameUI", &restartPanel, true},
-      {&ControlGUIScript::HideRestartGameUI, "HideRestartGameUI", &restartPanel, false},
+      {[](ControlGUIScript& s) { s.ShowStopGameUI(); }, "ShowStopGameUI", &stopPanel, true},
+      {[](ControlGUIScript& s) { s.HideStopGameUI(); }, "HideStopGameUI", &stopPanel, false},
+      {[](ControlGUIScript& s) { s.ShowRestartGameUI(); }, "ShowRestartGameUI", &restartPanel, true},
+      {[](ControlGUIScript& s) { s.HideRestartGameUI(); }, "HideRestartGameUI", &restartPanel, false},
   };
   for (const auto& c : cases) {
     engine::LogCapture log;
-    (controller->*c.op)();
+    c.op(*controller);
     EXPECT_TRUE(log.Contains(c.line)) << c.line;
     EXPECT_EQ((*c.panel)->activeSelf(), c.shown) << c.line;
   }
@@ -674,7 +677,7 @@ TEST_F(Screens, TerrainButtonsEditTheSelectedTileAndAdvanceTheTutorial) {
   maps->vornmap->Initialize(5, 5, 1.0f);
   editor->currentSelection = TileKey{2, 2};
   const auto centre = [&] { return maps->vornmap->Get(TileKey{2, 2})->c; };
-  using Op = void (ControlGUIScript::*)();
+  using Op = void (*)(ControlGUIScript&);
   // On the flat grid: down half a unit and back up; then up again (the neighbours' slope may
   // hold a raised tile lower).
   const struct {
@@ -683,15 +686,15 @@ TEST_F(Screens, TerrainButtonsEditTheSelectedTileAndAdvanceTheTutorial) {
     int direction;
     float height;  // exact when moving on a flat grid, else 0
   } cases[] = {
-      {&ControlGUIScript::DownTerrain, Step::CRAFTDOWN, Step::CRAFTUP, -1, 0.5f},
-      {&ControlGUIScript::UpTerrain, Step::CRAFTUP, Step::CRAFTSMOOTH, +1, 1.0f},
-      {&ControlGUIScript::UpTerrain, Step::CRAFTSMOOTH, Step::RESUME, +1, 0},
+      {[](ControlGUIScript& s) { s.DownTerrain(); }, Step::CRAFTDOWN, Step::CRAFTUP, -1, 0.5f},
+      {[](ControlGUIScript& s) { s.UpTerrain(); }, Step::CRAFTUP, Step::CRAFTSMOOTH, +1, 1.0f},
+      {[](ControlGUIScript& s) { s.UpTerrain(); }, Step::CRAFTSMOOTH, Step::RESUME, +1, 0},
   };
   Tutorial* tutorial = AddTutorial(Step::CRAFTDOWN);
   for (const auto& c : cases) {
     tutorial->step = c.from;
     const float before = centre();
-    (controller->*c.op)();
+    c.op(*controller);
     EXPECT_EQ(tutorial->step, c.to) << Tutorial::StepName(c.from);
     EXPECT_EQ(centre() > before ? 1 : (centre() < before ? -1 : 0), c.direction) << Tutorial::StepName(c.from);
     if (c.height != 0) {
@@ -727,7 +730,7 @@ TEST_F(Screens, TerrainButtonsEditTheSelectedTileAndAdvanceTheTutorial) {
 // ---- leaving the level ----
 
 TEST_F(Screens, LeavingTheLevelLoadsWithTheRightLevelAndResetsTheTargetCount) {
-  using Op = void (ControlGUIScript::*)();
+  using Op = void (*)(ControlGUIScript&);
   const struct {
     const char* name;
     Op op;
@@ -736,17 +739,17 @@ TEST_F(Screens, LeavingTheLevelLoadsWithTheRightLevelAndResetsTheTargetCount) {
     const char* parameter;
     std::int32_t storedMax;  // in the settings file afterwards
   } cases[] = {
-      {"restart", &ControlGUIScript::restart, 3, 5, Scenes::kGame, "level3", 5},
-      {"restart at the top", &ControlGUIScript::restart, 5, 5, Scenes::kGame, "level5", 5},
-      {"next level", &ControlGUIScript::nextLevel, 3, 5, Scenes::kGame, "level4", 5},
-      {"next from the top", &ControlGUIScript::nextLevel, 5, 5, Scenes::kGame, "level6", 6},
-      {"main menu", &ControlGUIScript::returnMainMenu, 4, 5, Scenes::kIntro, "level4", 5},
+      {"restart", [](ControlGUIScript& s) { s.restart(); }, 3, 5, Scenes::kGame, "level3", 5},
+      {"restart at the top", [](ControlGUIScript& s) { s.restart(); }, 5, 5, Scenes::kGame, "level5", 5},
+      {"next level", [](ControlGUIScript& s) { s.nextLevel(); }, 3, 5, Scenes::kGame, "level4", 5},
+      {"next from the top", [](ControlGUIScript& s) { s.nextLevel(); }, 5, 5, Scenes::kGame, "level6", 6},
+      {"main menu", [](ControlGUIScript& s) { s.returnMainMenu(); }, 4, 5, Scenes::kIntro, "level4", 5},
   };
   for (const auto& c : cases) {
     StoreSettings(c.maxlevel, 1);
     OpenGameScreen(c.level);
     gs->maxtarget = 3;
-    (controller->*c.op)();
+    c.op(*controller);
     EXPECT_EQ(gs->state, State::LOADING) << c.name;
     EXPECT_EQ(gs->maxtarget, ControlGUIScript::kResetMaxTarget) << c.name;
     EXPECT_EQ(LevelParameter(), c.parameter) << c.name;

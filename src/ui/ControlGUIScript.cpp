@@ -36,11 +36,11 @@ T* ComponentOn(std::string_view objectName, const char* what) {
   return found;
 }
 
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+}  // namespace
+
+void ControlGUIScript::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.get()) o->SetActive(shown);
 }
-
-}  // namespace
 
 GameState* ControlGUIScript::SharedState() {
   if (!gs) gs = GameState::Instance();
@@ -74,7 +74,9 @@ void ControlGUIScript::OnFirstFrame() {
   GameState& state = *SharedState();
   state.gameObject().MarkDontDestroyOnLoad();
   clockaudio = GetComponent<engine::AudioSource>();
-  if (!clockaudio) engine::Log::Warning("ControlGUIScript: no audio source for the clock on \"" + gameObject().name() + "\"");
+  if (!clockaudio) {
+    engine::Log::Warning("ControlGUIScript: no audio source for the clock on \"" + gameObject().name() + "\"");
+  }
 
   SetShown(AllTargetUI, false);
   SetShown(outTimeUI, false);

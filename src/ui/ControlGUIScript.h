@@ -123,6 +123,7 @@ class ControlGUIScript : public engine::Component {
 
  private:
   GameState* SharedState();
+  static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
   void ShowPictures(GameState& state);
   void ShowBars(GameState& state);
   void ShowTargetBar(const GameState& state);

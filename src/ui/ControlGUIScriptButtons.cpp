@@ -19,10 +19,6 @@ void AdvanceTutorial() {
   if (Tutorial* tutorial = Tutorial::Instance()) tutorial->nextStep();
 }
 
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
-
 }  // namespace
 
 void ControlGUIScript::Quit() {

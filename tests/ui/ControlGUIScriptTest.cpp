@@ -1,0 +1,779 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "UiTestEnv.h"
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "core/Scenes.h"
+#include "core/Settings.h"
+#include "editor/Editor.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/video/VideoPlayer.h"
+#include "engine_video/ClipWriter.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornMap.h"
+#include "terrain/VornTile.h"
+#include "ui/ControlGUIScript.h"
+#include "ui/Tutorial.h"
+#include "ui/Video.h"
+
+namespace orbwander::test {
+namespace {
+
+using engine::GameObject;
+using Step = Tutorial::Step;
+
+constexpr const char* kMenuScene = "test-menu";
+constexpr const char* kScreenScene = "test-screen";
+constexpr const char* kLoadedMarker = "LoadedScene";
+
+std::shared_ptr<engine::AudioClip> Beep() {
+  std::vector<std::int16_t> samples(8000, 9000);
+  return engine::AudioClip::FromSamples(std::move(samples), 1, 8000, "beep");
+}
+
+engine::AudioSource* Sound(GameObject& object) {
+  auto* source = object.AddComponent<engine::AudioSource>();
+  source->clip = Beep();
+  return source;
+}
+
+template <class T>
+T* Widget(const char* name, GameObject* parent) {
+  return GameObject::Create(name, parent)->AddComponent<T>();
+}
+
+// Both screens built by hand, as the scenes would build them, plus stand-ins for the scenes
+// the controller loads ("game" and "intro" only leave a marker object behind).
+class Screens : public UiTest {
+ protected:
+  Screens() {
+    gs = GameState::Instance();
+    Frames(1);  // its start-up before the first frame reloads the settings: done with
+    for (const char* name : {Scenes::kGame, Scenes::kIntro}) {
+      world.scenes().RegisterScene(name, [name] { GameObject::Create(kLoadedMarker)->SetTag(name); });
+    }
+    world.scenes().RegisterScene(kMenuScene, [this] { BuildMenu(); });
+    world.scenes().RegisterScene(kScreenScene, [this] { BuildGameScreen(); });
+  }
+
+  // Stores a settings record as the file holds it.
+  void StoreSettings(std::int32_t maxlevel, std::int32_t currentlevel) {
+    gs->settings.maxlevel = maxlevel;
+    gs->settings.currentlevel = currentlevel;
+    gs->settings.Save();
+  }
+
+  void BuildMenu() {
+    GameObject* menu = GameObject::Create("Menu");
+    mainmenu = menu->AddComponent<engine::Canvas>();
+    selectLevel = GameObject::Create(ControlGUIScript::kSelectLevelName, menu);
+    levelText = Widget<engine::Text>("LevelNumber", selectLevel);
+    GameObject* loading = GameObject::Create("MenuLoading");
+    progresscvs = loading->AddComponent<engine::Canvas>();
+    progresscvs->enabled = false;
+    progress = Widget<engine::Image>("Progress", loading);
+    progress->fillAmount = 0.75f;
+    GameObject* sounds = GameObject::Create("Sounds");
+    accept = Sound(*GameObject::Create("Accept", sounds));
+    refuse = Sound(*GameObject::Create("Refuse", sounds));
+
+    controller = GameObject::Create("MenuController")->AddComponent<ControlGUIScript>();
+    controller->mainmenu = mainmenu;
+    controller->progresscvs = progresscvs;
+    controller->progressbar = progress;
+    controller->levelcurrent = levelText;
+    controller->opclip = accept;
+    controller->nopclip = refuse;
+  }
+
+  GameObject* Panel(const char* name, GameObject* parent, bool shown = true) {
+    GameObject* panel = GameObject::Create(name, parent);
+    panel->SetActive(shown);
+    return panel;
+  }
+
+  void BuildGameScreen() {
+    GameObject* gui = GameObject::Create("GUI");
+    gui->SetTag(ControlGUIScript::kGuiTag);
+    guiCanvas = gui->AddComponent<engine::Canvas>();
+    GameObject* hud = GameObject::Create("HUD", gui);
+    hud->SetTag(ControlGUIScript::kGuiTag);
+    hudCanvas = hud->AddComponent<engine::Canvas>();
+
+    allTargets = Panel("AllTargetUI", gui);
+    outOfTime = Panel("OutTimeUI", gui);
+    pausePanel = Panel("PauseGameUI", gui);
+    stopPanel = Panel("StopGameUI", gui);
+    restartPanel = Panel("RestartGameUI", gui);
+    guidePanel = Panel("VideoGuideUI", gui);
+    controlImage = Widget<engine::Image>("ControlImage", hud);
+    stateImage = Widget<engine::Image>("StateImage", hud);
+    targetBar = Widget<engine::Image>("TargetBar", hud);
+    timeBar = Widget<engine::Image>("TimeBar", hud);
+    tilt = Widget<engine::Toggle>("TTilt", hud);
+    music = Widget<engine::Toggle>(ControlGUIScript::kMusicToggleName, hud);
+    guideToggle = Widget<engine::Toggle>(ControlGUIScript::kVideoGuideToggleName, hud);
+    guideToggle->SetIsOn(false);
+    editor = GameObject::Create(std::string(NameManager::mainGUI))->AddComponent<Editor>();
+
+    GameObject* loading = GameObject::Create("Loading");
+    loadingCanvas = loading->AddComponent<engine::Canvas>();
+    loadingCanvas->enabled = false;
+    progress = Widget<engine::Image>("Progress", loading);
+    progress->fillAmount = 0.75f;
+
+    GameObject* controllerObject = GameObject::Create("Controller");
+    clock = Sound(*controllerObject);
+    controller = controllerObject->AddComponent<ControlGUIScript>();
+    controller->AllTargetUI = allTargets;
+    controller->outTimeUI = outOfTime;
+    controller->pauseGameUI = pausePanel;
+    controller->stopGameUI = stopPanel;
+    controller->restartGameUI = restartPanel;
+    controller->videoGuideUI = guidePanel;
+    controller->controlimage = controlImage;
+    controller->stateimage = stateImage;
+    controller->target = targetBar;
+    controller->energy = timeBar;
+    controller->ttilt = tilt;
+    controller->LoadingUI = loadingCanvas;
+    controller->progressbar = progress;
+  }
+
+  // The game screen in play on `level`, after its first frame; the game state left to the
+  // test (its own update off) unless `live`.
+  void OpenGameScreen(std::int32_t level = 1, bool live = false) {
+    gs->settings.currentlevel = level;
+    gs->state = State::RUNNING;
+    gs->fulltime = 60;
+    gs->time = 0;
+    gs->maxtarget = 2;
+    gs->currenttarget = 0;
+    gs->enabled = live;
+    ASSERT_TRUE(world.scenes().LoadScene(kScreenScene));
+    if (live) GameObject::Create("OneTarget")->SetTag(std::string(GameState::kTargetTag));
+    Frames(1);
+  }
+
+  // The guide's panel gets a playable video.
+  void AddGuideVideo() {
+    GameObject* screen = GameObject::Create("GuideScreen", guidePanel);
+    auto* image = screen->AddComponent<engine::RawImage>();
+    player = screen->AddComponent<engine::VideoPlayer>();
+    player->url = clipPath->string();
+    video = screen->AddComponent<Video>();
+    video->rawImage = image;
+    video->videoPlayer = player;
+  }
+
+  Tutorial* AddTutorial(Step step) {
+    auto* tutorial = GameObject::Create(Tutorial::kObjectName)->AddComponent<Tutorial>();
+    tutorial->step = step;
+    return tutorial;
+  }
+
+  bool Loaded(const char* scene) const {
+    GameObject* marker = world.Find(kLoadedMarker);
+    return marker && marker->tag() == scene;
+  }
+  std::string LevelParameter() const {
+    return Scenes::parameters ? Scenes::parameters->at(Scenes::kLevelParam) : "(none)";
+  }
+
+  static void SetUpTestSuite() {
+    clipPath = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                         ("orbwander-screens-" + std::to_string(getpid()) + ".mkv"));
+    const std::string error = engine::test::WriteTestClip(*clipPath, 32, 16, 50, 25);
+    ASSERT_TRUE(error.empty()) << error;
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove(*clipPath);
+    delete clipPath;
+    clipPath = nullptr;
+  }
+  static std::filesystem::path* clipPath;
+
+  GameState* gs = nullptr;
+  ControlGUIScript* controller = nullptr;
+  // menu
+  engine::Canvas* mainmenu = nullptr;
+  engine::Canvas* progresscvs = nullptr;
+  GameObject* selectLevel = nullptr;
+  engine::Text* levelText = nullptr;
+  engine::AudioSource* accept = nullptr;
+  engine::AudioSource* refuse = nullptr;
+  // game screen
+  engine::Canvas* guiCanvas = nullptr;
+  engine::Canvas* hudCanvas = nullptr;
+  engine::Canvas* loadingCanvas = nullptr;
+  GameObject* allTargets = nullptr;
+  GameObject* outOfTime = nullptr;
+  GameObject* pausePanel = nullptr;
+  GameObject* stopPanel = nullptr;
+  GameObject* restartPanel = nullptr;
+  GameObject* guidePanel = nullptr;
+  engine::Image* controlImage = nullptr;
+  engine::Image* stateImage = nullptr;
+  engine::Image* targetBar = nullptr;
+  engine::Image* timeBar = nullptr;
+  engine::Toggle* tilt = nullptr;
+  engine::Toggle* music = nullptr;
+  engine::Toggle* guideToggle = nullptr;
+  Editor* editor = nullptr;
+  engine::AudioSource* clock = nullptr;
+  engine::Image* progress = nullptr;
+  engine::VideoPlayer* player = nullptr;
+  Video* video = nullptr;
+};
+std::filesystem::path* Screens::clipPath = nullptr;
+
+// ---- the menu ----
+
+TEST_F(Screens, MenuOffersTheHighestLevelReachedFromTheStoredSettings) {
+  const struct {
+    std::int32_t maxlevel, currentlevel;
+    const char* shown;
+    bool chooser;
+  } cases[] = {
+      {0, 0, "1", false},
+      {1, 1, "1", false},
+      {2, 1, "2", true},
+      {7, 3, "7", true},
+  };
+  for (const auto& c : cases) {
+    StoreSettings(c.maxlevel, c.currentlevel);
+    gs->settings.maxlevel = 40;  // the menu reads the file again, not this
+    gs->state = State::START;
+    engine::Time::SetTimeScale(0);
+    ASSERT_TRUE(world.scenes().LoadScene(kMenuScene));
+    EXPECT_TRUE(controller->demo);
+    EXPECT_EQ(levelText->text, c.shown) << "maxlevel " << c.maxlevel;
+    EXPECT_EQ(std::to_string(gs->settings.currentlevel), c.shown);
+    EXPECT_EQ(gs->settings.maxlevel, c.maxlevel == 0 ? 1 : c.maxlevel);
+    EXPECT_EQ(selectLevel->activeSelf(), c.chooser) << "maxlevel " << c.maxlevel;
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(gs->gameObject().dontDestroyOnLoad());
+  }
+}
+
+TEST_F(Screens, MenuSetUpNeedsTheStartStateButTheMenuRoleDoesNot) {
+  StoreSettings(5, 2);
+  gs->state = State::RUNNING;
+  ASSERT_TRUE(world.scenes().LoadScene(kMenuScene));
+  EXPECT_FALSE(controller->demo);
+  EXPECT_EQ(levelText->text, "");
+  EXPECT_EQ(gs->settings.currentlevel, 2);
+  Frames(1);
+  EXPECT_TRUE(controller->demo);  // no AllTargetUI: the menu role
+  Frames(1);
+  EXPECT_EQ(controller->controltexture, nullptr);  // no game-screen pictures in the menu
+}
+
+TEST_F(Screens, ChooserStaysWithinTheLevelsReachedAndSoundsItsLimits) {
+  StoreSettings(3, 1);
+  gs->state = State::START;
+  ASSERT_TRUE(world.scenes().LoadScene(kMenuScene));
+  const std::string stored = SettingsBytes();
+  using Op = void (*)(ControlGUIScript&);
+  const struct {
+    std::int32_t from;
+    Op op;
+    std::int32_t to;
+    bool refused;
+  } cases[] = {
+      {3, [](ControlGUIScript& s) { s.next(); }, 3, true},
+      {3, [](ControlGUIScript& s) { s.previus(); }, 2, false},
+      {2, [](ControlGUIScript& s) { s.previus(); }, 1, false},
+      {1, [](ControlGUIScript& s) { s.previus(); }, 1, true},
+      {1, [](ControlGUIScript& s) { s.next(); }, 2, false},
+      {2, [](ControlGUIScript& s) { s.next(); }, 3, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(gs->settings.currentlevel, c.from);
+    accept->Stop();
+    refuse->Stop();
+    c.op(*controller);
+    EXPECT_EQ(gs->settings.currentlevel, c.to) << "from " << c.from;
+    EXPECT_EQ(levelText->text, std::to_string(c.to));
+    EXPECT_EQ(refuse->isPlaying(), c.refused) << "from " << c.from;
+    EXPECT_EQ(accept->isPlaying(), !c.refused) << "from " << c.from;
+  }
+  EXPECT_EQ(SettingsBytes(), stored);  // choosing saves nothing
+}
+
+TEST_F(Screens, PlayStartsTheChosenLevelWithAProgressBar) {
+  StoreSettings(4, 4);
+  gs->state = State::START;
+  ASSERT_TRUE(world.scenes().LoadScene(kMenuScene));
+  controller->previus();
+  accept->Stop();
+  gs->maxtarget = 7;
+
+  controller->PlayClick();
+  EXPECT_EQ(gs->state, State::LOADING);
+  EXPECT_EQ(LevelParameter(), "level3");
+  EXPECT_FALSE(mainmenu->enabled);
+  EXPECT_TRUE(progresscvs->enabled);
+  EXPECT_TRUE(accept->isPlaying());
+  EXPECT_EQ(progress->fillAmount, 0.0f);  // follows the load in the same frame
+  Frames(1);
+  EXPECT_EQ(progress->fillAmount, 0.5f);
+  Frames(1);
+  EXPECT_TRUE(Loaded(Scenes::kGame));
+  EXPECT_EQ(gs->maxtarget, 7);  // only loads from the game screen reset it
+}
+
+// ---- the game screen ----
+
+TEST_F(Screens, GameScreenSetUpHidesThePanelsAndShowsTheStoredSwitches) {
+  gs->settings.tilt = true;
+  gs->settings.music = false;
+  OpenGameScreen();
+  EXPECT_FALSE(controller->demo);
+  for (GameObject* panel : {allTargets, outOfTime, pausePanel, stopPanel, restartPanel}) {
+    EXPECT_FALSE(panel->activeSelf()) << panel->name();
+  }
+  EXPECT_TRUE(guidePanel->activeSelf());  // keeps what the scene gives it
+  EXPECT_EQ(controller->clockaudio.get(), clock);
+  EXPECT_EQ(controller->editor.get(), editor);
+  EXPECT_EQ(controller->tmusic.get(), music);
+  EXPECT_EQ(controller->tvidguide.get(), guideToggle);
+  EXPECT_TRUE(tilt->isOn());
+  EXPECT_FALSE(music->isOn());
+  EXPECT_TRUE(gs->gameObject().dontDestroyOnLoad());
+}
+
+TEST_F(Screens, PicturesFollowTheControlTypeAndTheStateOfEachFrame) {
+  OpenGameScreen();
+  const struct {
+    ControlType type;
+    State state;
+    const char* control;
+    const char* pause;
+  } cases[] = {
+      {ControlType::KEYBOARD, State::RUNNING, "GUI/keyboard", "GUI/pause"},
+      {ControlType::MOUSE, State::PAUSE, "GUI/mouse", "GUI/play"},
+      {ControlType::TOUCH, State::RUNNING, "GUI/touch", "GUI/pause"},
+      {ControlType::ACCEL, State::VIDEO, "GUI/accel", "GUI/play"},
+      {ControlType::NONE, State::LOADING, "GUI/none", "GUI/play"},
+      {static_cast<ControlType>(9), State::RUNNING, "GUI/none", "GUI/pause"},
+      {ControlType::KEYBOARD, State::ENDGAME, "GUI/keyboard", "GUI/play"},
+  };
+  std::shared_ptr<engine::Sprite> firstKeyboard;
+  for (const auto& c : cases) {
+    gs->currentControlType = c.type;
+    gs->state = c.state;
+    Frames(1);
+    const auto control = engine::Texture::Load(c.control);
+    const auto pause = engine::Texture::Load(c.pause);
+    ASSERT_TRUE(control && pause) << c.control << " " << c.pause;
+    ASSERT_TRUE(controlImage->sprite && stateImage->sprite);
+    EXPECT_EQ(controlImage->sprite->texture(), control) << c.control;
+    EXPECT_EQ(controller->controltexture, control);
+    EXPECT_EQ(stateImage->sprite->texture(), pause) << c.pause;
+    EXPECT_EQ(controller->statetexture, pause);
+    if (c.type == ControlType::KEYBOARD) {
+      if (!firstKeyboard) firstKeyboard = controlImage->sprite;
+      EXPECT_EQ(controlImage->sprite, firstKeyboard);  // cut once, not every frame
+    }
+  }
+  const engine::Sprite& sprite = *controlImage->sprite;
+  EXPECT_EQ(sprite.pivot(), engine::Vector2(0.5f, 0.5f));
+  EXPECT_EQ(sprite.pixelsPerUnit(), 50.0f);
+  EXPECT_EQ(sprite.rect().width, static_cast<float>(sprite.texture()->width()));
+  EXPECT_EQ(sprite.rect().height, static_cast<float>(sprite.texture()->height()));
+}
+
+TEST_F(Screens, ControlPictureIsNoneBeforeTheFirstFrame) {
+  gs->enabled = false;
+  gs->state = State::PAUSE;
+  ASSERT_TRUE(world.scenes().LoadScene(kScreenScene));
+  EXPECT_EQ(controller->controltexture, nullptr);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(controller->controltexture, engine::Texture::Load("GUI/none"));
+}
+
+TEST_F(Screens, ClockTicksInTheLastQuarterAndTheBarsFollowTimeAndTargets) {
+  OpenGameScreen();
+  gs->currenttarget = 1;
+  timeBar->color = engine::Vector4(0.3f, 1, 1, 0.8f);
+  // Frames in order: a channel not written keeps the value of an earlier frame.
+  const struct {
+    float time;
+    float fill;
+    float green, blue;
+    bool ticking;
+    float volume;
+  } frames[] = {
+      {0, 0, 1, 1, false, 1},
+      {15, 0.25f, 1, 0.5f, false, 1},      // g 0.75
+      {30, 0.5f, 1, 0, false, 1},          // g exactly 0.5 writes blue
+      {45, 0.75f, 0.5f, 0, false, 1},      // g exactly 0.25: no clock yet
+      {48, 0.8f, 0.4f, 0, true, 0.2f},     // g 0.2
+      {57, 0.95f, 0.1f, 0, true, 0.8f},    // g 0.05
+      {70, 1, 0, 0, true, 1},              // over time: g taken as 0
+  };
+  for (const auto& f : frames) {
+    gs->time = f.time;
+    Frames(1);
+    EXPECT_NEAR(timeBar->fillAmount, f.fill, 1e-5) << "time " << f.time;
+    EXPECT_NEAR(timeBar->color.g, f.green, 1e-5) << "time " << f.time;
+    EXPECT_NEAR(timeBar->color.b, f.blue, 1e-5) << "time " << f.time;
+    EXPECT_EQ(timeBar->color.r, 0.3f);
+    EXPECT_EQ(timeBar->color.a, 0.8f);
+    EXPECT_EQ(clock->isPlaying(), f.ticking) << "time " << f.time;
+    if (f.ticking) {
+      EXPECT_NEAR(clock->volume, f.volume, 1e-5) << "time " << f.time;
+      EXPECT_TRUE(clock->loop);
+    }
+    EXPECT_EQ(targetBar->fillAmount, 0.5f);
+  }
+  const float playedTo = clock->time();
+  gs->state = State::PAUSE;
+  Frames(1);
+  EXPECT_TRUE(clock->isPaused());
+  EXPECT_EQ(clock->time(), playedTo);
+}
+
+TEST_F(Screens, EndPanelsShowStopTheClockAndFreezeTime) {
+  const struct {
+    State state;
+    GameObject** shown;
+    GameObject** hidden;
+  } cases[] = {
+      {State::ENDLEVEL, &allTargets, &outOfTime},
+      {State::ENDGAME, &outOfTime, &allTargets},
+  };
+  for (const auto& c : cases) {
+    OpenGameScreen();
+    gs->time = 55;
+    Frames(1);
+    ASSERT_TRUE(clock->isPlaying());
+    gs->state = c.state;
+    gs->currenttarget = 2;
+    engine::Time::SetTimeScale(1);
+    Frames(1);
+    EXPECT_FALSE(clock->isPlaying());
+    EXPECT_FALSE(clock->isPaused());
+    EXPECT_TRUE((*c.shown)->activeSelf());
+    EXPECT_FALSE((*c.hidden)->activeSelf());
+    EXPECT_EQ(targetBar->fillAmount, 1.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    Frames(3);  // they stay up
+    EXPECT_TRUE((*c.shown)->activeSelf());
+  }
+}
+
+TEST_F(Screens, PauseButtonsToggleThePauseStateOnlyChangeStatusTouchesThePanel) {
+  OpenGameScreen();
+  const struct {
+    bool changeStatus;
+    State from;
+    bool panelBefore;
+    State to;
+    bool panelAfter;
+    float timeScale;  // stateButton only; -1: not set
+  } cases[] = {
+      {true, State::PAUSE, true, State::RUNNING, false, -1},
+      {true, State::RUNNING, false, State::PAUSE, true, -1},
+      {true, State::ENDGAME, false, State::PAUSE, true, -1},
+      {true, State::VIDEO, true, State::VIDEO, true, -1},
+      {true, State::VIDEO, false, State::VIDEO, false, -1},
+      {false, State::PAUSE, true, State::RUNNING, true, 1},
+      {false, State::RUNNING, false, State::PAUSE, false, 0},
+      {false, State::VIDEO, false, State::PAUSE, false, 0},
+  };
+  for (const auto& c : cases) {
+    gs->state = c.from;
+    pausePanel->SetActive(c.panelBefore);
+    engine::Time::SetTimeScale(0.5f);
+    if (c.changeStatus) {
+      controller->ChangeStatus();
+    } else {
+      controller->stateButton();
+    }
+    const char* which = c.changeStatus ? "ChangeStatus from " : "stateButton from ";
+    EXPECT_EQ(gs->state, c.to) << which << static_cast<int>(c.from);
+    EXPECT_EQ(pausePanel->activeSelf(), c.panelAfter) << which << static_cast<int>(c.from);
+    EXPECT_EQ(engine::Time::timeScale(), c.timeScale < 0 ? 0.5f : c.timeScale) << which << static_cast<int>(c.from);
+  }
+}
+
+TEST_F(Screens, ConfirmationPanelsShowAndHideWithALogLine) {
+  OpenGameScreen();
+  using Op = void (*)(ControlGUIScript&);
+  const struct {
+    Op op;
+    const char* line;
+    GameObject** panel;
+    bool shown;
+  } cases[] = {
+      {[](ControlGUIScript& s) { s.ShowStopGameUI(); }, "ShowStopGameUI", &stopPanel, true},
+      {[](ControlGUIScript& s) { s.HideStopGameUI(); }, "HideStopGameUI", &stopPanel, false},
+      {[](ControlGUIScript& s) { s.ShowRestartGameUI(); }, "ShowRestartGameUI", &restartPanel, true},
+      {[](ControlGUIScript& s) { s.HideRestartGameUI(); }, "HideRestartGameUI", &restartPanel, false},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    c.op(*controller);
+    EXPECT_TRUE(log.Contains(c.line)) << c.line;
+    EXPECT_EQ((*c.panel)->activeSelf(), c.shown) << c.line;
+  }
+}
+
+TEST_F(Screens, SwitchesAreStoredAndSavedUnlessTheGameStateIsGone) {
+  OpenGameScreen();
+  tilt->SetIsOn(true);
+  music->SetIsOn(true);
+  controller->setTilt();
+  controller->setMusic();
+  EXPECT_TRUE(gs->settings.tilt);
+  EXPECT_TRUE(Settings::Load().tilt);
+  EXPECT_TRUE(Settings::Load().music);
+
+  tilt->SetIsOn(false);
+  engine::DestroyImmediate(&gs->gameObject());
+  controller->setTilt();
+  controller->setMusic();
+  EXPECT_EQ(GameState::Existing(), nullptr);  // not made again for a switch
+  EXPECT_TRUE(Settings::Load().tilt);
+}
+
+TEST_F(Screens, TheVideoGuideToggleIsOfferedOnLevelOneOnly) {
+  for (std::int32_t level : {1, 2}) {
+    OpenGameScreen(level);
+    Frames(1);
+    EXPECT_EQ(guideToggle->gameObject().activeSelf(), level == 1) << "level " << level;
+  }
+  // The menu hides it as well.
+  StoreSettings(3, 3);
+  gs->state = State::START;
+  ASSERT_TRUE(world.scenes().LoadScene(kMenuScene));
+  GameObject* menuToggle = GameObject::Create(ControlGUIScript::kVideoGuideToggleName);
+  Frames(1);
+  EXPECT_FALSE(menuToggle->activeSelf());
+}
+
+// ---- the video guide ----
+
+TEST_F(Screens, GuideFromPauseRunsTimeWhilePreparingFreezesItAndReturnsToRunning) {
+  OpenGameScreen(1, /*live=*/true);
+  AddGuideVideo();
+  Tutorial* tutorial = AddTutorial(Step::IDEA);
+  guidePanel->SetActive(false);
+  controller->ChangeStatus();
+  Frames(1);
+  ASSERT_EQ(gs->state, State::PAUSE);
+  ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+  ASSERT_TRUE(pausePanel->activeSelf());
+
+  guideToggle->SetIsOn(true);
+  controller->setVideoGuide();
+  EXPECT_EQ(tutorial->step, Step::NONE);
+  EXPECT_EQ(gs->state, State::VIDEO);
+  EXPECT_EQ(controller->precState, State::PAUSE);
+  EXPECT_TRUE(guidePanel->activeSelf());
+  EXPECT_FALSE(pausePanel->activeSelf());
+  const float timeBefore = gs->time;
+  for (int i = 0; i < 50; ++i) {
+    world.RunFrame(kFrame);
+    ASSERT_EQ(engine::Time::timeScale(), 1.0f) << "frame " << i;
+  }
+  EXPECT_GT(FramesUntil([] { return engine::Time::timeScale() == 0.0f; }, 20), 0);
+  Frames(20);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  EXPECT_EQ(gs->state, State::VIDEO);
+  EXPECT_EQ(gs->time, timeBefore);  // the level's timer does not run behind the guide
+
+  controller->ChangeStatus();  // the pause button does nothing while the guide plays
+  EXPECT_EQ(gs->state, State::VIDEO);
+  EXPECT_FALSE(pausePanel->activeSelf());
+
+  guideToggle->SetIsOn(false);
+  controller->setVideoGuide();
+  EXPECT_EQ(gs->state, State::RUNNING);
+  EXPECT_FALSE(pausePanel->activeSelf());
+  EXPECT_FALSE(guidePanel->activeSelf());
+  Frames(1);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(Screens, GuideFromRunningReturnsToRunningAndItsCloseButtonGivesSleepBack) {
+  OpenGameScreen(1, /*live=*/true);
+  AddGuideVideo();
+  guideToggle->SetIsOn(true);
+  controller->setVideoGuide();
+  EXPECT_EQ(gs->state, State::VIDEO);
+  EXPECT_EQ(controller->precState, State::RUNNING);
+  EXPECT_FALSE(pausePanel->activeSelf());
+  Frames(70);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::kNeverSleep);
+
+  controller->offVideoGuide();
+  EXPECT_FALSE(guideToggle->isOn());
+  EXPECT_FALSE(guidePanel->activeSelf());
+  EXPECT_EQ(gs->state, State::RUNNING);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::kSystemSetting);
+  Frames(1);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(engine::ScreenSleep::keptAwake());
+}
+
+TEST_F(Screens, GuidePanelWithoutAVideoLeavesTheGameAsItIs) {
+  OpenGameScreen(1, /*live=*/true);
+  guidePanel->SetActive(false);
+  controller->ChangeStatus();
+  Frames(1);
+  guideToggle->SetIsOn(true);
+  controller->setVideoGuide();
+  EXPECT_TRUE(guidePanel->activeSelf());
+  EXPECT_EQ(gs->state, State::PAUSE);
+  EXPECT_TRUE(pausePanel->activeSelf());
+
+  // Switched off again, the stale saved state must not take over.
+  guideToggle->SetIsOn(false);
+  controller->setVideoGuide();
+  EXPECT_FALSE(guidePanel->activeSelf());
+  EXPECT_EQ(gs->state, State::PAUSE);
+  EXPECT_TRUE(pausePanel->activeSelf());
+}
+
+TEST_F(Screens, GuideWithoutItsPanelOrToggleOnlyAdvancesTheTutorial) {
+  OpenGameScreen();
+  Tutorial* tutorial = AddTutorial(Step::RESUME);
+  controller->videoGuideUI = nullptr;
+  guideToggle->SetIsOn(true);
+  controller->setVideoGuide();
+  EXPECT_EQ(tutorial->step, Step::IDEA);
+  EXPECT_EQ(gs->state, State::RUNNING);
+}
+
+// ---- the editor buttons ----
+
+TEST_F(Screens, TerrainButtonsEditTheSelectedTileAndAdvanceTheTutorial) {
+  OpenGameScreen();
+  MapManager* maps = MapManager::Instance();
+  maps->vornmap = std::make_unique<VornMap>();
+  maps->vornmap->Initialize(5, 5, 1.0f);
+  editor->currentSelection = TileKey{2, 2};
+  const auto centre = [&] { return maps->vornmap->Get(TileKey{2, 2})->c; };
+  using Op = void (*)(ControlGUIScript&);
+  // On the flat grid: down half a unit and back up; then up again (the neighbours' slope may
+  // hold a raised tile lower).
+  const struct {
+    Op op;
+    Step from, to;
+    int direction;
+    float height;  // exact when moving on a flat grid, else 0
+  } cases[] = {
+      {[](ControlGUIScript& s) { s.DownTerrain(); }, Step::CRAFTDOWN, Step::CRAFTUP, -1, 0.5f},
+      {[](ControlGUIScript& s) { s.UpTerrain(); }, Step::CRAFTUP, Step::CRAFTSMOOTH, +1, 1.0f},
+      {[](ControlGUIScript& s) { s.UpTerrain(); }, Step::CRAFTSMOOTH, Step::RESUME, +1, 0},
+  };
+  Tutorial* tutorial = AddTutorial(Step::CRAFTDOWN);
+  for (const auto& c : cases) {
+    tutorial->step = c.from;
+    const float before = centre();
+    c.op(*controller);
+    EXPECT_EQ(tutorial->step, c.to) << Tutorial::StepName(c.from);
+    EXPECT_EQ(centre() > before ? 1 : (centre() < before ? -1 : 0), c.direction) << Tutorial::StepName(c.from);
+    if (c.height != 0) {
+      EXPECT_FLOAT_EQ(centre(), c.height);
+    }
+  }
+
+  // Smoothing pulls the neighbours' touching corners to the tile's height.
+  const float height = centre();
+  const auto cornersAtHeight = [&] {
+    int n = 0;
+    for (std::int64_t x = 1; x <= 3; ++x) {
+      for (std::int64_t z = 1; z <= 3; ++z) {
+        if (x == 2 && z == 2) continue;
+        const auto t = maps->vornmap->Get(TileKey{x, z});
+        for (float corner : {t->nw, t->ne, t->sw, t->se}) n += corner == height ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const int before = cornersAtHeight();
+  tutorial->step = Step::CRAFTSMOOTH;
+  controller->SmoothTerrain();
+  EXPECT_EQ(tutorial->step, Step::RESUME);
+  EXPECT_GT(cornersAtHeight(), before);
+
+  // A scene without a tutorial edits all the same.
+  engine::DestroyImmediate(&tutorial->gameObject());
+  controller->DownTerrain();
+  EXPECT_LT(centre(), height);
+}
+
+// ---- leaving the level ----
+
+TEST_F(Screens, LeavingTheLevelLoadsWithTheRightLevelAndResetsTheTargetCount) {
+  using Op = void (*)(ControlGUIScript&);
+  const struct {
+    const char* name;
+    Op op;
+    std::int32_t level, maxlevel;
+    const char* scene;
+    const char* parameter;
+    std::int32_t storedMax;  // in the settings file afterwards
+  } cases[] = {
+      {"restart", [](ControlGUIScript& s) { s.restart(); }, 3, 5, Scenes::kGame, "level3", 5},
+      {"restart at the top", [](ControlGUIScript& s) { s.restart(); }, 5, 5, Scenes::kGame, "level5", 5},
+      {"next level", [](ControlGUIScript& s) { s.nextLevel(); }, 3, 5, Scenes::kGame, "level4", 5},
+      {"next from the top", [](ControlGUIScript& s) { s.nextLevel(); }, 5, 5, Scenes::kGame, "level6", 6},
+      {"main menu", [](ControlGUIScript& s) { s.returnMainMenu(); }, 4, 5, Scenes::kIntro, "level4", 5},
+  };
+  for (const auto& c : cases) {
+    StoreSettings(c.maxlevel, 1);
+    OpenGameScreen(c.level);
+    gs->maxtarget = 3;
+    c.op(*controller);
+    EXPECT_EQ(gs->state, State::LOADING) << c.name;
+    EXPECT_EQ(gs->maxtarget, ControlGUIScript::kResetMaxTarget) << c.name;
+    EXPECT_EQ(LevelParameter(), c.parameter) << c.name;
+    EXPECT_FALSE(guiCanvas->enabled) << c.name;
+    EXPECT_FALSE(hudCanvas->enabled) << c.name;
+    EXPECT_TRUE(loadingCanvas->enabled) << c.name;
+    EXPECT_EQ(progress->fillAmount, 0.0f) << c.name;
+    Frames(1);
+    EXPECT_EQ(progress->fillAmount, 0.5f) << c.name;
+    EXPECT_FALSE(Loaded(c.scene)) << c.name;
+    Frames(1);
+    EXPECT_TRUE(Loaded(c.scene)) << c.name;
+    EXPECT_EQ(Settings::Load().maxlevel, c.storedMax) << c.name;
+    EXPECT_EQ(gs->settings.maxlevel, c.storedMax) << c.name;
+    EXPECT_EQ(gs->maxtarget, ControlGUIScript::kResetMaxTarget) << c.name;
+  }
+}
+
+TEST_F(Screens, QuitEndsTheProgramOnTheDesktop) {
+  OpenGameScreen();
+  EXPECT_FALSE(world.quitRequested());
+  controller->Quit();
+  EXPECT_TRUE(world.quitRequested());
+}
+
+}  // namespace
+}  // namespace orbwander::test

@@ -2,6 +2,7 @@
 
 #include "core/GameState.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 #include "ui/ControlGUIScript.h"
 
 namespace orbwander::content {
@@ -20,7 +21,18 @@ void ScreenKeys::OnFrame() {
     else if (Input::GetKeyDown(KeyCode::RightArrow)) screen->next();
     return;
   }
-  const bool pauseKey = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P);
+  // Escape pauses by itself (the game state sees it); here it only brings up the pause panel
+  // with its buttons, whichever of the two ran first this frame.
+  if (Input::GetKeyDown(KeyCode::Escape)) escapeFrames_ = 2;
+  if (escapeFrames_ > 0) {
+    --escapeFrames_;
+    if (state == State::PAUSE) {
+      if (engine::GameObject* panel = screen->pauseGameUI.get()) panel->SetActive(true);
+      escapeFrames_ = 0;
+    }
+    return;
+  }
+  const bool pauseKey = Input::GetKeyDown(KeyCode::P);
   const bool returnKey = Input::GetKeyDown(KeyCode::Return);
   if ((state == State::RUNNING && pauseKey) || (state == State::PAUSE && (pauseKey || returnKey))) {
     screen->ChangeStatus();

@@ -139,8 +139,16 @@ TEST_F(ScreensTest, TheVideoGuideIsOfferedOnTheFirstLevelOnly) {
 }
 
 TEST_F(ScreensTest, KeysPauseAndGoOn) {
-  Level(1, "f5 key tap P\nf20 key tap Return\n");
+  Level(1, "f5 key tap P\nf20 key tap Return\nf30 key tap Escape\nf40 key tap P\n");
   ASSERT_TRUE(FramesUntil([&] { return gs().state == State::PAUSE; }, 10));
+  EXPECT_TRUE(Shown("PauseUI"));
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::RUNNING; }, 30));
+  EXPECT_FALSE(Shown("PauseUI"));
+  // Escape pauses too, and brings up the same panel; it stays paused until asked to resume.
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::PAUSE; }, 30));
+  Frames(3);
+  EXPECT_EQ(gs().state, State::PAUSE);
+  EXPECT_TRUE(Shown("PauseUI"));
   ASSERT_TRUE(FramesUntil([&] { return gs().state == State::RUNNING; }, 30));
 }
 

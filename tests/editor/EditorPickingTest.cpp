@@ -29,9 +29,9 @@ constexpr TileKey kTile{3, 5};       // far from the marble (1, 1) and the targe
 
 std::shared_ptr<engine::Texture> Tex(const std::string& name) { return engine::Texture::Load("Texture/" + name); }
 
-// A full-screen picture on the editing panel, as its buttons are.
+// A full-screen picture on the interface's canvas, as the screen's buttons are.
 GameObject* Overlay() {
-  GameObject* panel = GameObject::Find(Editor::kPanelFallbackName);
+  GameObject* panel = GameObject::Find("GUI");
   GameObject* button = GameObject::Create("Cover", panel);
   engine::RectTransform& rect = engine::RectTransform::Of(*button);
   rect.SetAnchors({0, 0}, {1, 1});

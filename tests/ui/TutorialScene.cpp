@@ -87,7 +87,7 @@ TutorialScene::TutorialScene() {
   GameObject::Create("MainUI")->AddComponent<Editor>();
   MapManager* maps = MapManager::Instance();
   maps->vornmap = std::make_unique<VornMap>();
-  maps->vornmap->Initialize(8, 8, 1.0f);
+  maps->vornmap->Initialize(8, 8, kTerrainHeight);
 }
 
 TutorialScene::~TutorialScene() {

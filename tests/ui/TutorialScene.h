@@ -3,7 +3,8 @@
 // A small game screen for the walk-through, headless: a main camera looking down at the
 // origin, a floating marble with its controller, an overlay canvas with the nine pictograms
 // and markers and the five buttons the hints point at, the editor on "MainUI" over an 8 by 8
-// flat map, and the tutorial on "TutorialUI". Input is held as the test sets it.
+// flat map at height kTerrainHeight, and the tutorial on "TutorialUI". Input is held as the
+// test sets it.
 
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ class TutorialScene : public CoreTest {
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
   static constexpr double kFrame = 1.0 / 60;
+  static constexpr float kTerrainHeight = 4.0f;
   // One frame long enough for a tick, whatever came before.
   static constexpr double kTickFrame = Tutorial::kTickInterval + 0.01;
 

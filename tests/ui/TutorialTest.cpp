@@ -18,6 +18,8 @@
 #include "engine/ui/RectTransform.h"
 #include "level/TargetHooks.h"
 #include "level/TargetScript.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornMap.h"
 #include "ui/TutorialScene.h"
 
 namespace orbwander::test {
@@ -451,18 +453,20 @@ TEST_P(MoveHint, DragsFromTheMarbleToTheMarkerInGameTime) {
   Frames(120);
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(tutorial->running);
-  world.clock().SetTimeScale(1);
+  // Half speed: the drag follows game time, not the frames' real time.
+  constexpr float kScale = 0.5f;
+  world.clock().SetTimeScale(kScale);
 
   GameObject& dragged = Object(c.dragged);
   GameObject& behind = Object(c.behind);
   Timeline timeline;
   Vector3 last = dragged.transform().position();
   bool sawMidway = false;
-  for (int frame = 0; frame < 60 * 7; ++frame) {
+  for (int frame = 0; frame < 60 * 14; ++frame) {
     Frames(1);
     timeline.Record(Shown());
     const Vector3 now = dragged.transform().position();
-    EXPECT_LE(glm::distance(now, last), tutorial->speed * kFrame + 1e-3f);  // never faster
+    EXPECT_LE(glm::distance(now, last), tutorial->speed * kScale * kFrame + 1e-3f);  // never faster
     EXPECT_LE(glm::distance(now, to), glm::distance(last, to) + 1e-3f);     // never away
     if (glm::distance(now, from) > 1 && glm::distance(now, to) > 1) {
       sawMidway = true;
@@ -554,6 +558,13 @@ TEST_P(CraftHint, PointsAtTheTileUntilItIsSelectedThenAtTheButton) {
   ASSERT_NE(tile, Vector3(0));
 
   Frames(36);  // past the first half second
+  // The selected tile is seen at its height in the terrain.
+  const TileKey sel = editor->currentSelection;
+  const auto sx = static_cast<float>(sel.x);
+  const auto sz = static_cast<float>(sel.z);
+  const float height = MapManager::Existing()->getMap()->GetY(sx, sz);
+  ASSERT_EQ(height, kTerrainHeight);
+  EXPECT_TRUE(Near(Vector3(tutorial->selectionTile, 0), Vector3(ScreenOf(Vector3(sx, height, sz)), 0)));
   const float d = glm::distance(Vector2(tile), tutorial->selectionTile);
   ASSERT_EQ(d <= Tutorial::kSelectionNear, c.selectMarkedTile) << d;
   EXPECT_EQ(Shown(), Names{c.shownFirst});

@@ -24,6 +24,8 @@
 #include "level/PlayClip.h"
 #include "level/RespawnScript.h"
 #include "level/Splash.h"
+#include "level/PlayerController.h"
+#include "level/TargetHooks.h"
 #include "level/TargetScript.h"
 
 namespace orbwander::test {
@@ -215,6 +217,53 @@ INSTANTIATE_TEST_SUITE_P(Pieces, TargetEntry,
                          testing::Values(EntryCase{"marble", "Player", true}, EntryCase{"nameCaseMatters", "player", false},
                                          EntryCase{"follower", "blue", false}),
                          [](const testing::TestParamInfo<EntryCase>& param) { return std::string(param.param.name); });
+
+// What the layer above answers decides whether the marble halts, whoever enters.
+TEST_F(PiecesTest, TargetEntryHaltsTheMarbleWhenAskedTo) {
+  struct Case {
+    const char* name;
+    bool hookSet;
+    bool answer;
+    bool marbleEnters;
+    bool halted;
+  };
+  const Case cases[] = {{"noHookMarble", false, false, true, false},   {"noHookOther", false, false, false, false},
+                        {"answerNoMarble", true, false, true, false},  {"answerNoOther", true, false, false, false},
+                        {"answerYesMarble", true, true, true, true},   {"answerYesOther", true, true, false, true}};
+  struct ResetHooks {
+    ~ResetHooks() { TargetHooks::Current() = TargetHooks{}; }
+  } reset;
+  int asked = 0;
+  float x = 0;
+  for (const Case& c : cases) {
+    x += 10;  // each case in a place of its own
+    TargetHooks::Current() = TargetHooks{};
+    if (c.hookSet) {
+      TargetHooks::Current().stopMarbleOnEntry = [&asked, answer = c.answer] {
+        ++asked;
+        return answer;
+      };
+    }
+    GameObject* target = TriggerBall("tetrahedron", Vector3(x, 0, 0));
+    auto* script = target->AddComponent<TargetScript>();
+    GameObject* marble = Ball("Player", Vector3(x, 0, 20));
+    marble->AddComponent<PlayerController>();
+    GameObject* visitor = c.marbleEnters ? marble : Ball("blue", Vector3(x, 0, -20));
+    Frames(2);
+    asked = 0;
+    auto* body = marble->GetComponent<engine::Rigidbody>();
+    visitor->transform().SetPosition(Vector3(x, 0, 0));
+    body->SetVelocity(Vector3(0, 0, 0.5f));
+    body->SetAngularVelocity(Vector3(1, 0, 0));
+    Frames(1);
+    EXPECT_EQ(script->collected(), c.marbleEnters) << c.name;
+    EXPECT_EQ(body->velocity() == Vector3(0) && body->angularVelocity() == Vector3(0), c.halted) << c.name;
+    EXPECT_EQ(asked, c.hookSet ? 1 : 0) << c.name;
+    engine::DestroyImmediate(target);
+    engine::DestroyImmediate(marble);
+    if (visitor != marble) engine::DestroyImmediate(visitor);
+  }
+}
 
 class HomeEntry : public PiecesTest, public testing::WithParamInterface<EntryCase> {};
 

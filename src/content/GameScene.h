@@ -17,7 +17,7 @@ struct GameSceneOptions {
 inline constexpr const char* kGameSceneName = "game";
 
 // Registers the scene "game" (a level in play: marble, camera, level controller, dispatcher,
-// user interface, respawn volume, the follower's home) and the object templates it spawns.
+// user interface, respawn volume) and the object templates it spawns.
 void RegisterGameScene(engine::World& world, const GameSceneOptions& options = {});
 
 }  // namespace orbwander::content

@@ -52,7 +52,7 @@ constexpr float kHomeRadius = 1.0f;
 constexpr float kGround = -LevelState::kStandHeight;
 // A hazard or a pool: a thin slab on the tile, with a trigger that a marble resting there is in.
 constexpr engine::Vector3 kSlabSize{0.9f, 0.06f, 0.9f};
-constexpr engine::Vector3 kSlabTriggerSize{0.8f, 0.6f, 0.8f};
+constexpr engine::Vector3 kSlabTriggerSize{0.5f, 0.6f, 0.5f};
 // A bumper: a post of one unit on its tile.
 constexpr engine::Vector3 kPostSize{0.35f, 1.0f, 0.35f};
 // Markers lie just above the ground, so that they never flicker with it.

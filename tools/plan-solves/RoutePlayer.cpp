@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/GameState.h"
 #include "engine/physics/Rigidbody.h"
@@ -22,8 +23,8 @@ constexpr float kDeadBand = 0.2f;
 
 }  // namespace
 
-RoutePlayer::RoutePlayer(std::vector<RouteStep> route, std::ostream& script)
-    : route_(std::move(route)), script_(script) {}
+RoutePlayer::RoutePlayer(std::vector<RouteStep> route, std::ostream& script, std::ostream& log)
+    : route_(std::move(route)), script_(script), log_(log) {}
 
 std::set<engine::KeyCode> RoutePlayer::Steer() {
   GameState* gs = GameState::Existing();
@@ -33,6 +34,7 @@ std::set<engine::KeyCode> RoutePlayer::Steer() {
 
   const engine::Vector3 at = marble->transform().position();
   const engine::Vector3 velocity = body->velocity();
+  if (std::getenv("PLAN_TRACE") && frame_ % 10 == 0) log_ << "  f" << frame_ << " " << at.x << "," << at.y << "," << at.z << "\n";
   float wantX = 0;
   float wantZ = 0;
   while (step_ < route_.size()) {
@@ -47,6 +49,7 @@ std::set<engine::KeyCode> RoutePlayer::Steer() {
     const float dz = next.z - at.z;
     const float distance = std::hypot(dx, dz);
     if (distance < kReach) {
+      log_ << "step " << step_ << " (" << next.x << ", " << next.z << ") reached at frame " << frame_ << "\n";
       ++step_;
       continue;
     }
@@ -83,6 +86,7 @@ void RoutePlayer::Hold(engine::RawInput& raw, const std::set<engine::KeyCode>& k
 
 void RoutePlayer::Poll(engine::RawInput& raw, int frame, double /*time*/) {
   raw.ClearFrameEvents();
+  frame_ = frame;
   GameState* gs = GameState::Existing();
   if (gs && gs->state == State::ENDLEVEL && !won()) wonFrame_ = frame;
   // Won or out of time: nothing more to play.

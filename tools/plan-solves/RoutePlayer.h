@@ -16,7 +16,8 @@ namespace orbwander::tools {
 // played again from the script alone. When the level is won it asks to quit.
 class RoutePlayer : public engine::InputBackend {
  public:
-  RoutePlayer(std::vector<RouteStep> route, std::ostream& script);
+  // Writes the script to `script` and a line per route step reached to `log`.
+  RoutePlayer(std::vector<RouteStep> route, std::ostream& script, std::ostream& log);
 
   void Poll(engine::RawInput& raw, int frame, double time) override;
 
@@ -32,6 +33,8 @@ class RoutePlayer : public engine::InputBackend {
 
   std::vector<RouteStep> route_;
   std::ostream& script_;
+  std::ostream& log_;
+  int frame_ = 0;
   std::size_t step_ = 0;
   int waited_ = 0;
   int wonFrame_ = 0;

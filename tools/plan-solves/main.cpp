@@ -43,7 +43,7 @@ int Plan(const orbwander::tools::LevelDesign& design, const std::filesystem::pat
   engine::DataFolder::SetOverride(dataDir);
   engine::World world;
   std::ostringstream keys;
-  auto player = std::make_unique<orbwander::tools::RoutePlayer>(design.route, keys);
+  auto player = std::make_unique<orbwander::tools::RoutePlayer>(design.route, keys, std::cout);
   orbwander::tools::RoutePlayer& route = *player;
   world.GetSubsystem<engine::InputSystem>().SetBackend(std::move(player));
 

@@ -31,10 +31,12 @@ namespace orbwander::content {
 namespace {
 
 constexpr engine::Vector4 kTargetColor{1.0f, 0.85f, 0.1f, 1.0f};
-constexpr engine::Vector4 kFollowerColor{0.2f, 0.4f, 1.0f, 1.0f};
+// Lighter than the player's glass marble, so the two never look alike.
+constexpr engine::Vector4 kFollowerColor{0.45f, 0.75f, 1.0f, 1.0f};
 constexpr engine::Vector4 kEnemyColor{0.85f, 0.1f, 0.1f, 1.0f};
-constexpr engine::Vector4 kHazardColor{1.0f, 0.25f, 0.05f, 0.6f};
-constexpr engine::Vector4 kPoolColor{0.2f, 0.55f, 1.0f, 0.5f};
+// Glowing tiles stand out from every ground texture.
+constexpr engine::Vector4 kHazardColor{1.0f, 0.2f, 0.8f, 0.8f};
+constexpr engine::Vector4 kPoolColor{0.2f, 0.8f, 1.0f, 0.7f};
 constexpr engine::Vector4 kBumperColor{0.9f, 0.9f, 0.95f, 1.0f};
 constexpr engine::Vector4 kMarkerColor{1.0f, 1.0f, 1.0f, 0.35f};
 

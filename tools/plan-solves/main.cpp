@@ -1,7 +1,8 @@
 // plan-solves: plays a packaged level along its designed route, headless, exactly as
 // `orbwander --headless --level N --script FILE` would, and writes the keys it pressed as
 // that input script. The solve tests then replay the script through the game alone.
-#include <cstdio>
+// With PLAN_TRACE set it also prints the marble's position every ten frames.
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>

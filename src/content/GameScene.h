@@ -18,7 +18,8 @@ inline constexpr const char* kGameSceneName = "game";
 inline constexpr const char* kIntroSceneName = "intro";
 
 // Registers the scene "game" (a level in play: marble, camera, level controller, dispatcher,
-// the game screen, respawn volume, the follower's home) and the object templates it spawns.
+// the game screen, respawn volume) and the object templates it spawns; followers' homes come
+// with the levels that have followers (map pieces "homeblue").
 void RegisterGameScene(engine::World& world, const GameSceneOptions& options = {});
 
 // Registers the title scene "intro": the current level as a demo behind the menu (a level

@@ -20,8 +20,6 @@
 #include "engine/tasks/MainThreadDispatcher.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "level/Follows.h"
-#include "level/Home.h"
 #include "level/LevelState.h"
 #include "level/PlayerController.h"
 #include "level/RespawnScript.h"
@@ -39,9 +37,6 @@ constexpr engine::Vector3 kCameraAngles{30, 0, 0};
 // Anything below the lowest ground a level can have falls into this volume.
 constexpr engine::Vector3 kRespawnCentre{0, -4, 0};
 constexpr engine::Vector3 kRespawnSize{2000, 2, 2000};
-// The follower's home: a see-through blue ball beside the usual start corner.
-constexpr engine::Vector3 kHomePosition{2, 1.5f, -2};
-constexpr float kHomeRadius = 1.0f;
 // The fade starts opaque: a level opens with a fade-in.
 constexpr engine::Vector4 kFadeStart{0, 0, 0, 1};
 constexpr int kFadeSortingOrder = 100;
@@ -61,19 +56,6 @@ engine::GameObject* Marble(engine::Camera& camera) {
   controller->speed = kMarbleSpeed;
   controller->playerCamera = &camera;
   return marble;
-}
-
-void FollowerHome() {
-  engine::GameObject* home = engine::GameObject::Create(Follows::kHomeName);
-  home->transform().SetPosition(kHomePosition);
-  home->transform().SetLocalScale(engine::Vector3(2 * kHomeRadius));
-  home->AddComponent<engine::MeshFilter>(BallMesh());
-  home->AddComponent<engine::MeshRenderer>();
-  auto* trigger = home->AddComponent<engine::SphereCollider>();
-  trigger->SetRadius(0.5f);
-  trigger->SetIsTrigger(true);
-  home->AddComponent<engine::AudioSource>()->clip = engine::AudioClip::Load("sounds/home");
-  home->AddComponent<orbwander::Home>()->name = LevelState::kFollowerType;
 }
 
 void RespawnVolume(LevelState& level) {
@@ -109,7 +91,6 @@ LevelWorld BuildLevelWorld(const GameSceneOptions& options) {
   world.driver->target = world.marble;
 
   engine::GameObject::Create("MainThreadDispatcher")->AddComponent<engine::MainThreadDispatcher>();
-  FollowerHome();
 
   engine::GameObject* controller = engine::GameObject::Create(std::string(NameManager::LevelController));
   world.level = controller->AddComponent<LevelState>();

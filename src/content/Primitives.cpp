@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/scene/Math.h"
 
 namespace orbwander::content {
 
@@ -14,6 +15,9 @@ constexpr float kPi = 3.14159265f;
 constexpr int kBallRings = 8;
 constexpr int kBallSegments = 12;
 constexpr float kBallRadius = 0.5f;
+constexpr int kRingSegments = 24;
+constexpr float kRingOuter = 0.5f;
+constexpr float kRingInner = 0.38f;
 
 std::shared_ptr<engine::Mesh> Finish(std::vector<engine::Vector3> vertices, std::vector<std::int32_t> triangles) {
   auto mesh = std::make_shared<engine::Mesh>();
@@ -61,6 +65,43 @@ std::shared_ptr<engine::Mesh> BuildBall() {
   return Finish(std::move(vertices), std::move(triangles));
 }
 
+std::shared_ptr<engine::Mesh> BuildBox() {
+  const float s = 0.5f;
+  // Each face's outward normal and one axis across it; the other axis is normal x first.
+  const engine::Vector3 faces[6][2] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+                                       {{0, -1, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}},  {{0, 0, -1}, {1, 0, 0}}};
+  std::vector<engine::Vector3> vertices;
+  std::vector<std::int32_t> triangles;
+  for (const auto& [n, u] : faces) {
+    const engine::Vector3 v = glm::cross(n, u);
+    const auto base = static_cast<std::int32_t>(vertices.size());
+    vertices.push_back((n - u - v) * s);
+    vertices.push_back((n + u - v) * s);
+    vertices.push_back((n + u + v) * s);
+    vertices.push_back((n - u + v) * s);
+    // Counter-clockwise seen from outside: u x v points along the normal.
+    triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  return Finish(std::move(vertices), std::move(triangles));
+}
+
+std::shared_ptr<engine::Mesh> BuildRing() {
+  std::vector<engine::Vector3> vertices;
+  for (int segment = 0; segment <= kRingSegments; ++segment) {
+    const float azimuth = 2 * kPi * static_cast<float>(segment) / kRingSegments;
+    const float cx = std::cos(azimuth);
+    const float sz = std::sin(azimuth);
+    vertices.emplace_back(kRingOuter * cx, 0.0f, kRingOuter * sz);
+    vertices.emplace_back(kRingInner * cx, 0.0f, kRingInner * sz);
+  }
+  std::vector<std::int32_t> triangles;
+  for (int segment = 0; segment < kRingSegments; ++segment) {
+    const std::int32_t i = 2 * segment;
+    triangles.insert(triangles.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
+  }
+  return Finish(std::move(vertices), std::move(triangles));
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Mesh> TetrahedronMesh() {
@@ -70,6 +111,16 @@ std::shared_ptr<engine::Mesh> TetrahedronMesh() {
 
 std::shared_ptr<engine::Mesh> BallMesh() {
   static const std::shared_ptr<engine::Mesh> mesh = BuildBall();
+  return mesh;
+}
+
+std::shared_ptr<engine::Mesh> BoxMesh() {
+  static const std::shared_ptr<engine::Mesh> mesh = BuildBox();
+  return mesh;
+}
+
+std::shared_ptr<engine::Mesh> RingMesh() {
+  static const std::shared_ptr<engine::Mesh> mesh = BuildRing();
   return mesh;
 }
 

@@ -75,8 +75,8 @@ TEST_F(LevelPlayTest, TargetsOffTheMapAndFollowersAreSpawnedAsTheMapSays) {
   ExpectNear(blue->transform().position(), Vector3(2, 1.5f, 2));
   ASSERT_NE(blue->GetComponent<Follows>(), nullptr);
   EXPECT_EQ(blue->GetComponent<Follows>()->player.get(), &marble());
-  // Only the tagged piece counts, wherever it stands.
-  EXPECT_EQ(gs().maxtarget, 1);
+  // Both pieces are to be collected (the follower by its home), wherever they stand.
+  EXPECT_EQ(gs().maxtarget, 2);
   ExpectNear(MarblePosition(), Vector3(1, 1.5f, 1));
 }
 

@@ -18,6 +18,8 @@ namespace {
   throw std::runtime_error(what + ": " + text);
 }
 
+constexpr int kSimpleProfileLevel4a = 4;
+
 int Luma(int r, int g, int b) { return ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16; }
 int BlueDiff(int r, int g, int b) { return ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128; }
 int RedDiff(int r, int g, int b) { return ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128; }
@@ -94,6 +96,10 @@ ClipEncoder::ClipEncoder(const std::filesystem::path& file, int width, int heigh
   s.codec->pix_fmt = AV_PIX_FMT_YUV420P;
   s.codec->color_range = AVCOL_RANGE_MPEG;
   s.codec->colorspace = AVCOL_SPC_SMPTE170M;
+  // Simple Profile at level 4a (up to 640 by 480, 30 pictures a second): what hardware
+  // decoders expect of a clip this size; left unset, the header would claim level 1.
+  s.codec->profile = FF_PROFILE_MPEG4_SIMPLE;
+  s.codec->level = kSimpleProfileLevel4a;
   s.codec->gop_size = keyFrameEvery;
   s.codec->max_b_frames = 0;
   s.codec->thread_count = 1;

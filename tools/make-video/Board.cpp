@@ -17,6 +17,10 @@ constexpr double kTopLight = 1.0;
 constexpr double kRightLight = 0.80;
 constexpr double kLeftLight = 0.62;
 
+// A height unit in tiles (a tile is hw * sqrt(2) pixels wide, a unit kLevel pixels tall on
+// screen, which is cos(elevation) of its true length), and the sun the tops are lit by.
+const double kHeightInTiles = Board::kLevel / kCosElevation / (Board::kHalfWidth * std::numbers::sqrt2);
+
 const Color kGold = Color::Rgb(255, 200, 64);
 const Color kGoldDark = Color::Rgb(196, 122, 26);
 
@@ -32,6 +36,8 @@ Vec3 Normalised(const Vec3& v) {
   const double l = std::sqrt(Dot(v, v));
   return {v.x / l, v.y / l, v.z / l};
 }
+
+const Vec3 kSun = Normalised({-0.4, 1.0, -0.3});
 
 // The marble's radius on screen: a tile's side is hw * sqrt(2) pixels long in the plane.
 double MarbleRadiusPixels() { return Board::kMarbleRadius * Board::kHalfWidth * std::numbers::sqrt2; }
@@ -118,14 +124,25 @@ void Marble::RollTo(double toX, double toZ) {
 
 Board::Board(const BoardArt& art, Point origin) : art_(art), origin_(origin) {}
 
-void Board::SetHeight(int column, int row, double height) { heights_[Index(column, row)] = height; }
-double Board::Height(int column, int row) const { return heights_[Index(column, row)]; }
+void Board::SetHeight(int column, int row, double height) { corners_[Index(column, row)].fill(height); }
+
+void Board::SetCorner(int column, int row, int corner, double height) {
+  if (column < 0 || row < 0 || column >= kColumns || row >= kRows || corner < 0 || corner > 3) return;
+  corners_[Index(column, row)][static_cast<std::size_t>(corner)] = height;
+}
+
+double Board::Height(int column, int row) const {
+  const Corners& k = corners_[Index(column, row)];
+  return (k[0] + k[1] + k[2] + k[3]) / 4;
+}
 void Board::SetTexture(int column, int row, int texture) { textures_[Index(column, row)] = std::clamp(texture, 0, 2); }
 
 double Board::HeightAt(double x, double z) const {
   const int c = static_cast<int>(std::floor(x)), r = static_cast<int>(std::floor(z));
   if (c < 0 || r < 0 || c >= kColumns || r >= kRows) return 0.0;
-  return Height(c, r);
+  const Corners& k = corners_[Index(c, r)];
+  const double u = x - c, v = z - r;
+  return (k[0] * (1 - u) + k[1] * u) * (1 - v) + (k[3] * (1 - u) + k[2] * u) * v;
 }
 
 Point Board::Project(double x, double z, double height) const {
@@ -133,35 +150,57 @@ Point Board::Project(double x, double z, double height) const {
 }
 
 void Board::DrawTile(Canvas& canvas, int column, int row, const Highlight* highlight) const {
-  const double h = Height(column, row);
+  const Corners& k = corners_[Index(column, row)];
   const double c = column, r = row;
   const Picture& top = highlight ? *art_.highlightTop : *art_.tops[textures_[Index(column, row)]];
   const Picture& wall = highlight ? *art_.highlightWall : *art_.walls[textures_[Index(column, row)]];
   const Color tint = highlight ? highlight->tint : Color{1, 1, 1, 1};
 
-  // The side facing +x (lower right on screen).
-  const Point east = Project(c + 1, r, h);
-  FillConvex(canvas, {east, Project(c + 1, r + 1, h), Project(c + 1, r + 1, kBottom), Project(c + 1, r, kBottom)},
+  // The side facing +x (lower right on screen), under the corners 1 and 2.
+  const Point east = Project(c + 1, r, k[1]);
+  FillConvex(canvas, {east, Project(c + 1, r + 1, k[2]), Project(c + 1, r + 1, kBottom), Project(c + 1, r, kBottom)},
              [&](Point p) {
                const double along = (p.x - east.x) / -kHalfWidth;
-               const double down = (p.y - east.y - along * kHalfHeight) / kLevel;
-               return Lit(Tinted(wall.Sample(along, down * 0.5, true), tint), kRightLight);
+               const double edge = k[1] + (k[2] - k[1]) * along;
+               const double down = (p.y - east.y - along * kHalfHeight) / kLevel + (edge - k[1]);
+               return Lit(Tinted(wall.Sample(along, (down - edge) * 0.5, true), tint), kRightLight);
              }, 0.5);
-  // The side facing +z (lower left on screen).
-  const Point south = Project(c, r + 1, h);
-  FillConvex(canvas, {south, Project(c + 1, r + 1, h), Project(c + 1, r + 1, kBottom), Project(c, r + 1, kBottom)},
+  // The side facing +z (lower left on screen), under the corners 3 and 2.
+  const Point south = Project(c, r + 1, k[3]);
+  FillConvex(canvas, {south, Project(c + 1, r + 1, k[2]), Project(c + 1, r + 1, kBottom), Project(c, r + 1, kBottom)},
              [&](Point p) {
                const double along = (p.x - south.x) / kHalfWidth;
-               const double down = (p.y - south.y - along * kHalfHeight) / kLevel;
-               return Lit(Tinted(wall.Sample(along, down * 0.5, true), tint), kLeftLight);
+               const double edge = k[3] + (k[2] - k[3]) * along;
+               const double down = (p.y - south.y - along * kHalfHeight) / kLevel + (edge - k[3]);
+               return Lit(Tinted(wall.Sample(along, (down - edge) * 0.5, true), tint), kLeftLight);
              }, 0.5);
-  // The top.
-  const Point corner = Project(c, r, h);
-  FillConvex(canvas, {corner, Project(c + 1, r, h), Project(c + 1, r + 1, h), Project(c, r + 1, h)},
-             [&](Point p) {
-               const double dx = (p.x - corner.x) / kHalfWidth, dy = (p.y - corner.y) / kHalfHeight;
-               return Lit(Tinted(top.Sample((dx + dy) / 2, (dy - dx) / 2, true), tint), kTopLight);
-             }, 0.5);
+  // The top as two triangles, each mapped on its own so a sloped tile keeps its texture.
+  struct Corner {
+    double u, v, h;
+  };
+  const Corner corner[4] = {{0, 0, k[0]}, {1, 0, k[1]}, {1, 1, k[2]}, {0, 1, k[3]}};
+  const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& half : halves) {
+    const Corner& a = corner[half[0]];
+    const Corner& b = corner[half[1]];
+    const Corner& d = corner[half[2]];
+    const Point pa = Project(c + a.u, r + a.v, a.h), pb = Project(c + b.u, r + b.v, b.h), pd = Project(c + d.u, r + d.v, d.h);
+    // Light from the triangle's slope: the ground's normal from two edges in tile units.
+    const Vec3 e1{b.u - a.u, (b.h - a.h) * kHeightInTiles, b.v - a.v};
+    const Vec3 e2{d.u - a.u, (d.h - a.h) * kHeightInTiles, d.v - a.v};
+    Vec3 n = Normalised(Cross(e2, e1));
+    if (n.y < 0) n = {-n.x, -n.y, -n.z};
+    const double light = kTopLight * (0.55 + 0.45 * std::max(0.0, Dot(n, kSun)) / Dot({0, 1, 0}, kSun));
+    const double det = (pb.x - pa.x) * (pd.y - pa.y) - (pd.x - pa.x) * (pb.y - pa.y);
+    if (std::abs(det) < 1e-9) continue;
+    FillConvex(canvas, {pa, pb, pd}, [&](Point p) {
+      const double s = ((p.x - pa.x) * (pd.y - pa.y) - (pd.x - pa.x) * (p.y - pa.y)) / det;
+      const double t = ((pb.x - pa.x) * (p.y - pa.y) - (p.x - pa.x) * (pb.y - pa.y)) / det;
+      const double u = a.u + (b.u - a.u) * s + (d.u - a.u) * t;
+      const double v = a.v + (b.v - a.v) * s + (d.v - a.v) * t;
+      return Lit(Tinted(top.Sample(u, v, true), tint), std::min(light, 1.15));
+    }, 0.5);
+  }
 }
 
 void Board::DrawMarble(Canvas& canvas, const Marble& marble) const {

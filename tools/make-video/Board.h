@@ -61,10 +61,16 @@ class Board {
 
   Board(const BoardArt& art, Point origin);
 
+  // A tile's corners in order: (column, row), (column + 1, row), (column + 1, row + 1),
+  // (column, row + 1). A tile is flat when all four are at one height; smoothing slopes them.
+  using Corners = std::array<double, 4>;
+
   void SetHeight(int column, int row, double height);
+  void SetCorner(int column, int row, int corner, double height);
+  // The height at the tile's centre: the mean of its corners.
   double Height(int column, int row) const;
   void SetTexture(int column, int row, int texture);
-  // The height of the tile under a point (in tiles); 0 off the board.
+  // The height of the ground under a point (in tiles); 0 off the board.
   double HeightAt(double x, double z) const;
   // Where a point of the board (in tiles, with a height) is on screen.
   Point Project(double x, double z, double height) const;
@@ -74,8 +80,8 @@ class Board {
   void DrawTiles(Canvas& canvas, const std::vector<Highlight>& highlights) const;
   void DrawPieces(Canvas& canvas, const std::vector<Highlight>& highlights, const std::vector<Target>& targets,
                   const Marble* marble) const;
-  // Everything that changes the tiles' picture: heights and textures.
-  const std::array<double, kColumns * kRows>& heights() const { return heights_; }
+  // The tiles' shape, for telling whether their picture changed.
+  const std::array<Corners, kColumns * kRows>& corners() const { return corners_; }
 
  private:
   void DrawTile(Canvas& canvas, int column, int row, const Highlight* highlight) const;
@@ -85,7 +91,7 @@ class Board {
 
   BoardArt art_;
   Point origin_;
-  std::array<double, kColumns * kRows> heights_{};
+  std::array<Corners, kColumns * kRows> corners_{};
   std::array<int, kColumns * kRows> textures_{};
 };
 

@@ -200,11 +200,11 @@ void GuideStory::DrawBoard(Canvas& canvas, double t, const std::vector<Highlight
              x.tint.b == y.tint.b && x.tint.a == y.tint.a;
     });
   };
-  if (!tilesValid_ || tilesHeights_ != board_.heights() || !same(tilesHighlights_, highlights)) {
+  if (!tilesValid_ || tilesCorners_ != board_.corners() || !same(tilesHighlights_, highlights)) {
     VerticalGradient(tiles_, kSky, kDeep);
     board_.DrawTiles(tiles_, highlights);
     tilesValid_ = true;
-    tilesHeights_ = board_.heights();
+    tilesCorners_ = board_.corners();
     tilesHighlights_ = highlights;
   }
   canvas = tiles_;
@@ -308,8 +308,22 @@ void GuideStory::Editing(Canvas& canvas, double t) {
   double gap = kWallHeight;
   for (double at : kLowerAt) gap -= Phase(t, at + 0.1, at + 0.1 + kStepTime);
   board_.SetHeight(kWallColumn, kGapRow, gap);
-  const double bump = Phase(t, kRaiseAt + 0.1, kRaiseAt + 0.1 + kStepTime) - Phase(t, kSmoothAt + 0.1, kSmoothAt + 0.1 + kStepTime);
-  board_.SetHeight(kBumpColumn, kBumpRow, bump);
+  const double raised = Phase(t, kRaiseAt + 0.1, kRaiseAt + 0.1 + kStepTime);
+  const double smoothed = Phase(t, kSmoothAt + 0.1, kSmoothAt + 0.1 + kStepTime);
+  board_.SetHeight(kBumpColumn, kBumpRow, raised);
+  // Smoothing keeps the tile at its height and pulls the neighbours' corners that touch it up
+  // to it, so it slopes into them.
+  constexpr int kCornerX[4] = {0, 1, 1, 0};
+  constexpr int kCornerZ[4] = {0, 0, 1, 1};
+  for (int dr = -1; dr <= 1; ++dr) {
+    for (int dc = -1; dc <= 1; ++dc) {
+      if (dc == 0 && dr == 0) continue;
+      for (int k = 0; k < 4; ++k) {
+        const int x = dc + kCornerX[k], z = dr + kCornerZ[k];  // relative to the tile's first corner
+        if (x >= 0 && x <= 1 && z >= 0 && z <= 1) board_.SetCorner(kBumpColumn + dc, kBumpRow + dr, k, raised * smoothed);
+      }
+    }
+  }
 
   const bool paused = t >= kPauseAt + 0.15 && t < kResumeAt + 0.15;
   std::vector<Highlight> highlights;
@@ -356,7 +370,7 @@ void GuideStory::Editing(Canvas& canvas, double t) {
   if (t >= kSelectGapAt) text = "Tap a tile to select it";
   if (t >= kLowerAt[0] - 0.1) text = "Lower it to open a way";
   if (t >= kSelectBumpAt) text = "Raise a tile...";
-  if (t >= kSmoothAt - 0.1) text = "...or smooth it level with its neighbours";
+  if (t >= kSmoothAt - 0.1) text = "...and smooth it into its neighbours";
   if (t >= kResumeAt - 0.1) text = "Then play on";
   Caption(canvas, text);
 }

@@ -54,7 +54,7 @@ class GuideStory {
   // The backdrop with the tiles as last drawn, and what they were drawn with.
   Canvas tiles_;
   bool tilesValid_ = false;
-  std::array<double, Board::kColumns * Board::kRows> tilesHeights_{};
+  std::array<Board::Corners, Board::kColumns * Board::kRows> tilesCorners_{};
   std::vector<Highlight> tilesHighlights_;
 };
 

@@ -122,13 +122,33 @@ TEST_F(GuidePlayer, ShowsTheTitleOncePreparedThenMovesOnInRealTime) {
   ASSERT_EQ(first.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
   EXPECT_GT(Spread(first), 12.0) << "the first picture is flat";
 
+  // The pictures due ten seconds in (the four ways to steer), straight from the decoder: the
+  // last one at or before that time, and the one before it should the clock land a hair short.
+  constexpr double kAt = 10.0;
+  const auto file = GuideFile();
+  ASSERT_TRUE(file);
+  engine::VideoDecoder decoder;
+  ASSERT_TRUE(decoder.Open(*file)) << decoder.error();
+  std::vector<std::vector<std::uint8_t>> due;
+  engine::VideoFrame frame;
+  while (decoder.Next(frame) && frame.time <= kAt + 1e-6) {
+    if (frame.time > kAt - 1.5 * decoder.frameDuration()) due.push_back(frame.rgba);
+  }
+  ASSERT_FALSE(due.empty());
+  for (const auto& picture : due) EXPECT_GT(Difference(picture, first), 8.0) << "the clip stands still until " << kAt << " s";
+  auto showingDue = [&] {
+    for (const auto& picture : due) {
+      if (Difference(player->texture()->pixels(), picture) < 0.5) return true;
+    }
+    return false;
+  };
+
   player->Play();
-  for (int i = 0; i < 32; ++i) world.RunFrame(0.25);  // eight seconds of real time, in long frames
-  ASSERT_TRUE(Until([&] { return Difference(player->texture()->pixels(), first) > 8.0; }))
-      << "still showing the first picture at " << player->time() << " s";
+  for (int i = 0; i < 40; ++i) world.RunFrame(0.25);  // ten seconds of real time, in long frames
+  EXPECT_NEAR(player->time(), kAt, 1e-3);
+  ASSERT_TRUE(Until(showingDue)) << "not showing the picture due at " << player->time() << " s";
   EXPECT_TRUE(player->isPlaying());
   EXPECT_GT(Spread(player->texture()->pixels()), 12.0);
-  EXPECT_NEAR(player->time(), 8.0, 1e-3);
 }
 
 }  // namespace

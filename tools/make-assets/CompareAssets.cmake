@@ -2,16 +2,22 @@ cmake_minimum_required(VERSION 3.25)
 # Runs the generator into a fresh folder and fails unless every file it writes is byte for
 # byte the committed one, and no committed file in its folders is left over from an older run.
 # Arguments: -DGENERATOR=<make-assets> -DCOMMITTED=<assets folder> -DOUTPUT=<scratch folder>
+# and, for a generator that reads packaged files, -DINPUT=<folder it reads> (given before the
+# output folder); -DFOLDERS=<a;b> names the folders it owns (Texture;GUI;sounds by default).
+if(NOT DEFINED FOLDERS)
+  set(FOLDERS Texture GUI sounds)
+endif()
+get_filename_component(generator_name "${GENERATOR}" NAME_WE)
 file(REMOVE_RECURSE "${OUTPUT}")
-execute_process(COMMAND "${GENERATOR}" "${OUTPUT}" RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
+execute_process(COMMAND "${GENERATOR}" ${INPUT} "${OUTPUT}" RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "make-assets failed (${result}): ${errors}")
+  message(FATAL_ERROR "${generator_name} failed (${result}): ${errors}")
 endif()
 string(REPLACE "\n" ";" generated "${listing}")
 list(FILTER generated EXCLUDE REGEX "^$")
 list(LENGTH generated count)
 if(count EQUAL 0)
-  message(FATAL_ERROR "make-assets wrote nothing")
+  message(FATAL_ERROR "${generator_name} wrote nothing")
 endif()
 
 set(problems "")
@@ -26,7 +32,7 @@ foreach(file IN LISTS generated)
   endif()
 endforeach()
 
-foreach(folder IN ITEMS Texture GUI sounds)
+foreach(folder IN LISTS FOLDERS)
   file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/${folder}/*")
   foreach(file IN LISTS committed)
     if(NOT file IN_LIST generated)
@@ -36,6 +42,6 @@ foreach(folder IN ITEMS Texture GUI sounds)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "assets/ does not match its generator; run build/tools/make-assets/make-assets assets/\n${problems}")
+  message(FATAL_ERROR "assets/ does not match its generator; run build/tools/${generator_name}/${generator_name} assets/\n${problems}")
 endif()
 message(STATUS "${count} generated files match assets/")

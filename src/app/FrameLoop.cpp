@@ -54,9 +54,12 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
   world.AddSubsystem(std::make_unique<engine::AudioSystem>(world));
   world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
 
+  // A scripted run (a screenshot of a scene in motion) keeps its script; the window's events
+  // then only drive the window itself.
   auto backendOwned = std::make_unique<engine::SdlInputBackend>();
   engine::SdlInputBackend& input = *backendOwned;
-  world.GetSubsystem<engine::InputSystem>().SetBackend(std::move(backendOwned));
+  auto& inputSystem = world.GetSubsystem<engine::InputSystem>();
+  if (!inputSystem.backend()) inputSystem.SetBackend(std::move(backendOwned));
 
   auto syncSize = [&] {
     engine::Screen::SetSize(window->width(), window->height());

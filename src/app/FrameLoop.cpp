@@ -30,11 +30,23 @@ std::filesystem::path NextScreenshotPath() {
 
 }  // namespace
 
-std::string RunHeadless(engine::World& world, int frames) {
-  constexpr double kFrameSeconds = 1.0 / 60.0;
+void PrepareHeadless(engine::World& world) {
   world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Silent));
   auto& render = world.GetSubsystem<engine::RenderSystem>();  // the null backend: nothing drawn
   world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
+}
+
+void PrepareWindowed(engine::World& world, engine::Window& window) {
+  auto renderOwned = engine::RenderSystem::ForWindow(world, window);
+  engine::RenderSystem& render = *renderOwned;
+  world.AddSubsystem(std::move(renderOwned));
+  world.AddSubsystem(std::make_unique<engine::AudioSystem>(world));
+  world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
+}
+
+std::string RunHeadless(engine::World& world, int frames) {
+  constexpr double kFrameSeconds = 1.0 / 60.0;
+  if (!world.FindSubsystem<engine::AudioSystem>()) PrepareHeadless(world);
   int ran = 0;
   while (ran < frames && !world.quitRequested()) {
     world.RunFrame(kFrameSeconds);
@@ -48,11 +60,8 @@ std::string RunHeadless(engine::World& world, int frames) {
 
 void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, const std::string& screenshot) {
   engine::Window* window = &windowRef;
-  auto renderOwned = engine::RenderSystem::ForWindow(world, windowRef);
-  engine::RenderSystem& render = *renderOwned;
-  world.AddSubsystem(std::move(renderOwned));
-  world.AddSubsystem(std::make_unique<engine::AudioSystem>(world));
-  world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
+  if (!world.FindSubsystem<engine::RenderSystem>()) PrepareWindowed(world, windowRef);
+  engine::RenderSystem& render = world.GetSubsystem<engine::RenderSystem>();
 
   // A scripted run (a screenshot of a scene in motion) keeps its script; the window's events
   // then only drive the window itself.

@@ -47,8 +47,14 @@ void SoakPlayer::OnFrame() {
         lastLevel = gs->settings.currentlevel;
       }
       break;
-    case State::ENDGAME:
-      if (Press(Chance(0.6) ? "TryAgain" : "OutMainMenu")) ++counts_.timeOuts;
+    case State::ENDGAME: {
+      const bool again = Chance(0.4);
+      if (Press(again ? "TryAgain" : "OutMainMenu")) {
+        ++counts_.timeOuts;
+        if (!again) ++counts_.menus;
+      }
+      break;
+    }
       break;
     default: break;  // loading: wait
   }
@@ -90,7 +96,7 @@ void SoakPlayer::WhilePaused() {
   }
   if (Chance(0.12)) {
     if (Press("PauseRestart") && Press("ConfirmRestart")) ++counts_.restarts;
-  } else if (Chance(0.08)) {
+  } else if (Chance(0.2)) {
     if (Press("PauseMainMenu") && Press("ConfirmLeave")) ++counts_.menus;
   } else {
     Press("Resume");

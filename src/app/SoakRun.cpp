@@ -9,15 +9,12 @@
 #include "app/SoakInput.h"
 #include "app/SoakPlayer.h"
 #include "core/GameState.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "engine/ui/UiSystem.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander::app {
@@ -69,9 +66,6 @@ int CheckLevelFiles(int& files) {
 }  // namespace
 
 int RunSoak(engine::World& world, const SoakOptions& options) {
-  world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Silent));
-  auto& render = world.GetSubsystem<engine::RenderSystem>();
-  world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
   world.GetSubsystem<engine::InputSystem>().SetBackend(
       std::make_unique<SoakInput>(options.seed, engine::Screen::width(), engine::Screen::height()));
 

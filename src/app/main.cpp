@@ -84,6 +84,12 @@ int Run(const orbwander::app::AppOptions& options) {
     gs->settings.currentlevel = *options.level;
     gs->settings.Save();
   }
+  // The subsystems first: the scene's cameras and sounds register with them as they are made.
+  if (window) {
+    orbwander::app::PrepareWindowed(world, *window);
+  } else {
+    orbwander::app::PrepareHeadless(world);
+  }
   if (!world.scenes().LoadScene(first)) return 2;
 
   if (soak) {

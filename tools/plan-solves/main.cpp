@@ -53,6 +53,7 @@ int Plan(const orbwander::tools::LevelDesign& design, const std::filesystem::pat
   orbwander::GameState* gs = orbwander::GameState::Instance();
   gs->settings.currentlevel = design.number;
   gs->settings.Save();
+  orbwander::app::PrepareHeadless(world);
   if (!world.scenes().LoadScene(orbwander::content::kGameSceneName)) return 2;
   const std::string summary = orbwander::app::RunHeadless(world, kMostFrames);
   std::cout << summary << "\n";

@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -59,6 +61,10 @@ void World::MakeCurrent() { current_world = this; }
 
 void World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
   Subsystem& ref = *subsystem;
+  // A second one would leave the first running with everything registered on it.
+  if (subsystemByType_.count(std::type_index(typeid(ref)))) {
+    throw std::logic_error(std::string("a subsystem of this kind is already running: ") + typeid(ref).name());
+  }
   subsystemByType_[std::type_index(typeid(ref))] = subsystem.get();
   subsystems_.push_back(std::move(subsystem));
 }

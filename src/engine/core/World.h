@@ -55,6 +55,8 @@ class World {
   T& GetSubsystem();
   template <class T>
   T* FindSubsystem() const;
+  // Throws std::logic_error when one of the same kind already runs (add it before the
+  // components that use it are created).
   void AddSubsystem(std::unique_ptr<Subsystem> subsystem);
 
   // Objects.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Primitives.h"
+#include "content/StepMarkerLook.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "engine/audio/AudioClip.h"
@@ -25,6 +26,7 @@
 #include "level/RespawnScript.h"
 #include "level/Splash.h"
 #include "level/TargetScript.h"
+#include "ui/Tutorial.h"
 
 namespace orbwander::content {
 
@@ -189,7 +191,10 @@ engine::GameObject* Chime() {
 // The tutorial's places: a faint ring on the ground, nothing to collect or bump into.
 engine::GameObject* Marker(const char* name) {
   engine::GameObject* piece = engine::GameObject::Create(name);
-  Look(*piece, RingMesh(), engine::Vector3(0, kGround + kMarkerLift, 0), engine::Vector3(1), kMarkerColor);
+  auto* look = piece->AddComponent<StepMarkerLook>();
+  look->look = Look(*piece, RingMesh(), engine::Vector3(0, kGround + kMarkerLift, 0), engine::Vector3(1), kMarkerColor);
+  std::string step(name);
+  look->step = step.substr(0, step.size() - Tutorial::kMarkerSuffix.size());
   return piece;
 }
 

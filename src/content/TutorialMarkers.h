@@ -13,9 +13,8 @@ class Tutorial;
 
 namespace content {
 
-// Shows the tutorial's two target markers only while a hint plays and only while a marker is
-// still the one the hint points at (the pause and video steps point at buttons instead), so
-// no reticle lingers on the screen after the walk-through.
+// Shows the tutorial's two target markers only while a hint plays and only in the steps that
+// place them (the others point at buttons), so no reticle lingers after the walk-through.
 class TutorialMarkers : public engine::Component {
  public:
   engine::Ref<Tutorial> tutorial;

@@ -1,0 +1,150 @@
+// The title and game screens drawn for real (an OpenGL context from SDL's offscreen driver and
+// Mesa's software renderer): the title, the menu's buttons and the game's heads-up display
+// show where the layout puts them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "content/GameScene.h"
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "core/Scenes.h"
+#include "core/GameStateHooks.h"
+#include "core/SettingsHooks.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "engine_platform/TempFolder.h"
+
+namespace orbwander::test {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+
+bool OnCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+struct Share {
+  int matching = 0;
+  int total = 0;
+  double fraction() const { return total ? static_cast<double>(matching) / total : 0; }
+};
+
+class ScreensRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    engine::DataFolder::SetOverride(folder_.path());
+    SettingsHooks::Current() = SettingsHooks{};
+    GameStateHooks::Current() = GameStateHooks{};
+    Scenes::parameters.reset();
+    engine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.vsync = false;
+    options.hidden = true;
+    window_ = engine::Window::Open(options);
+    if (!window_) {
+      if (OnCi()) FAIL() << "CI=true but no OpenGL context: " << engine::Window::LastError();
+      GTEST_SKIP() << "no OpenGL context can be had here (" << engine::Window::LastError() << "); skipped";
+    }
+    world_ = std::make_unique<engine::World>();
+    auto render = engine::RenderSystem::ForWindow(*world_, *window_);
+    render_ = render.get();
+    world_->AddSubsystem(std::move(render));
+    world_->AddSubsystem(std::make_unique<engine::AudioSystem>(*world_, engine::AudioOutput::Silent));
+    world_->GetSubsystem<engine::UiSystem>().SetTarget(&render_->overlay());
+    engine::Screen::SetSize(window_->width(), window_->height());
+    content::RegisterGameScene(*world_);
+    content::RegisterIntroScene(*world_);
+  }
+  void TearDown() override {
+    world_.reset();
+    window_.reset();
+    engine::DataFolder::SetOverride({});
+    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+  }
+
+  std::shared_ptr<engine::Texture> Shoot(const std::string& scene, int frames) {
+    EXPECT_TRUE(world_->scenes().LoadScene(scene));
+    for (int i = 0; i < frames; ++i) world_->RunFrame(1.0 / 60);  // past the fade-in
+    const auto file = std::filesystem::path(folder_.path()) / (scene + ".png");
+    render_->SaveScreenshot(file);
+    world_->RunFrame(1.0 / 60);
+    auto picture = engine::Texture::LoadFile(file);
+    EXPECT_NE(picture, nullptr);
+    return picture;
+  }
+
+  // The share of the pixels in the element's screen rectangle that pass `test`.
+  template <class Test>
+  Share Within(const engine::Texture& picture, const std::string& name, Test test) const {
+    Share share;
+    engine::GameObject* object = world_->Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return share;
+    const engine::Rect r = engine::RectTransform::Of(*object).screenRect();
+    for (int y = static_cast<int>(r.yMin()) + 1; y < static_cast<int>(r.yMax()) - 1; ++y) {
+      for (int x = static_cast<int>(r.xMin()) + 1; x < static_cast<int>(r.xMax()) - 1; ++x) {
+        if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) continue;
+        const int row = picture.height() - 1 - y;  // the picture's rows run from the top
+        const std::uint8_t* p = &picture.pixels()[(static_cast<std::size_t>(row) * picture.width() + x) * 4];
+        ++share.total;
+        if (test(p[0], p[1], p[2])) ++share.matching;
+      }
+    }
+    return share;
+  }
+
+  engine::test::TempFolder folder_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::World> world_;
+  engine::RenderSystem* render_ = nullptr;
+};
+
+bool Golden(int r, int g, int b) { return r > 200 && g > 170 && b < 140; }
+bool Light(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Dark(int r, int g, int b) { return r < 110 && g < 110 && b < 130; }
+
+TEST_F(ScreensRenderTest, TheTitleAndTheMenuAreDrawnOverTheDemoLevel) {
+  auto picture = Shoot(content::kIntroSceneName, 90);
+  ASSERT_NE(picture, nullptr);
+  // The game's name in gold letters: a good part of its box, far from all of it.
+  const Share title = Within(*picture, "Title", Golden);
+  EXPECT_GT(title.fraction(), 0.04) << title.matching << " of " << title.total;
+  EXPECT_LT(title.fraction(), 0.7);
+  // The play button: a light face with a dark caption.
+  EXPECT_GT(Within(*picture, "Play", Light).fraction(), 0.6);
+  EXPECT_GT(Within(*picture, "Play", Dark).fraction(), 0.02);
+  // The menu panel behind the buttons is dark.
+  EXPECT_GT(Within(*picture, "Menu", Dark).fraction(), 0.2);
+}
+
+TEST_F(ScreensRenderTest, TheGameScreenShowsItsDisplayOverTheLevel) {
+  GameState::Instance()->settings.currentlevel = 2;
+  auto picture = Shoot(content::kGameSceneName, 90);
+  ASSERT_NE(picture, nullptr);
+  // The pause button's white bars on their slate disc.
+  EXPECT_GT(Within(*picture, "IStatus", Light).fraction(), 0.1);
+  EXPECT_GT(Within(*picture, "IStatus", [](int r, int g, int b) { return r + g + b < 400; }).fraction(), 0.2);
+  // The faded-in level: no black fade left over the middle of the screen.
+  EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
+}
+
+}  // namespace
+}  // namespace orbwander::test

@@ -1,9 +1,12 @@
 #include "terrain/VornMapScanner.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "serial/DecimalFloat.h"
 #include "serial/XmlChars.h"
 #include "serial/XmlText.h"
 #include "terrain/VornMap.h"
@@ -31,9 +34,33 @@ constexpr std::size_t kShortestTile = 48;
 struct GiveUp {};
 
 bool IsSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
-bool IsLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-bool IsNameStart(char ch) { return IsLetter(ch) || ch == '_' || ch == ':'; }
-bool IsNameChar(char ch) { return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.'; }
+constexpr bool IsLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+constexpr bool IsNameStart(char ch) { return IsLetter(ch) || ch == '_' || ch == ':'; }
+constexpr bool IsNameChar(char ch) { return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.'; }
+
+// Byte tables: a load looks at every byte of the file.
+struct ByteTable {
+    bool on[256] = {};
+    constexpr bool operator[](unsigned char byte) const { return on[byte]; }
+};
+
+constexpr ByteTable NameChars() {
+    ByteTable table;
+    for (int byte = 0; byte < 128; ++byte) table.on[byte] = IsNameChar(static_cast<char>(byte));
+    return table;
+}
+
+// Where a plain attribute value stops: its quote, a reference, or what the scan leaves to
+// the parser.
+constexpr ByteTable ValueStops() {
+    ByteTable table;
+    for (int byte = 0; byte < 0x20; ++byte) table.on[byte] = true;
+    for (const char ch : {'"', '\'', '&', '<'}) table.on[static_cast<unsigned char>(ch)] = true;
+    return table;
+}
+
+constexpr ByteTable kNameChars = NameChars();
+constexpr ByteTable kValueStop = ValueStops();
 
 template <typename T>
 T Take(std::optional<T> value) {
@@ -59,85 +86,6 @@ private:
     unsigned bits_ = 0;
 };
 
-void TileAttribute(VornTile& tile, Seen& seen, std::string_view name, std::string_view value) {
-    switch (name.size()) {
-        case 1:
-            if (name[0] == 'x') {
-                seen.Once(1u << 0);
-                tile.x = Take(XmlText::ParseInt64(value));
-            } else if (name[0] == 'z') {
-                seen.Once(1u << 1);
-                tile.z = Take(XmlText::ParseInt64(value));
-            } else if (name[0] == 'c') {
-                seen.Once(1u << 2);
-                tile.c = Take(XmlText::ParseFloat(value));
-            }
-            break;
-        case 2:
-            if (name == "nw") {
-                seen.Once(1u << 3);
-                tile.nw = Take(XmlText::ParseFloat(value));
-            } else if (name == "ne") {
-                seen.Once(1u << 4);
-                tile.ne = Take(XmlText::ParseFloat(value));
-            } else if (name == "sw") {
-                seen.Once(1u << 5);
-                tile.sw = Take(XmlText::ParseFloat(value));
-            } else if (name == "se") {
-                seen.Once(1u << 6);
-                tile.se = Take(XmlText::ParseFloat(value));
-            }
-            break;
-        case 8:
-            if (name == "tex_tile") {
-                seen.Once(1u << 7);
-                tile.tex_tile = Kept(value);
-            } else if (name == "tex_wall") {
-                seen.Once(1u << 8);
-                tile.tex_wall = Kept(value);
-            }
-            break;
-        default: break;
-    }
-}
-
-void TargetAttribute(VornTarget& target, Seen& seen, std::string_view name, std::string_view value) {
-    if (name == "x") {
-        seen.Once(1u << 0);
-        target.x = Take(XmlText::ParseInt32(value));
-    } else if (name == "z") {
-        seen.Once(1u << 1);
-        target.z = Take(XmlText::ParseInt32(value));
-    } else if (name == "type") {
-        seen.Once(1u << 2);
-        target.type = Kept(value);
-    }
-}
-
-void RootAttribute(VornMap& map, Seen& seen, std::string_view name, std::string_view value) {
-    if (name == "x_start") {
-        seen.Once(1u << 0);
-        map.startx = Take(XmlText::ParseInt64(value));
-    } else if (name == "z_start") {
-        seen.Once(1u << 1);
-        map.startz = Take(XmlText::ParseInt64(value));
-    } else if (name == "x_pos") {
-        seen.Once(1u << 2);
-        map.posx = Take(XmlText::ParseInt32(value));
-    } else if (name == "y_pos") {
-        seen.Once(1u << 3);
-        map.posy = Take(XmlText::ParseInt32(value));
-    } else if (name == "z_pos") {
-        seen.Once(1u << 4);
-        map.posz = Take(XmlText::ParseInt32(value));
-    } else if (name == "id") {
-        seen.Once(1u << 5);
-        map.id = Kept(value);
-    } else if (name == "xmlns" && !value.empty()) {
-        throw GiveUp{};  // the full reader refuses it with the namespace's name
-    }
-}
-
 class Scan {
 public:
     explicit Scan(std::string_view bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
@@ -159,6 +107,10 @@ private:
     }
     std::string_view Name();
     std::string_view Value();
+    template <typename Int>
+    Int IntegerValue();
+    float FloatValue();
+    std::string TextValue() { return Kept(Value()); }
     std::string_view Text();
     std::string_view Decoded(std::string_view raw);
     template <typename OnAttribute>
@@ -166,6 +118,9 @@ private:
     bool EndOrChild(std::string_view parent);
     std::string TextContent(std::string_view name, bool empty);
     void NoContent(std::string_view name, bool empty);
+    void TileAttribute(VornTile& tile, Seen& seen, std::string_view name);
+    void TargetAttribute(VornTarget& target, Seen& seen, std::string_view name);
+    void RootAttribute(VornMap& map, Seen& seen, std::string_view name);
     void Tiles(VornMap& map, bool empty, std::size_t size);
     void Tile(VornTile& tile);
     void Targets(VornMap& map, bool empty);
@@ -179,7 +134,7 @@ std::string_view Scan::Name() {
     const char* const start = p_;
     if (p_ == end_ || !IsNameStart(*p_)) throw GiveUp{};
     ++p_;
-    while (p_ != end_ && IsNameChar(*p_)) ++p_;
+    while (p_ != end_ && kNameChars[static_cast<unsigned char>(*p_)]) ++p_;
     return {start, static_cast<std::size_t>(p_ - start)};
 }
 
@@ -188,15 +143,22 @@ std::string_view Scan::Name() {
 std::string_view Scan::Value() {
     if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
     const char quote = *p_++;
-    const void* const close = std::memchr(p_, quote, static_cast<std::size_t>(end_ - p_));
-    if (close == nullptr) throw GiveUp{};
-    const std::string_view raw(p_, static_cast<std::size_t>(static_cast<const char*>(close) - p_));
-    p_ = static_cast<const char*>(close) + 1;
+    const char* const start = p_;
     bool references = false;
-    for (const char ch : raw) {
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == '<') throw GiveUp{};
-        if (ch == '&') references = true;
+    for (;;) {
+        while (p_ != end_ && !kValueStop[static_cast<unsigned char>(*p_)]) ++p_;
+        if (p_ == end_) throw GiveUp{};
+        const char ch = *p_;
+        if (ch == quote) break;
+        if (ch == '&') {
+            references = true;
+        } else if (ch != '"' && ch != '\'') {
+            throw GiveUp{};  // a control character or '<'
+        }
+        ++p_;
     }
+    const std::string_view raw(start, static_cast<std::size_t>(p_ - start));
+    ++p_;
     return references ? Decoded(raw) : raw;
 }
 
@@ -242,8 +204,136 @@ std::string_view Scan::Decoded(std::string_view raw) {
     return decoded_;
 }
 
-// The attributes of a start tag whose name has been read, and its end: true for an
-// empty element ("<a />").
+// The number in a value as the writer writes it is read straight from the bytes; any
+// other value the way the full reader reads it.
+template <typename Int>
+Int Scan::IntegerValue() {
+    if (p_ != end_ && (*p_ == '"' || *p_ == '\'')) {
+        const char* q = p_ + 1;
+        const bool negative = q != end_ && *q == '-';
+        if (negative) ++q;
+        const char* const digits = q;
+        Int magnitude = 0;
+        while (q != end_ && q - digits < std::numeric_limits<Int>::digits10 && *q >= '0' && *q <= '9') {
+            magnitude = static_cast<Int>(magnitude * 10 + (*q++ - '0'));
+        }
+        if (q != digits && q != end_ && *q == *p_) {
+            p_ = q + 1;
+            return negative ? static_cast<Int>(-magnitude) : magnitude;
+        }
+    }
+    const std::string_view value = Value();
+    if constexpr (sizeof(Int) == sizeof(std::int64_t)) {
+        return Take(XmlText::ParseInt64(value));
+    } else {
+        return Take(XmlText::ParseInt32(value));
+    }
+}
+
+float Scan::FloatValue() {
+    if (p_ != end_ && (*p_ == '"' || *p_ == '\'')) {
+        float value = 0.0f;
+        const char* const stop = DecimalFloat::QuickPrefix(p_ + 1, end_, value);
+        if (stop != nullptr && stop != end_ && *stop == *p_) {
+            p_ = stop + 1;
+            return value;
+        }
+    }
+    return Take(XmlText::ParseFloat(Value()));
+}
+
+void Scan::TileAttribute(VornTile& tile, Seen& seen, std::string_view name) {
+    switch (name.size()) {
+        case 1:
+            if (name[0] == 'x') {
+                seen.Once(1u << 0);
+                tile.x = IntegerValue<std::int64_t>();
+            } else if (name[0] == 'z') {
+                seen.Once(1u << 1);
+                tile.z = IntegerValue<std::int64_t>();
+            } else if (name[0] == 'c') {
+                seen.Once(1u << 2);
+                tile.c = FloatValue();
+            } else {
+                Value();
+            }
+            break;
+        case 2:
+            if (name == "nw") {
+                seen.Once(1u << 3);
+                tile.nw = FloatValue();
+            } else if (name == "ne") {
+                seen.Once(1u << 4);
+                tile.ne = FloatValue();
+            } else if (name == "sw") {
+                seen.Once(1u << 5);
+                tile.sw = FloatValue();
+            } else if (name == "se") {
+                seen.Once(1u << 6);
+                tile.se = FloatValue();
+            } else {
+                Value();
+            }
+            break;
+        case 8:
+            if (name == "tex_tile") {
+                seen.Once(1u << 7);
+                tile.tex_tile = TextValue();
+            } else if (name == "tex_wall") {
+                seen.Once(1u << 8);
+                tile.tex_wall = TextValue();
+            } else {
+                Value();
+            }
+            break;
+        default: Value(); break;
+    }
+}
+
+void Scan::TargetAttribute(VornTarget& target, Seen& seen, std::string_view name) {
+    if (name == "x") {
+        seen.Once(1u << 0);
+        target.x = IntegerValue<std::int32_t>();
+    } else if (name == "z") {
+        seen.Once(1u << 1);
+        target.z = IntegerValue<std::int32_t>();
+    } else if (name == "type") {
+        seen.Once(1u << 2);
+        target.type = TextValue();
+    } else {
+        Value();
+    }
+}
+
+void Scan::RootAttribute(VornMap& map, Seen& seen, std::string_view name) {
+    if (name == "x_start") {
+        seen.Once(1u << 0);
+        map.startx = IntegerValue<std::int64_t>();
+    } else if (name == "z_start") {
+        seen.Once(1u << 1);
+        map.startz = IntegerValue<std::int64_t>();
+    } else if (name == "x_pos") {
+        seen.Once(1u << 2);
+        map.posx = IntegerValue<std::int32_t>();
+    } else if (name == "y_pos") {
+        seen.Once(1u << 3);
+        map.posy = IntegerValue<std::int32_t>();
+    } else if (name == "z_pos") {
+        seen.Once(1u << 4);
+        map.posz = IntegerValue<std::int32_t>();
+    } else if (name == "id") {
+        seen.Once(1u << 5);
+        map.id = TextValue();
+    } else if (name == "xmlns") {
+        if (!Value().empty()) throw GiveUp{};  // the full reader refuses it with the namespace's name
+    } else {
+        Value();
+    }
+}
+
+// The attributes of a start tag whose name has been read, each handed to onAttribute(name)
+// with the scan at its value, which it reads; and the tag's end: true for an empty
+// element ("<a />").
 template <typename OnAttribute>
 bool Scan::Attributes(OnAttribute&& onAttribute) {
     for (;;) {
@@ -263,7 +353,7 @@ bool Scan::Attributes(OnAttribute&& onAttribute) {
         SkipSpace();
         Expect('=');
         SkipSpace();
-        onAttribute(name, Value());
+        onAttribute(name);
     }
 }
 
@@ -297,13 +387,11 @@ void Scan::NoContent(std::string_view name, bool empty) {
 
 void Scan::Tile(VornTile& tile) {
     Seen seen;
-    const bool empty = Attributes([&](std::string_view name, std::string_view value) {
-        TileAttribute(tile, seen, name, value);
-    });
+    const bool empty = Attributes([&](std::string_view name) { TileAttribute(tile, seen, name); });
     if (empty) return;
     while (!EndOrChild("tile")) {
         const std::string_view name = Name();
-        const bool childEmpty = Attributes([](std::string_view, std::string_view) {});
+        const bool childEmpty = Attributes([this](std::string_view) { Value(); });
         if (name == "target") {
             tile.target = TextContent(name, childEmpty);
         } else if (name == "tutorial") {
@@ -326,7 +414,7 @@ void Scan::Tiles(VornMap& map, bool empty, std::size_t size) {
     while (!EndOrChild("tiles")) {
         if (Name() != "tile") throw GiveUp{};
         if (used == kTileBlock) {
-            block = std::make_shared<VornTile[]>(kTileBlock);
+            block = std::make_shared_for_overwrite<VornTile[]>(kTileBlock);  // each tile as its constructor makes it
             used = 0;
         }
         VornTile& tile = block[used++];
@@ -342,9 +430,7 @@ void Scan::Targets(VornMap& map, bool empty) {
         if (Name() != "target") throw GiveUp{};
         auto target = std::make_shared<VornTarget>();
         Seen seen;
-        const bool targetEmpty = Attributes([&](std::string_view name, std::string_view value) {
-            TargetAttribute(*target, seen, name, value);
-        });
+        const bool targetEmpty = Attributes([&](std::string_view name) { TargetAttribute(*target, seen, name); });
         NoContent("target", targetEmpty);
         map.initialVornTarget->push_back(std::move(target));
     }
@@ -363,13 +449,11 @@ std::unique_ptr<VornMap> Scan::Document(std::size_t size) {
     Expect('<');
     if (Name() != "VornMap") throw GiveUp{};
     Seen seen;
-    const bool empty = Attributes([&](std::string_view name, std::string_view value) {
-        RootAttribute(*map, seen, name, value);
-    });
+    const bool empty = Attributes([&](std::string_view name) { RootAttribute(*map, seen, name); });
     if (!empty) {
         while (!EndOrChild("VornMap")) {
             const std::string_view name = Name();
-            const bool childEmpty = Attributes([](std::string_view, std::string_view) {});
+            const bool childEmpty = Attributes([this](std::string_view) { Value(); });
             if (name == "tiles") {
                 Tiles(*map, childEmpty, size);
             } else if (name == "targets") {

@@ -69,9 +69,9 @@ T Take(std::optional<T> value) {
 }
 
 // A kept text must be one that the writer can write again; the full reader names the fault.
-std::string Kept(std::string_view text) {
+std::string_view Kept(std::string_view text) {
     if (!XmlChars::Valid(text)) throw GiveUp{};
-    return std::string(text);
+    return text;
 }
 
 // Bits of the attributes an element has had: a repeated one is left to the full reader.
@@ -110,7 +110,11 @@ private:
     template <typename Int>
     Int IntegerValue();
     float FloatValue();
-    std::string TextValue() { return Kept(Value()); }
+    // Built in place: a load keeps two texture names per tile.
+    void TextValue(std::optional<std::string>& text) {
+        const std::string_view value = Kept(Value());
+        text.emplace(value.data(), value.size());
+    }
     std::string_view Text();
     std::string_view Decoded(std::string_view raw);
     template <typename OnAttribute>
@@ -278,10 +282,10 @@ void Scan::TileAttribute(VornTile& tile, Seen& seen, std::string_view name) {
         case 8:
             if (name == "tex_tile") {
                 seen.Once(1u << 7);
-                tile.tex_tile = TextValue();
+                TextValue(tile.tex_tile);
             } else if (name == "tex_wall") {
                 seen.Once(1u << 8);
-                tile.tex_wall = TextValue();
+                TextValue(tile.tex_wall);
             } else {
                 Value();
             }
@@ -299,7 +303,7 @@ void Scan::TargetAttribute(VornTarget& target, Seen& seen, std::string_view name
         target.z = IntegerValue<std::int32_t>();
     } else if (name == "type") {
         seen.Once(1u << 2);
-        target.type = TextValue();
+        TextValue(target.type);
     } else {
         Value();
     }
@@ -323,7 +327,7 @@ void Scan::RootAttribute(VornMap& map, Seen& seen, std::string_view name) {
         map.posz = IntegerValue<std::int32_t>();
     } else if (name == "id") {
         seen.Once(1u << 5);
-        map.id = TextValue();
+        TextValue(map.id);
     } else if (name == "xmlns") {
         if (!Value().empty()) throw GiveUp{};  // the full reader refuses it with the namespace's name
     } else {
@@ -372,7 +376,7 @@ bool Scan::EndOrChild(std::string_view parent) {
 
 std::string Scan::TextContent(std::string_view name, bool empty) {
     if (empty) return {};
-    std::string text = Kept(Text());
+    std::string text(Kept(Text()));
     Expect('<');
     Expect('/');
     if (Name() != name) throw GiveUp{};

@@ -26,7 +26,7 @@ constexpr std::string_view kDeclarations[] = {
 // Tiles per allocation: a million tiles are a few thousand allocations.
 constexpr std::size_t kTileBlock = 256;
 // Every tile the writer writes is longer (<tile x="0" z="0" c="0" nw="0" ne="0" sw="0" se="0" />
-// is 53 bytes), so the list does not grow while such a document is read; the pages of the
+// is 54 bytes), so the list does not grow while such a document is read; the pages of the
 // list that stay unused are never touched.
 constexpr std::size_t kShortestTile = 48;
 

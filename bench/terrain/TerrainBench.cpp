@@ -1,5 +1,6 @@
 // Costs of the terrain model's heavy paths: the map file both ways (beside a bare pugixml
 // parse and print of the same document), SyncKeys, one draw step and the generator.
+// BM_Load is to stay within twice BM_BareParse at both sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -102,6 +103,16 @@ void BM_Save(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
+// The whole path of a save: document, temporary file synced to disk, rename, folder sync.
+void BM_SaveFile(benchmark::State& state) {
+    const std::unique_ptr<VornMap> map = Grid(static_cast<std::int32_t>(state.range(0)));
+    const std::string path = std::filesystem::temp_directory_path() / "orbwander-bench-save.xml";
+    for (auto _ : state) VornMapFile::Save(*map, path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+
 void BM_BarePrint(benchmark::State& state) {
     const std::string bytes = VornMapFile::Write(*Grid(static_cast<std::int32_t>(state.range(0))));
     pugi::xml_document document;
@@ -157,6 +168,7 @@ BENCHMARK(BM_Load)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePrint)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncKeys)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawMapStep)->Unit(benchmark::kMicrosecond);

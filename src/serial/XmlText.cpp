@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "serial/DecimalFloat.h"
+
 namespace orbwander {
 
 namespace {
@@ -37,8 +39,26 @@ int SignificantDigits(std::string_view text) {
     return count;
 }
 
+// Plain decimal digits with an optional minus sign and too few of them to overflow: the
+// form of every number the writer writes.
+template <typename Int>
+bool QuickInteger(std::string_view text, Int& value) {
+    constexpr std::size_t kSafeDigits = std::numeric_limits<Int>::digits10;
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > kSafeDigits) return false;
+    Int magnitude = 0;
+    for (const char ch : digits) {
+        if (!IsDigit(ch)) return false;
+        magnitude = static_cast<Int>(magnitude * 10 + (ch - '0'));
+    }
+    value = negative ? static_cast<Int>(-magnitude) : magnitude;
+    return true;
+}
+
 template <typename Int>
 std::optional<Int> ParseInteger(std::string_view text) {
+    if (Int quick = 0; QuickInteger(text, quick)) return quick;
     text = XmlText::Trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -91,6 +111,7 @@ std::string XmlText::FormatInt(std::int64_t value) {
 std::string XmlText::FormatBool(bool value) { return value ? "true" : "false"; }
 
 std::optional<float> XmlText::ParseFloat(std::string_view text) {
+    if (float quick = 0.0f; DecimalFloat::Quick(text, quick)) return quick;
     text = Trim(text);
     if (text.empty()) return std::nullopt;
     // Only a digit or a point may follow the sign; from_chars would also take "inf", "nan"

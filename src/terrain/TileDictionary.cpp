@@ -21,19 +21,27 @@ std::size_t SlotsFor(std::size_t count) {
     return slots;
 }
 
+std::uint64_t Tag(std::size_t hash) { return static_cast<std::uint64_t>(hash) >> 32; }
+std::size_t Index(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - std::size_t{1}; }
+std::uint64_t SlotValue(std::size_t hash, std::size_t index) {
+    return Tag(hash) << 32 | static_cast<std::uint64_t>(index + 1);
+}
+
 }  // namespace
 
-std::size_t TileDictionary::SlotOf(TileKey key) const {
+std::size_t TileDictionary::SlotOf(TileKey key, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = TileKeyHash{}(key) & mask;
-    while (slots_[slot] != 0 && entries_[slots_[slot] - 1].first != key) slot = (slot + 1) & mask;
-    return slot;
+    const std::uint64_t tag = Tag(hash);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t value = slots_[slot];
+        if (value == 0 || ((value >> 32) == tag && entries_[Index(value)].first == key)) return slot;
+    }
 }
 
 const std::shared_ptr<VornTile>* TileDictionary::FindShared(TileKey key) const {
     if (slots_.empty()) return nullptr;
-    const std::uint32_t index = slots_[SlotOf(key)];
-    return index == 0 ? nullptr : &entries_[index - 1].second;
+    const std::uint64_t value = slots_[SlotOf(key, TileKeyHash{}(key))];
+    return value == 0 ? nullptr : &entries_[Index(value)].second;
 }
 
 VornTile* TileDictionary::Find(TileKey key) const {
@@ -51,16 +59,22 @@ VornTile& TileDictionary::At(TileKey key) const { return *SharedAt(key); }
 
 void TileDictionary::Set(TileKey key, std::shared_ptr<VornTile> tile) {
     if (slots_.empty() || (entries_.size() + 1) * 2 > slots_.size()) Rehash(SlotsFor(entries_.size() + 1));
-    const std::size_t slot = SlotOf(key);
+    const std::size_t hash = TileKeyHash{}(key);
+    const std::size_t slot = SlotOf(key, hash);
     if (slots_[slot] != 0) {
-        entries_[slots_[slot] - 1].second = std::move(tile);
+        entries_[Index(slots_[slot])].second = std::move(tile);
         return;
     }
     if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
         throw std::length_error("a map holds at most 2^32 - 2 tiles");
     }
     entries_.emplace_back(key, std::move(tile));
-    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    slots_[slot] = SlotValue(hash, entries_.size() - 1);
+}
+
+void TileDictionary::Prefetch(TileKey key) const {
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[TileKeyHash{}(key) & (slots_.size() - 1)]);
 }
 
 void TileDictionary::Reserve(std::size_t count) {
@@ -72,9 +86,10 @@ void TileDictionary::Rehash(std::size_t slotCount) {
     slots_.assign(slotCount, 0);
     const std::size_t mask = slotCount - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        std::size_t slot = TileKeyHash{}(entries_[i].first) & mask;
+        const std::size_t hash = TileKeyHash{}(entries_[i].first);
+        std::size_t slot = hash & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+        slots_[slot] = SlotValue(hash, i);
     }
 }
 

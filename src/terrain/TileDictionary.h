@@ -29,6 +29,9 @@ public:
 
     void Set(TileKey key, std::shared_ptr<VornTile> tile);
     void Reserve(std::size_t count);
+    // Starts fetching the memory where key's slot is, for a caller that knows its next keys:
+    // in a large map each slot is a cache miss otherwise. Changes nothing.
+    void Prefetch(TileKey key) const;
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -36,12 +39,15 @@ public:
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
-    // The slot that holds key, or the empty slot where it would go.
-    std::size_t SlotOf(TileKey key) const;
+    // The slot that holds the key of this hash, or the empty slot where it would go.
+    std::size_t SlotOf(TileKey key, std::size_t hash) const;
     void Rehash(std::size_t slotCount);
 
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_;  // 0: empty; otherwise entry index + 1
+    // 0: empty; otherwise entry index + 1 in the low half and the high half of the key's
+    // hash in the high half, so that a probe past other keys need not read their entries
+    // (in a large map each such read is a cache miss).
+    std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace orbwander

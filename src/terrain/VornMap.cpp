@@ -26,7 +26,12 @@ void VornMap::Initialize() {
     map = TileDictionary();
     map.Reserve(tiles->size());
     targets = TargetList();
-    for (const std::shared_ptr<VornTile>& tile : *tiles) {
+    // The slots of the tiles a few places on are fetched while this one is stored.
+    constexpr std::size_t kAhead = 16;
+    const TileList& list = *tiles;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) map.Prefetch(TileKey{list[i + kAhead]->x, list[i + kAhead]->z});
+        const std::shared_ptr<VornTile>& tile = list[i];
         if (tile->c <= 0.0f) {
             tile->c = tile->nw = tile->ne = tile->sw = tile->se = VornTile::kHoleHeight;
         }

@@ -1,16 +1,19 @@
 #include "terrain/VornMapFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
-#include "serial/XmlChars.h"
-#include "serial/XmlReader.h"
 #include "serial/XmlText.h"
 #include "terrain/VornMap.h"
+#include "terrain/VornMapDocumentReader.h"
+#include "terrain/VornMapScanner.h"
 
 namespace orbwander {
 
@@ -40,135 +43,72 @@ void WriteTarget(XmlWriter& w, const VornTarget& target) {
     w.EndElement();
 }
 
-// "1st", "2nd", "3rd", "4th", "11th", "12th", "21st" ...
-std::string Ordinal(std::size_t n) {
-    const std::size_t lastTwo = n % 100;
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (n % 10 == 1) suffix = "st";
-        if (n % 10 == 2) suffix = "nd";
-        if (n % 10 == 3) suffix = "rd";
+[[noreturn]] void Fail(const std::string& path, const std::string& what, int error) {
+    throw std::runtime_error("cannot save \"" + path + "\": " + what + ": " + std::strerror(error));
+}
+
+// A file descriptor that is closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return std::to_string(n) + suffix;
-}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
 
-std::string Where(const char* owner, std::size_t number) {
-    return number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;
-}
+    int get() const { return fd_; }
+    // Closes now: a close that fails can mean data that never reached the file.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
 
-// Error texts are built only on failure: a load reads millions of attributes.
-[[noreturn]] void BadNumber(pugi::xml_attribute attribute, const char* owner, std::size_t number) {
-    throw XmlReader::BadValue("number", attribute.value(),
-                              "attribute \"" + std::string(attribute.name()) + "\" of " + Where(owner, number));
-}
+private:
+    int fd_;
+};
 
-// A kept text must be one that the writer can write again.
-std::string Text(pugi::xml_attribute attribute, const char* owner, std::size_t number) {
-    const char* value = attribute.value();
-    if (XmlChars::Valid(value)) return value;
-    return XmlReader::CheckedText(value, "attribute \"" + std::string(attribute.name()) + "\" of " + Where(owner, number));
-}
-
-std::string Text(pugi::xml_node element, const char* owner, std::size_t number) {
-    return XmlReader::CheckedText(XmlReader::ElementText(element),
-                                  "element \"" + std::string(element.name()) + "\" of " + Where(owner, number));
-}
-
-template <typename T>
-T Number(std::optional<T> value, pugi::xml_attribute attribute, const char* owner, std::size_t number) {
-    if (!value) BadNumber(attribute, owner, number);
-    return *value;
-}
-
-float Float(pugi::xml_attribute a, std::size_t number) {
-    return Number(XmlText::ParseFloat(a.value()), a, "tile", number);
-}
-std::int64_t Int64(pugi::xml_attribute a, const char* owner, std::size_t number) {
-    return Number(XmlText::ParseInt64(a.value()), a, owner, number);
-}
-std::int32_t Int32(pugi::xml_attribute a, const char* owner, std::size_t number) {
-    return Number(XmlText::ParseInt32(a.value()), a, owner, number);
-}
-
-// Names are matched by their characters: a load reads millions of attributes.
-bool Is(const char* name, const char (&expected)[3]) {
-    return name[0] == expected[0] && name[1] == expected[1] && name[2] == '\0';
-}
-
-void ReadTile(pugi::xml_node node, std::size_t number, VornTile& tile) {
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        switch (name[0]) {
-            case 'x':
-                if (name[1] == '\0') tile.x = Int64(attribute, "tile", number);
-                break;
-            case 'z':
-                if (name[1] == '\0') tile.z = Int64(attribute, "tile", number);
-                break;
-            case 'c':
-                if (name[1] == '\0') tile.c = Float(attribute, number);
-                break;
-            case 'n':
-                if (Is(name, "nw")) tile.nw = Float(attribute, number);
-                if (Is(name, "ne")) tile.ne = Float(attribute, number);
-                break;
-            case 's':
-                if (Is(name, "sw")) tile.sw = Float(attribute, number);
-                if (Is(name, "se")) tile.se = Float(attribute, number);
-                break;
-            case 't':
-                if (std::strcmp(name, "tex_tile") == 0) tile.tex_tile = Text(attribute, "tile", number);
-                if (std::strcmp(name, "tex_wall") == 0) tile.tex_wall = Text(attribute, "tile", number);
-                break;
-            default: break;
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
         }
+        done += static_cast<std::size_t>(written);
     }
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const std::string_view name = child.name();
-        if (name == "target") {
-            tile.target = Text(child, "tile", number);
-        } else if (name == "tutorial") {
-            tile.tutorial = Text(child, "tile", number);
-        }
-    }
+    return 0;
 }
 
-std::shared_ptr<VornTarget> ReadTarget(pugi::xml_node node, std::size_t number) {
-    auto target = std::make_shared<VornTarget>();
-    for (pugi::xml_attribute attribute : node.attributes()) {
-        const std::string_view name = attribute.name();
-        if (name == "x") {
-            target->x = Int32(attribute, "target", number);
-        } else if (name == "z") {
-            target->z = Int32(attribute, "target", number);
-        } else if (name == "type") {
-            target->type = Text(attribute, "target", number);
-        }
+// Creates a file beside path under a name no other save uses at the same time; O_EXCL
+// makes sure it is new (never a link someone put there), and the mode is that of a file
+// made the usual way.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
+        temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                    std::to_string(clock % 1000000) + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    return target;
+    errno = EEXIST;
+    return -1;
 }
 
-void ReadRootAttributes(pugi::xml_node root, VornMap& map) {
-    for (pugi::xml_attribute attribute : root.attributes()) {
-        const std::string_view name = attribute.name();
-        const char* value = attribute.value();
-        if (name == "x_start") {
-            map.startx = Int64(attribute, "root element", 0);
-        } else if (name == "z_start") {
-            map.startz = Int64(attribute, "root element", 0);
-        } else if (name == "x_pos") {
-            map.posx = Int32(attribute, "root element", 0);
-        } else if (name == "y_pos") {
-            map.posy = Int32(attribute, "root element", 0);
-        } else if (name == "z_pos") {
-            map.posz = Int32(attribute, "root element", 0);
-        } else if (name == "id") {
-            map.id = Text(attribute, "root element", 0);
-        } else if (name == "xmlns" && *value != '\0') {
-            throw XmlReadError("the root element is in the namespace \"" + std::string(value) + "\", not in none");
-        }
-    }
+// Makes the rename itself last: the folder's entry is written out too. A file system that
+// cannot sync a folder (EINVAL) has nothing more to do.
+int SyncFolder(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return errno;
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) return errno;
+    return 0;
 }
 
 }  // namespace
@@ -200,69 +140,27 @@ std::string VornMapFile::Write(const VornMap& vornmap, XmlStyle style) {
     return w.Finish();
 }
 
-std::unique_ptr<VornMap> VornMapFile::Read(std::string bytes) {
-    pugi::xml_document document;
-    XmlReader::ParseInPlace(bytes, document);
-    const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "VornMap") {
-        throw XmlReadError("the root element is \"" + std::string(root.name()) + "\", not \"VornMap\"");
-    }
-    auto map = std::make_unique<VornMap>();
-    ReadRootAttributes(root, *map);
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const std::string_view name = child.name();
-        if (name == "tiles") {
-            // A second "tiles" element adds to the list of the first.
-            if (!map->tiles) map->tiles = VornMap::TileList();
-            // Tiles are allocated in blocks that the list entries share: a million tiles are
-            // a few thousand allocations, each small enough to stay in the heap.
-            constexpr std::size_t kBlock = 256;
-            std::shared_ptr<VornTile[]> block;
-            std::size_t used = kBlock;
-            for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) {
-                if (used == kBlock) {
-                    block = std::make_shared<VornTile[]>(kBlock);
-                    used = 0;
-                }
-                VornTile& tile = block[used++];
-                ReadTile(item, map->tiles->size() + 1, tile);
-                map->tiles->push_back(std::shared_ptr<VornTile>(block, &tile));
-            }
-        } else if (name == "targets") {
-            if (!map->initialVornTarget) map->initialVornTarget = VornMap::TargetList();
-            for (pugi::xml_node item = child.child("target"); item; item = item.next_sibling("target")) {
-                map->initialVornTarget->push_back(ReadTarget(item, map->initialVornTarget->size() + 1));
-            }
-        } else if (name == "fulldraw") {
-            map->fulldraw = XmlReader::ToBool(XmlReader::ElementText(child), "element \"fulldraw\"");
-        }
-    }
-    if (!map->tiles) throw XmlReadError("the element \"tiles\" is missing");
-    if (!map->initialVornTarget) throw XmlReadError("the element \"targets\" is missing");
-    return map;
+std::unique_ptr<VornMap> VornMapFile::Read(std::string_view bytes) {
+    if (std::unique_ptr<VornMap> map = VornMapScanner::Read(bytes)) return map;
+    return VornMapDocumentReader::Read(std::string(bytes));
 }
 
 void VornMapFile::Save(const VornMap& vornmap, const std::string& path) {
     const std::string bytes = Write(vornmap);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot create \"" + temporary + "\": " + std::strerror(errno));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw std::runtime_error("cannot write \"" + temporary + "\"");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw std::runtime_error("cannot replace \"" + path + "\": " + error.message());
-    }
+    std::string temporary;
+    Descriptor fd(CreateTemporary(path, temporary));
+    if (fd.get() < 0) Fail(path, "cannot create a temporary file beside it", errno);
+    // From here on a failure removes the temporary file and leaves the old file as it was.
+    const auto abandon = [&](const char* what, int error) {
+        if (fd.get() >= 0) fd.Close();
+        ::unlink(temporary.c_str());
+        Fail(path, what, error);
+    };
+    if (const int error = WriteAll(fd.get(), bytes)) abandon("cannot write", error);
+    if (::fsync(fd.get()) != 0) abandon("cannot write", errno);
+    if (fd.Close() != 0) abandon("cannot write", errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) abandon("cannot replace it", errno);
+    if (const int error = SyncFolder(path)) Fail(path, "the new file may not last: cannot sync its folder", error);
 }
 
 }  // namespace orbwander

@@ -22,12 +22,15 @@ public:
     // Reads a document into a new map without calling Initialize(). Throws XmlReadError
     // naming what was wrong (root element "Foo", bad number in attribute "c" of the 12th
     // tile, missing element "tiles", a text that XML cannot carry and so could not be
-    // saved again).
-    static std::unique_ptr<VornMap> Read(std::string bytes);
+    // saved again). Files in the writer's layout take the quick VornMapScanner, all others
+    // the full VornMapDocumentReader; both give the same map.
+    static std::unique_ptr<VornMap> Read(std::string_view bytes);
 
-    // Writes the file style to path through a temporary file in the same folder that is then
-    // renamed over it, so that a failed write never leaves half a file. Throws
-    // std::runtime_error naming the path on failure.
+    // Writes the file style to path through a new temporary file in the same folder that is
+    // synced to disk and then renamed over it, and syncs the folder, so that neither a failed
+    // write nor a crash leaves half a file. On failure the temporary file is removed, the old
+    // file is untouched (unless only the folder sync failed), and std::runtime_error names
+    // the path.
     static void Save(const VornMap& vornmap, const std::string& path);
 };
 

@@ -1,10 +1,10 @@
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <thread>
-#include <utility>
+#include <vector>
 
 #include "serial/XmlReader.h"
 #include "terrain/VornMap.h"
@@ -15,6 +15,7 @@ namespace orbwander {
 namespace {
 
 constexpr std::chrono::milliseconds kFailurePause{10};
+constexpr std::size_t kReadChunk = 1 << 16;
 
 }  // namespace
 
@@ -34,10 +35,18 @@ std::unique_ptr<VornMap> VornMap::Load(const std::string& filename, std::ostream
         {
             std::ifstream in(filename, std::ios::binary);
             if (!in) throw XmlReadError("the file cannot be opened");
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // Whole chunks, not a character at a time; the size is only a hint, as the file
+            // may change while it is read.
+            std::error_code sizeError;
+            const std::uintmax_t size = std::filesystem::file_size(filename, sizeError);
+            if (!sizeError && size < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(size));
+            std::vector<char> chunk(kReadChunk);
+            while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+                bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+            }
             if (in.bad()) throw XmlReadError("the file cannot be read");
         }
-        std::unique_ptr<VornMap> map = VornMapFile::Read(std::move(bytes));
+        std::unique_ptr<VornMap> map = VornMapFile::Read(bytes);
         map->Initialize();
         return map;
     } catch (const std::exception& error) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "MapBuilders.h"
 #include "TempFiles.h"
@@ -42,6 +48,13 @@ Loaded LoadText(const TempFolder& folder, const std::string& bytes) {
 }
 
 std::string Document(const std::string& body) { return std::string(kHead) + body; }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(VornMapFile, ReferenceFilesComeBackByteForByte) {
     for (const char* name : {"level_small.xml", "edge_cases.xml"}) {
@@ -365,7 +378,13 @@ TEST(VornMapFile, SaveReplacesTheFileWholeOrReportsThePath) {
     map.initialVornTarget = VornMap::TargetList();
     VornMapFile::Save(map, path);
     EXPECT_EQ(ReadBytes(path), VornMapFile::Write(map));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(FolderEntries(folder.File("")), std::vector<std::string>{"level1.xml"});  // no temporary file left
+    // Made like any other file: the mode is 0666 less the umask, not a temporary file's 0600.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 
     const std::string unwritable = folder.File("no/such/folder/level.xml");
     try {
@@ -374,6 +393,60 @@ TEST(VornMapFile, SaveReplacesTheFileWholeOrReportsThePath) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(unwritable), std::string::npos) << error.what();
     }
+}
+
+TEST(VornMapFile, AFailedSaveLeavesTheOldStateAndNoTemporaryFile) {
+    TempFolder folder;
+    // A folder where the file should go: the write succeeds and the rename fails.
+    const std::string path = folder.File("level1.xml");
+    std::filesystem::create_directories(path + "/inside");
+    VornMap map;
+    map.tiles = VornMap::TileList();
+    map.initialVornTarget = VornMap::TargetList();
+    try {
+        VornMapFile::Save(map, path);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    EXPECT_EQ(FolderEntries(folder.File("")), std::vector<std::string>{"level1.xml"});
+}
+
+TEST(VornMapFile, SavesAtTheSameTimeEachWriteAWholeFile) {
+    // Each save has a temporary file of its own: whichever rename comes last, the file is
+    // one whole document, never a mix or a half.
+    TempFolder folder;
+    const std::string path = folder.File("level1.xml");
+    constexpr int kSavers = 3;
+    constexpr int kSaves = 4;
+    std::vector<std::string> documents;
+    std::vector<VornMap> maps(kSavers);
+    for (int i = 0; i < kSavers; ++i) {
+        maps[i].id = "saver " + std::to_string(i);
+        maps[i].tiles = VornMap::TileList();
+        for (int t = 0; t < 2000; ++t) maps[i].tiles->push_back(std::make_shared<VornTile>(t, i, 1.0f + t));
+        maps[i].initialVornTarget = VornMap::TargetList();
+        documents.push_back(VornMapFile::Write(maps[i]));
+    }
+    std::vector<std::thread> savers;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < kSavers; ++i) {
+        savers.emplace_back([&, i] {
+            for (int n = 0; n < kSaves; ++n) {
+                try {
+                    VornMapFile::Save(maps[i], path);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& saver : savers) saver.join();
+    EXPECT_EQ(failures, 0);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(std::find(documents.begin(), documents.end(), bytes), documents.end());
+    EXPECT_EQ(FolderEntries(folder.File("")), std::vector<std::string>{"level1.xml"});
 }
 
 TEST(VornMapFile, WriterRefusesTextsThatXmlCannotCarry) {

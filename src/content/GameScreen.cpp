@@ -4,6 +4,7 @@
 
 #include "content/LevelWorld.h"
 #include "content/ScreenKeys.h"
+#include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
@@ -36,7 +37,7 @@ using engine::Vector4;
 using ui::At;
 using ui::Stretch;
 
-using Controller = engine::Ref<ControlGUIScript>;
+using Controller = ScreenController;
 
 // Layout, in canvas units of the 800 by 480 reference screen.
 constexpr float kMargin = 10;
@@ -59,20 +60,6 @@ constexpr Vector4 kBackdrop{0, 0, 0, 0.8f};
 constexpr Vector2 kMarkerSize{56, 56};
 constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
 constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
-
-// Binds a button to an operation of the controller; a press after the controller has gone
-// (a scene switch in the same frame) does nothing.
-std::function<void()> Call(Controller controller, void (ControlGUIScript::*operation)()) {
-  return [controller, operation] {
-    if (ControlGUIScript* c = controller.get()) (c->*operation)();
-  };
-}
-
-std::function<void(bool)> CallOnChange(Controller controller, void (ControlGUIScript::*operation)()) {
-  return [controller, operation](bool) {
-    if (ControlGUIScript* c = controller.get()) (c->*operation)();
-  };
-}
 
 // A centred panel with a title and a column of buttons below it, hidden until asked for.
 struct DialogButton {
@@ -209,12 +196,6 @@ engine::Image* BuildLoadingCanvas(engine::Canvas*& canvas) {
   engine::Image* bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, -10}, kBarSize), "GUI/none", kTargetBarColor);
   canvas->enabled = false;
   return bar;
-}
-
-engine::AudioSource* Sound(const std::string& name, engine::GameObject& parent, const std::string& clip) {
-  auto* source = engine::GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
-  source->clip = engine::AudioClip::Load(clip);
-  return source;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "content/LevelWorld.h"
 #include "content/ScreenKeys.h"
+#include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
 #include "engine/audio/AudioClip.h"
@@ -28,7 +29,7 @@ using engine::Vector4;
 using ui::At;
 using ui::Stretch;
 
-using Controller = engine::Ref<ControlGUIScript>;
+using Controller = ScreenController;
 
 constexpr Vector2 kChooserPanel{260, 90};
 constexpr Vector2 kMenuPanel{260, 136};
@@ -42,18 +43,6 @@ constexpr Vector2 kBarSize{280, 22};
 constexpr Vector4 kBarColor{1.0f, 0.82f, 0.15f, 1};
 constexpr Vector4 kTitleColor{1.0f, 0.86f, 0.35f, 1};
 constexpr int kProgressSortingOrder = 200;
-
-std::function<void()> Call(Controller controller, void (ControlGUIScript::*operation)()) {
-  return [controller, operation] {
-    if (ControlGUIScript* c = controller.get()) (c->*operation)();
-  };
-}
-
-engine::AudioSource* Sound(const std::string& name, engine::GameObject& parent, const std::string& clip) {
-  auto* source = engine::GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
-  source->clip = engine::AudioClip::Load(clip);
-  return source;
-}
 
 // The menu itself: shown by the level controller in the START state, on its own canvas so the
 // controller can switch it off while the game loads.

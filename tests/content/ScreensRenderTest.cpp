@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,17 +24,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine_platform/TempFolder.h"
+#include "engine_render/TestWindow.h"
 
 namespace orbwander::test {
 namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
-
-bool OnCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
 
 struct Share {
   int matching = 0;
@@ -46,21 +41,13 @@ struct Share {
 class ScreensRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     engine::DataFolder::SetOverride(folder_.path());
     SettingsHooks::Current() = SettingsHooks{};
     GameStateHooks::Current() = GameStateHooks{};
     Scenes::parameters.reset();
-    engine::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    options.hidden = true;
-    window_ = engine::Window::Open(options);
+    window_ = render_test::OpenTestWindow(kWidth, kHeight);
     if (!window_) {
-      if (OnCi()) FAIL() << "CI=true but no OpenGL context: " << engine::Window::LastError();
+      if (render_test::OnCi()) FAIL() << "CI=true but no OpenGL context: " << engine::Window::LastError();
       GTEST_SKIP() << "no OpenGL context can be had here (" << engine::Window::LastError() << "); skipped";
     }
     world_ = std::make_unique<engine::World>();

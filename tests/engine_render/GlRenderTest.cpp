@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "SceneHelpers.h"
+#include "engine_render/TestWindow.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
@@ -32,25 +33,6 @@ namespace {
 constexpr int kWidth = 256;
 constexpr int kHeight = 192;
 
-bool OnCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
-std::unique_ptr<Window> OpenTestWindow() {
-  // Without a display, SDL's offscreen driver still gives a GL context (through EGL).
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  }
-  WindowOptions options;
-  options.title = "render test";
-  options.width = kWidth;
-  options.height = kHeight;
-  options.vsync = false;
-  options.hidden = true;
-  return Window::Open(options);
-}
-
 struct Colour {
   double r = 0, g = 0, b = 0;
   double brightness() const { return (r + g + b) / 3; }
@@ -59,7 +41,7 @@ struct Colour {
 class GlScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = OpenTestWindow();
+    window_ = OpenTestWindow(kWidth, kHeight);
     if (!window_) {
       if (OnCi()) FAIL() << "CI=true but no OpenGL context: " << Window::LastError();
       GTEST_SKIP() << "no OpenGL context can be had here (" << Window::LastError() << "); render tests skipped";

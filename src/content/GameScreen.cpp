@@ -9,20 +9,16 @@
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
 #include "editor/Editor.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
 #include "level/LevelState.h"
-#include "ui/BackGroundMusic.h"
 #include "ui/ControlGUIScript.h"
 #include "ui/InfoFpsText.h"
 #include "ui/Tutorial.h"
@@ -187,35 +183,14 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   markers->tutorial = overlay->AddComponent<Tutorial>();
 }
 
-engine::Image* BuildLoadingCanvas(engine::Canvas*& canvas) {
-  engine::GameObject* root = engine::GameObject::Create("LoadingUI");
-  canvas = root->AddComponent<engine::Canvas>();
-  canvas->sortingOrder = kLoadingSortingOrder;
-  ui::Plain("Backdrop", *root, Stretch(), {0.05f, 0.06f, 0.09f, 1});
-  ui::Label("Title", *root, At({0.5f, 0.5f}, {0, 30}, {400, 40}), "Loading", kTitleSize);
-  engine::Image* bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, -10}, kBarSize), "GUI/none", kTargetBarColor);
-  canvas->enabled = false;
-  return bar;
-}
-
 }  // namespace
 
 void BuildGameScreen() {
   // The controller first, so the widgets can bind to it; its set-up runs after the level
   // controller's (built before this screen) and reads the widgets given below.
-  engine::GameObject* controllerObject = engine::GameObject::Create("GUIController");
-  auto* clock = controllerObject->AddComponent<engine::AudioSource>();
-  clock->clip = engine::AudioClip::Load("sounds/clock");
-  clock->loop = true;
-  auto* controller = controllerObject->AddComponent<ControlGUIScript>();
+  ControlGUIScript* controller = AddScreenController("sounds/clock");
   const Controller bound(controller);
-  controller->opclip = Sound("Accept", *controllerObject, "sounds/accept");
-  controller->nopclip = Sound("Refusal", *controllerObject, "sounds/refusal");
-
-  engine::GameObject* gui = engine::GameObject::Create(LevelState::kGuiName);
-  gui->SetTag(LevelState::kGuiName);
-  gui->AddComponent<engine::Canvas>();
-  gui->AddComponent<engine::GraphicRaycaster>();
+  engine::GameObject* gui = AddGuiRoot();
 
   engine::GameObject* mainUi = ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());
   const Hud hud = BuildHud(*mainUi, bound);
@@ -258,16 +233,12 @@ void BuildGameScreen() {
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
-  engine::Canvas* loading = nullptr;
-  controller->progressbar = BuildLoadingCanvas(loading);
-  controller->LoadingUI = loading;
+  const LoadingCanvas loading = AddLoadingCanvas("LoadingUI", kLoadingSortingOrder, true, 30);
+  controller->progressbar = loading.bar;
+  controller->LoadingUI = loading.canvas;
 
-  engine::GameObject* music = engine::GameObject::Create("BackGroundMusic");
-  auto* musicSource = music->AddComponent<engine::AudioSource>();
-  musicSource->loop = true;
-  music->AddComponent<BackGroundMusic>()->backMusic = engine::AudioClip::Load("sounds/music");
-
-  controllerObject->AddComponent<ScreenKeys>()->controller = controller;
+  AddBackgroundMusic();
+  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
 }
 
 }  // namespace orbwander::content

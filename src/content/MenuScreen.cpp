@@ -7,17 +7,12 @@
 #include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "level/LevelState.h"
 #include "online/RegisterRemoteServices.h"
-#include "ui/BackGroundMusic.h"
 #include "ui/ControlGUIScript.h"
 
 namespace orbwander::content {
@@ -39,8 +34,6 @@ constexpr float kArrowSide = 44;
 constexpr int kTitleSize = 64;
 constexpr int kTaglineSize = 18;
 constexpr int kLevelSize = 34;
-constexpr Vector2 kBarSize{280, 22};
-constexpr Vector4 kBarColor{1.0f, 0.82f, 0.15f, 1};
 constexpr Vector4 kTitleColor{1.0f, 0.86f, 0.35f, 1};
 constexpr int kProgressSortingOrder = 200;
 
@@ -71,44 +64,25 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller)
   return canvas;
 }
 
-engine::Image* BuildProgressCanvas(engine::Canvas*& canvas) {
-  engine::GameObject* root = engine::GameObject::Create("ProgressUI");
-  canvas = root->AddComponent<engine::Canvas>();
-  canvas->sortingOrder = kProgressSortingOrder;
-  ui::Label("Title", *root, At({0.5f, 0.5f}, {0, -60}, {400, 36}), "Loading", 26);
-  engine::Image* bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, -96}, kBarSize), "GUI/none", kBarColor);
-  canvas->enabled = false;
-  return bar;
-}
-
 }  // namespace
 
 void BuildMenuScreen() {
-  engine::GameObject* controllerObject = engine::GameObject::Create("GUIController");
-  controllerObject->AddComponent<engine::AudioSource>();  // the clock the game screen would tick
-  auto* controller = controllerObject->AddComponent<ControlGUIScript>();
-  controller->opclip = Sound("Accept", *controllerObject, "sounds/accept");
-  controller->nopclip = Sound("Refusal", *controllerObject, "sounds/refusal");
-
-  engine::GameObject* gui = engine::GameObject::Create(LevelState::kGuiName);
-  gui->SetTag(LevelState::kGuiName);
-  gui->AddComponent<engine::Canvas>();
-  gui->AddComponent<engine::GraphicRaycaster>();
+  ControlGUIScript* controller = AddScreenController(nullptr);
+  engine::GameObject* gui = AddGuiRoot();
   ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());  // hidden on the title screen
   controller->mainmenu = BuildMenu(*gui, *controller);
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
-  engine::Canvas* progress = nullptr;
-  controller->progressbar = BuildProgressCanvas(progress);
-  controller->progresscvs = progress;
+  // Over the demo level, below the menu's place (the menu is switched off while it loads).
+  const LoadingCanvas progress = AddLoadingCanvas("ProgressUI", kProgressSortingOrder, false, -60);
+  controller->progressbar = progress.bar;
+  controller->progresscvs = progress.canvas;
 
-  engine::GameObject* music = engine::GameObject::Create("BackGroundMusic");
-  music->AddComponent<engine::AudioSource>()->loop = true;
-  music->AddComponent<BackGroundMusic>()->backMusic = engine::AudioClip::Load("sounds/music");
+  AddBackgroundMusic();
 
   engine::GameObject::Create("RemoteServices")->AddComponent<RegisterRemoteServices>();
-  controllerObject->AddComponent<ScreenKeys>()->controller = controller;
+  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
 }
 
 }  // namespace orbwander::content

@@ -7,7 +7,9 @@
 
 namespace engine {
 class AudioSource;
+class Canvas;
 class GameObject;
+class Image;
 }  // namespace engine
 
 namespace orbwander {
@@ -27,5 +29,20 @@ std::function<void(bool)> CallOnChange(ScreenController controller, ScreenOperat
 
 // A sound of its own under `parent` (the controller's accept and refusal sounds).
 engine::AudioSource* Sound(const std::string& name, engine::GameObject& parent, const std::string& clip);
+
+// The screen's controller on "GUIController", with its accept and refusal sounds and, on its
+// own object, the clock that ticks when time runs short (`clockClip`, none on the title).
+ControlGUIScript* AddScreenController(const char* clockClip);
+// "GUI": the screen canvas (tagged "GUI", so a scene load switches it off) that takes the
+// pointer.
+engine::GameObject* AddGuiRoot();
+// A loading canvas of its own, switched off until a load starts; `backdrop` covers the scene.
+struct LoadingCanvas {
+  engine::Canvas* canvas = nullptr;
+  engine::Image* bar = nullptr;
+};
+LoadingCanvas AddLoadingCanvas(const std::string& name, int sortingOrder, bool backdrop, float top);
+// The background music, playing (muted while the music setting is off).
+void AddBackgroundMusic();
 
 }  // namespace orbwander::content

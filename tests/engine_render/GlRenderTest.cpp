@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 #include "SceneHelpers.h"
 #include "engine_render/TestWindow.h"
 #include "engine/core/World.h"
@@ -65,7 +67,8 @@ class GlScene : public ::testing::Test {
   // Draws one frame and returns it as saved in a PNG.
   std::shared_ptr<Texture> Shoot() {
     const auto file = std::filesystem::path(::testing::TempDir()) /
-                      (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+                      (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                       std::to_string(::getpid()) + ".png");
     std::filesystem::remove(file);
     render_->SaveScreenshot(file);
     world_->RunFrame(1.0 / 60);

@@ -7,15 +7,19 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace orbwander::test {
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards. The process id keeps two checkouts that run
+// the same test at once out of each other's folder.
 class TempFolder {
 public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::path(::testing::TempDir()) /
-                ("orbwander-" + std::string(info->test_suite_name()) + "-" + info->name());
+                ("orbwander-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                 std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

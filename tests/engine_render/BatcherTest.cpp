@@ -230,6 +230,32 @@ TEST(Batcher, TransparentItemsComeAfterOpaqueOnesFromFarToNear) {
   }
 }
 
+TEST(Batcher, TrianglesWithoutAreaAreLeftOut) {
+  World world;
+  AddMeshObject("UP", UpSquare(0, 0));
+  // A wall down to a neighbour of the same height: no height at all.
+  AddMeshObject("NORTH", Quad({-0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}));
+  // Corners on one slanted line, and a quad with one real and one flat triangle.
+  auto sliver = std::make_shared<Mesh>();
+  sliver->SetVertices({{0, 0, 0}, {0.25f, 0.5f, 0.1f}, {0.5f, 1, 0.2f}});
+  sliver->SetTriangles({0, 1, 2});
+  AddMeshObject("sliver", sliver);
+  AddMeshObject("half", Quad({1, 0, 0.25f}, {1, 1, 0.25f}, {2, 1, 0.25f}, {2, 1, 0.25f}));
+  // Alone in a chunk of its own, nothing is left to draw there.
+  AddMeshObject("far", Quad({40, 0, 40}, {40, 0, 40}, {41, 0, 40}, {41, 0, 40}));
+  SceneBatcher batcher(world);
+  batcher.Sync();
+  FrameDescription frame;
+  const Matrix4 clip = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 500.0f) *
+                       glm::lookAt(Vector3(0, 5, -5), Vector3(0, 0, 0), Vector3(0, 1, 0));
+  batcher.Collect(clip, {0, 5, -5}, 1000, frame);
+  EXPECT_EQ(batcher.stats().trianglesDrawn, 3u) << "the top's two and the half quad's real one";
+  ASSERT_EQ(frame.opaque.size(), 1u) << "the far chunk has nothing to draw";
+  const BatchGeometry& batch = *frame.opaque.front().batch;
+  EXPECT_EQ(batch.indices.size(), 9u);
+  EXPECT_EQ(batch.positions.size(), 7u) << "only corners of drawn triangles are kept";
+}
+
 TEST(Batcher, IncompleteRenderersDrawNothingAndRecover) {
   World world;
   AddMainCamera({0, 5, -5}, {0, 0, 0});

@@ -372,7 +372,9 @@ void GlBackend::Draw(const FrameDescription& frame) {
   glDisable(GL_BLEND);
   const Vector4 back = frame.sky.horizon;
   glClearColor(back.r, back.g, back.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky is drawn over every pixel the scene leaves, so then the colour needs no clearing.
+  const bool skyCoversAll = frame.hasCamera && frame.sky.gradient;
+  glClear(skyCoversAll ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.hasCamera) {
     const Matrix4 viewProjection = frame.projection * frame.view;

@@ -332,6 +332,11 @@ struct FacingPart {
   bool any = false;
 };
 
+// Triangles whose corners lie on one line (a wall of no height) cover no pixel: dropped.
+bool Degenerate(const Vector3& a, const Vector3& b, const Vector3& c) {
+  return glm::cross(b - a, c - a) == Vector3(0);
+}
+
 Facing Classify(const Vector3& a, const Vector3& b, const Vector3& c, float& plane) {
   const Vector3 n = glm::cross(b - a, c - a);
   for (int axis = 0; axis < 3; ++axis) {
@@ -343,6 +348,12 @@ Facing Classify(const Vector3& a, const Vector3& b, const Vector3& c, float& pla
   }
   return Facing::Mixed;
 }
+
+struct FacedTriangle {
+  Facing facing;
+  float plane;
+};
+constexpr FacedTriangle kNoFacing{Facing::Count, 0};  // in no range: not drawn
 
 bool IsPositive(Facing f) { return f == Facing::PosX || f == Facing::PosY || f == Facing::PosZ; }
 int AxisOf(Facing f) {
@@ -391,7 +402,7 @@ void SceneBatcher::Rebuild(Chunk& chunk) {
   std::vector<std::vector<FacingPart>> parts;  // per group
   std::vector<std::int32_t> remap;
   std::vector<Vector3> world;
-  std::vector<Facing> triangleFacing;
+  std::vector<FacedTriangle> facings;  // per triangle of the current member
   bool first = true;
   for (int index : chunk.members) {
     const Record& rec = records_[static_cast<std::size_t>(index)];
@@ -419,14 +430,22 @@ void SceneBatcher::Rebuild(Chunk& chunk) {
       world[i] = identity ? mesh.vertices()[i] : Vector3(rec.model * Vector4(mesh.vertices()[i], 1));
     }
     const auto& tris = mesh.triangles();
+    facings.clear();
+    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const Vector3 &a = world[static_cast<std::size_t>(tris[t])], &b = world[static_cast<std::size_t>(tris[t + 1])],
+                    &c = world[static_cast<std::size_t>(tris[t + 2])];
+      float plane = 0;
+      facings.push_back(Degenerate(a, b, c) ? kNoFacing : FacedTriangle{Classify(a, b, c, plane), plane});
+    }
     for (int f = 0; f < kFacings; ++f) {
       FacingPart& part = groupParts[static_cast<std::size_t>(f)];
       remap.assign(n, -1);
       for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
         const auto a = static_cast<std::size_t>(tris[t]), b = static_cast<std::size_t>(tris[t + 1]),
                    c = static_cast<std::size_t>(tris[t + 2]);
-        float plane = 0;
-        if (Classify(world[a], world[b], world[c], plane) != static_cast<Facing>(f)) continue;
+        const FacedTriangle& faced = facings[t / 3];
+        if (faced.facing != static_cast<Facing>(f)) continue;
+        const float plane = faced.plane;
         if (!part.any) {
           part.plane = plane;
           part.any = true;

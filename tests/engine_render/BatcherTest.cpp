@@ -139,6 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(Headless, EveryMeshEditIsSeenAlsoAfterFramesWithoutEdits) {
+  // One side in each of three chunks, edited in turn with quiet frames between.
+  for (auto [x, z] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}}) {
+    Frames(2);
+    EXPECT_EQ(render().stats().chunksRebuilt, 0u);
+    SideOf(x, z, "UP")->GetComponent<MeshFilter>()->mesh->RecalculateNormals();
+    Frames(1);
+    EXPECT_EQ(render().stats().chunksRebuilt, 1u) << x << "," << z;
+    EXPECT_EQ(render().stats().looseRenderers, 1u) << "an edited side waits apart until it settles";
+    Frames(static_cast<int>(SceneBatcher::kSettleFrames));
+  }
+}
+
 TEST_F(Headless, AChangingRendererIsDrawnAloneUntilItSettles) {
   auto* renderer = SideOf(9, 9, "UP")->GetComponent<MeshRenderer>();
   for (int i = 0; i < 10; ++i) {

@@ -12,6 +12,8 @@ std::uint64_t next_mesh_version = 2;
 
 void Mesh::Touch() { version_ = next_mesh_version++; }
 
+std::uint64_t Mesh::latestVersion() { return next_mesh_version - 1; }
+
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
   vertices_ = std::move(vertices);
   Touch();

@@ -37,6 +37,8 @@ class Mesh {
   void RecalculateBounds();
 
   std::uint64_t version() const { return version_; }
+  // The newest version any mesh has taken: unchanged means no mesh was edited.
+  static std::uint64_t latestVersion();
 
  private:
   void Touch();

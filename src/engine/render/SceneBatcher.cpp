@@ -110,19 +110,21 @@ void SceneBatcher::Sync() {
 
   const bool activationChanged = world_.activationVersion() != lastActivation_;
   lastActivation_ = world_.activationVersion();
-  const std::size_t count = records_.size();
+  // Most frames edit no mesh at all; then no mesh needs to be looked at.
+  const bool meshesChanged = Mesh::latestVersion() != lastMeshVersion_;
+  lastMeshVersion_ = Mesh::latestVersion();
+  const std::size_t count = watches_.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kPrefetchAhead < count) {
-      const Record& ahead = records_[i + kPrefetchAhead];
+      const Watch& ahead = watches_[i + kPrefetchAhead];
       if (ahead.renderer) {
         PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
         PrefetchObject(ahead.transform, sizeof(Transform));
         if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
-        if (ahead.mesh) PrefetchObject(ahead.mesh.get(), sizeof(Mesh));
+        if (meshesChanged && ahead.mesh) PrefetchObject(ahead.mesh, sizeof(Mesh));
       }
     }
-    const Record& rec = records_[i];
-    if (!rec.renderer || Unchanged(rec, activationChanged)) continue;
+    if (!watches_[i].renderer || Unchanged(i, activationChanged, meshesChanged)) continue;
     Update(static_cast<int>(i), activationChanged);
   }
   // Renderers that have kept still long enough join their chunk's batch again.
@@ -153,19 +155,37 @@ void SceneBatcher::Sync() {
   for (const auto& [key, chunk] : chunks_) stats_.batches += chunk.groups.size();
 }
 
-bool SceneBatcher::Unchanged(const Record& rec, bool activationChanged) const {
-  if (!rec.placedOnce || !rec.filter) return false;
-  if (!rec.filterWatched && !rec.filterRef) return false;
-  const Mesh* mesh = rec.filter->mesh.get();
-  if (mesh != rec.mesh.get() || (mesh && mesh->version() != rec.meshVersion)) return false;
-  if (rec.transform->version() != rec.transformVersion) return false;
-  const MeshRenderer& r = *rec.renderer;
+bool SceneBatcher::Unchanged(std::size_t index, bool activationChanged, bool meshesChanged) const {
+  const Watch& w = watches_[index];
+  if (!w.placedOnce || !w.filter) return false;
+  if (!w.filterWatched && !records_[index].filterRef) return false;
+  const Mesh* mesh = w.filter->mesh.get();
+  // The record holds on to its mesh and texture, so their addresses cannot be reused.
+  if (mesh != w.mesh || (meshesChanged && mesh && mesh->version() != w.meshVersion)) return false;
+  if (w.transform->version() != w.transformVersion) return false;
+  const MeshRenderer& r = *w.renderer;
   const Material& m = r.material_;
-  if (m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color) {
-    return false;
-  }
-  if (r.enabled != rec.enabled) return false;
-  return !activationChanged || r.gameObject().activeInHierarchy() == rec.active;
+  if (m.shader() != w.shader || m.mainTexture.get() != w.texture || m.color != w.color) return false;
+  if (r.enabled != w.enabled) return false;
+  return !activationChanged || r.gameObject().activeInHierarchy() == w.active;
+}
+
+void SceneBatcher::Refresh(int index) {
+  const Record& rec = records_[static_cast<std::size_t>(index)];
+  Watch& w = watches_[static_cast<std::size_t>(index)];
+  w.renderer = rec.renderer;
+  w.transform = rec.transform;
+  w.filter = rec.filter;
+  w.mesh = rec.mesh.get();
+  w.meshVersion = rec.meshVersion;
+  w.transformVersion = rec.transformVersion;
+  w.shader = rec.material.shader;
+  w.texture = rec.material.texture.get();
+  w.color = rec.material.color;
+  w.enabled = rec.enabled;
+  w.active = rec.active;
+  w.placedOnce = rec.placedOnce;
+  w.filterWatched = rec.filterWatched;
 }
 
 void SceneBatcher::Adopt(MeshRenderer& renderer) {
@@ -176,6 +196,7 @@ void SceneBatcher::Adopt(MeshRenderer& renderer) {
   } else {
     index = static_cast<int>(records_.size());
     records_.emplace_back();
+    watches_.emplace_back();
   }
   Record& rec = records_[static_cast<std::size_t>(index)];
   rec = Record{};
@@ -212,10 +233,16 @@ void SceneBatcher::FilterGone(MeshFilter& filter) {
   if (rec.filter == &filter) {
     rec.filter = nullptr;
     rec.filterWatched = false;
+    Refresh(index);
   }
 }
 
 void SceneBatcher::Update(int index, bool activationChanged) {
+  UpdateRecord(index, activationChanged);
+  Refresh(index);
+}
+
+void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
   ResolveFilter(index);
   Record& rec = records_[static_cast<std::size_t>(index)];
   MeshRenderer& r = *rec.renderer;
@@ -314,6 +341,7 @@ void SceneBatcher::Forget(MeshRenderer& renderer) {
   Record& rec = records_[static_cast<std::size_t>(index)];
   if (rec.filterWatched && rec.filter) rec.filter->watcher_ = nullptr;
   records_[static_cast<std::size_t>(index)] = Record{};
+  watches_[static_cast<std::size_t>(index)] = Watch{};
   freeRecords_.push_back(index);
   renderer.owner_ = nullptr;
   renderer.record_ = -1;

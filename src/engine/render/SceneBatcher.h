@@ -90,6 +90,23 @@ class SceneBatcher {
     Bounds bounds;  // world space
     Matrix4 model{1.0f};
   };
+  // What the per-frame change check compares, packed apart from the rest of a record so
+  // that the walk over every renderer reads as little memory as it can.
+  struct Watch {
+    MeshRenderer* renderer = nullptr;
+    Transform* transform = nullptr;
+    MeshFilter* filter = nullptr;
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshVersion = 0;
+    std::uint64_t transformVersion = 0;
+    const Shader* shader = nullptr;
+    const Texture* texture = nullptr;
+    Vector4 color{1, 1, 1, 1};
+    bool enabled = false;
+    bool active = false;
+    bool placedOnce = false;
+    bool filterWatched = false;
+  };
   struct Group {
     MaterialState material;
     BatchGeometry geometry;
@@ -103,8 +120,10 @@ class SceneBatcher {
   };
 
   void Adopt(MeshRenderer& renderer);
-  bool Unchanged(const Record& rec, bool activationChanged) const;
-  void Update(int index, bool activationChanged);
+  bool Unchanged(std::size_t index, bool activationChanged, bool meshesChanged) const;
+  void Refresh(int index);
+  void Update(int index, bool activationChanged);  // the record, then its watch
+  void UpdateRecord(int index, bool activationChanged);
   void ResolveFilter(int index);
   void Place(int index, Placement where);
   void Unplace(int index);
@@ -116,6 +135,7 @@ class SceneBatcher {
 
   World& world_;
   std::vector<Record> records_;
+  std::vector<Watch> watches_;  // one per record
   std::vector<int> freeRecords_;
   std::unordered_map<std::int64_t, Chunk> chunks_;
   std::vector<std::int64_t> dirtyChunks_;
@@ -123,6 +143,7 @@ class SceneBatcher {
   std::vector<std::uint64_t> released_;
   std::uint64_t frame_ = 0;
   std::uint64_t lastActivation_ = 0;
+  std::uint64_t lastMeshVersion_ = 0;
   std::uint64_t nextGeometryId_ = 1;
   Stats stats_;
 };

@@ -188,6 +188,34 @@ TEST_F(GlScene, TransparentShadersBlendOverWhatIsBehind) {
   EXPECT_LT(clear.g, 10) << "a fully transparent texel shows only what is behind";
 }
 
+// Only the sky cells reaching above the horizon are drawn; the rest of the picture must be
+// the horizon colour still, and the sky above a tilted horizon a gradient to the zenith colour.
+TEST_F(GlScene, TheSkyIsTheHorizonBelowItAndAGradientAbove) {
+  camera_->transform().SetPosition({0, 2, 0});
+  camera_->transform().LookAt({0, 2.6f, 10}, glm::normalize(Vector3(0.5f, 1, 0)));  // rolled, looking up a little
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  const Vector4 h = camera_->sky.horizon * 255.0f, t = camera_->sky.top * 255.0f;
+  auto towardsTop = [&](const Colour& c) { return (c.b - h.b) / (t.b - h.b); };  // 0 at the horizon, 1 at the zenith
+  int below = 0, above = 0;
+  for (float y = 4; y < kHeight; y += 16) {
+    for (float x = 4; x < kWidth; x += 16) {
+      const Vector3 ray = camera_->ScreenPointToRay({x, y, 0}).direction;
+      const Colour c = Mean(*picture, {x, y}, 0);
+      if (ray.y < -0.25f) {  // clear of the cells the horizon crosses, whose corners blend
+        ++below;
+        EXPECT_NEAR(c.r, h.r, 2) << x << "," << y;
+        EXPECT_NEAR(c.b, h.b, 2) << x << "," << y;
+      } else if (ray.y > 0.1f) {
+        ++above;
+        EXPECT_GT(towardsTop(c), 0.5f * std::sqrt(ray.y)) << x << "," << y << " should be on the way to the zenith colour";
+      }
+    }
+  }
+  EXPECT_GT(below, 20);
+  EXPECT_GT(above, 20);
+}
+
 TEST_F(GlScene, FogFadesFarGeometryIntoTheHorizon) {
   AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
   const auto clear = Shoot();

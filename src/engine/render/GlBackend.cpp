@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/OverlayDrawList.h"
+#include "engine/render/SkyGrid.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
@@ -372,9 +373,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
   glDisable(GL_BLEND);
   const Vector4 back = frame.sky.horizon;
   glClearColor(back.r, back.g, back.b, 1);
-  // The sky is drawn over every pixel the scene leaves, so then the colour needs no clearing.
-  const bool skyCoversAll = frame.hasCamera && frame.sky.gradient;
-  glClear(skyCoversAll ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.hasCamera) {
     const Matrix4 viewProjection = frame.projection * frame.view;
@@ -459,7 +458,11 @@ void GlBackend::Draw(const FrameDescription& frame) {
       glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
       glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
       glBindVertexArray(s.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
+      // Below the horizon the sky is the clear colour already: only the cells reaching above
+      // it are drawn (each of them costs a depth test per pixel, even where the scene hides it).
+      for (const SkyGrid::Run& run : SkyGrid::CellsAboveHorizon(inverse)) {
+        glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
+      }
       glDepthMask(GL_TRUE);
       glEnable(GL_CULL_FACE);
       current = -1;  // the sky's program is bound now

@@ -1,5 +1,7 @@
 #include "engine/render/ShaderSource.h"
 
+#include "engine/render/SkyGrid.h"
+
 namespace engine {
 namespace {
 
@@ -60,7 +62,7 @@ uniform mat4 u_inverseViewProjection;
 uniform vec4 u_top;
 uniform vec4 u_horizon;
 out vec4 v_color;
-const int kColumns = 4;
+const int kColumns = 4;  // SkyGrid's
 const int kRows = 24;
 void main() {
   int cell = gl_VertexID / 6;
@@ -111,7 +113,7 @@ void main() {
 
 }  // namespace
 
-const int kSkyVertexCount = 4 * 24 * 6;  // the grid above
+const int kSkyVertexCount = SkyGrid::kCells * SkyGrid::kVerticesPerCell;
 
 namespace shader_source {
 const ProgramSource kScene{"scene", kSceneVertex, kSceneFragment};

@@ -97,3 +97,38 @@ TEST(Transform, LookRotationAndNlerpAndSmoothDamp) {
   EXPECT_EQ(math::RoundToEven(3.5f), 4.0f);
   EXPECT_EQ(math::RoundToEven(-2.5), -2.0);
 }
+
+TEST(Transform, WatchedTransformsThatMoveAreListedOnceUntilTaken) {
+  World world;
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent);
+  GameObject* unwatched = GameObject::Create("unwatched");
+  GameObject* doomed = GameObject::Create("doomed");
+  child->transform().SetWatchTag(7);
+  doomed->transform().SetWatchTag(8);
+  unwatched->transform().SetPosition({1, 0, 0});
+  EXPECT_TRUE(engine::Transform::TakeMoved(world).empty()) << "nothing watched has moved";
+
+  parent->transform().SetPosition({0, 1, 0});  // moves the child with it
+  child->transform().SetLocalPosition({0, 0, 2});
+  doomed->transform().SetPosition({3, 0, 0});
+  DestroyImmediate(doomed);
+  {
+    World other;  // a second world's moves stay for its own watcher
+    GameObject* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->transform().SetWatchTag(1);
+    elsewhere->transform().SetPosition({5, 0, 0});
+    const auto moved = engine::Transform::TakeMoved(world);
+    ASSERT_EQ(moved.size(), 1u) << "the child once, the destroyed one gone, the other world's kept";
+    EXPECT_EQ(moved[0], &child->transform());
+    EXPECT_EQ(moved[0]->watchTag(), 7);
+    const auto theirs = engine::Transform::TakeMoved(other);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(theirs[0], &elsewhere->transform());
+  }
+  world.MakeCurrent();
+  EXPECT_TRUE(engine::Transform::TakeMoved(world).empty()) << "taken means off the list";
+  child->transform().SetWatchTag(-1);
+  parent->transform().SetPosition({0, 2, 0});
+  EXPECT_TRUE(engine::Transform::TakeMoved(world).empty()) << "no longer watched";
+}

@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                      up->AddComponent<MeshRenderer>()->material().mainTexture = Texture::Solid({1, 1, 1, 1});
                    },
                    1},
+        ChangeCase{"tile moved", [] { GameObject::Find("6,6")->transform().SetPosition({6, 0.5f, 6}); }, 1},
+        ChangeCase{"side turned", [] { SideOf(6, 14, "NORTH")->transform().Rotate({0, 90, 0}); }, 1},
         ChangeCase{"two chunks", [] {
                      GameObject::Find("0,0")->SetActive(false);
                      GameObject::Find("19,19")->SetActive(false);
@@ -165,6 +167,23 @@ TEST_F(Headless, AChangingRendererIsDrawnAloneUntilItSettles) {
   Frames(static_cast<int>(SceneBatcher::kSettleFrames));
   EXPECT_EQ(render().stats().looseRenderers, 0u);
   EXPECT_EQ(render().stats().totalRebuilds, before + 1) << "back into its chunk once";
+}
+
+TEST_F(Headless, TwoRenderersOnOneObjectBothSeeItMove) {
+  GameObject* twice = AddMeshObject("twice", UpSquare(3, 3, 2));
+  twice->AddComponent<MeshRenderer>()->material().color = {1, 0, 0, 1};
+  Frames(3);
+  EXPECT_EQ(render().stats().looseRenderers, 0u);
+  twice->transform().SetPosition({1, 0, 0});
+  Frames(1);
+  EXPECT_EQ(render().stats().looseRenderers, 2u);
+  // Once the first renderer goes, the second still sees every move.
+  Frames(static_cast<int>(SceneBatcher::kSettleFrames));
+  DestroyImmediate(twice->GetComponent<MeshRenderer>());
+  Frames(1);
+  twice->transform().SetPosition({2, 0, 0});
+  Frames(1);
+  EXPECT_EQ(render().stats().looseRenderers, 1u);
 }
 
 TEST_F(Headless, AMovingObjectNeverTriggersRebuilds) {

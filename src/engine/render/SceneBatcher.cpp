@@ -63,9 +63,11 @@ bool IsIdentity(const Matrix4& m) { return m == Matrix4(1.0f); }
 SceneBatcher::SceneBatcher(World& world) : world_(world) {}
 
 SceneBatcher::~SceneBatcher() {
-  for (Record& r : records_) {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    Record& r = records_[i];
     if (r.renderer) r.renderer->owner_ = nullptr;
     if (r.filterWatched && r.filter) r.filter->watcher_ = nullptr;
+    if (r.transform && r.transform->watchTag() == static_cast<int>(i)) r.transform->SetWatchTag(-1);
   }
 }
 
@@ -113,19 +115,29 @@ void SceneBatcher::Sync() {
   // Most frames edit no mesh at all; then no mesh needs to be looked at.
   const bool meshesChanged = Mesh::latestVersion() != lastMeshVersion_;
   lastMeshVersion_ = Mesh::latestVersion();
+  // Transforms say when they move: only those records look at theirs.
+  for (Transform* t : Transform::TakeMoved(world_)) {
+    const int tag = t->watchTag();
+    if (tag >= 0 && static_cast<std::size_t>(tag) < watches_.size() &&
+        watches_[static_cast<std::size_t>(tag)].transform == t) {
+      watches_[static_cast<std::size_t>(tag)].moved = true;
+    }
+  }
   const std::size_t count = watches_.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kPrefetchAhead < count) {
       const Watch& ahead = watches_[i + kPrefetchAhead];
       if (ahead.renderer) {
         PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
-        PrefetchObject(ahead.transform, sizeof(Transform));
+        if (ahead.moved || ahead.sharedTransform) PrefetchObject(ahead.transform, sizeof(Transform));
         if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
         if (meshesChanged && ahead.mesh) PrefetchObject(ahead.mesh, sizeof(Mesh));
       }
     }
-    if (!watches_[i].renderer || Unchanged(i, activationChanged, meshesChanged)) continue;
-    Update(static_cast<int>(i), activationChanged);
+    if (!watches_[i].renderer) continue;
+    const bool unchanged = Unchanged(i, activationChanged, meshesChanged);
+    watches_[i].moved = false;
+    if (!unchanged) Update(static_cast<int>(i), activationChanged);
   }
   // Renderers that have kept still long enough join their chunk's batch again.
   for (std::size_t i = 0; i < loose_.size();) {
@@ -162,7 +174,7 @@ bool SceneBatcher::Unchanged(std::size_t index, bool activationChanged, bool mes
   const Mesh* mesh = w.filter->mesh.get();
   // The record holds on to its mesh and texture, so their addresses cannot be reused.
   if (mesh != w.mesh || (meshesChanged && mesh && mesh->version() != w.meshVersion)) return false;
-  if (w.transform->version() != w.transformVersion) return false;
+  if ((w.moved || w.sharedTransform) && w.transform->version() != w.transformVersion) return false;
   const MeshRenderer& r = *w.renderer;
   const Material& m = r.material_;
   if (m.shader() != w.shader || m.mainTexture.get() != w.texture || m.color != w.color) return false;
@@ -186,6 +198,7 @@ void SceneBatcher::Refresh(int index) {
   w.active = rec.active;
   w.placedOnce = rec.placedOnce;
   w.filterWatched = rec.filterWatched;
+  w.moved = false;
 }
 
 void SceneBatcher::Adopt(MeshRenderer& renderer) {
@@ -205,6 +218,13 @@ void SceneBatcher::Adopt(MeshRenderer& renderer) {
   rec.active = renderer.gameObject().activeInHierarchy();
   renderer.owner_ = this;
   renderer.record_ = index;
+  // From now on its moves are listed; a second renderer on the object checks every frame.
+  Watch& w = watches_[static_cast<std::size_t>(index)];
+  w = Watch{};
+  const int tag = rec.transform->watchTag();
+  w.sharedTransform = tag >= 0 && tag != index && static_cast<std::size_t>(tag) < watches_.size() &&
+                      watches_[static_cast<std::size_t>(tag)].transform == rec.transform;
+  if (!w.sharedTransform) rec.transform->SetWatchTag(index);
   Update(index, true);
 }
 
@@ -340,6 +360,7 @@ void SceneBatcher::Forget(MeshRenderer& renderer) {
   Unplace(index);
   Record& rec = records_[static_cast<std::size_t>(index)];
   if (rec.filterWatched && rec.filter) rec.filter->watcher_ = nullptr;
+  if (rec.transform && rec.transform->watchTag() == index) rec.transform->SetWatchTag(-1);
   records_[static_cast<std::size_t>(index)] = Record{};
   watches_[static_cast<std::size_t>(index)] = Watch{};
   freeRecords_.push_back(index);

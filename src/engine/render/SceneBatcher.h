@@ -106,6 +106,8 @@ class SceneBatcher {
     bool active = false;
     bool placedOnce = false;
     bool filterWatched = false;
+    bool moved = false;             // its transform was listed as moved this frame
+    bool sharedTransform = false;  // another record watches the transform: checked every frame
   };
   struct Group {
     MaterialState material;

@@ -9,13 +9,49 @@
 namespace engine {
 namespace {
 std::uint64_t next_version = 2;
+
+// Watched transforms that moved since their watcher last took them (main thread only).
+std::vector<Transform*>& MovedList() {
+  static std::vector<Transform*> moved;
+  return moved;
 }
+}  // namespace
 
 std::uint64_t Transform::latestVersion() { return next_version - 1; }
+
+Transform::~Transform() {
+  if (movedSlot_ < 0) return;
+  auto& moved = MovedList();
+  Transform* last = moved.back();
+  moved[static_cast<std::size_t>(movedSlot_)] = last;
+  last->movedSlot_ = movedSlot_;
+  moved.pop_back();
+}
+
+std::vector<Transform*> Transform::TakeMoved(const World& world) {
+  auto& moved = MovedList();
+  std::vector<Transform*> taken;
+  std::size_t kept = 0;
+  for (Transform* t : moved) {
+    if (&t->gameObject().world() == &world) {
+      t->movedSlot_ = -1;
+      taken.push_back(t);
+    } else {
+      t->movedSlot_ = static_cast<int>(kept);
+      moved[kept++] = t;
+    }
+  }
+  moved.resize(kept);
+  return taken;
+}
 
 void Transform::Invalidate() {
   worldValid_ = false;
   version_ = next_version++;
+  if (watchTag_ >= 0 && movedSlot_ < 0) {
+    movedSlot_ = static_cast<int>(MovedList().size());
+    MovedList().push_back(this);
+  }
   for (Transform* child : children_) child->Invalidate();
 }
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 class GameObject;
+class World;
 
 enum class Space { Self, World };
 
@@ -17,6 +18,7 @@ enum class Space { Self, World };
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -78,6 +80,13 @@ class Transform {
   // The newest version any transform has taken: unchanged means no transform moved.
   static std::uint64_t latestVersion();
 
+  // For a watcher of thousands of mostly still objects (the renderer): a transform with a
+  // watch tag (>= 0, the watcher's own number for it) is listed once whenever it moves, until
+  // the watcher takes the list of its world, so only those need a look.
+  void SetWatchTag(int tag) { watchTag_ = tag; }
+  int watchTag() const { return watchTag_; }
+  static std::vector<Transform*> TakeMoved(const World& world);
+
  private:
   friend class GameObject;
   friend class World;
@@ -93,6 +102,8 @@ class Transform {
   mutable Matrix4 world_{1.0f};
   mutable bool worldValid_ = false;
   std::uint64_t version_ = 1;
+  int watchTag_ = -1;
+  int movedSlot_ = -1;  // place in the list of moved watched transforms
 };
 
 }  // namespace engine

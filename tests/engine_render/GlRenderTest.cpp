@@ -216,6 +216,39 @@ TEST_F(GlScene, TheSkyIsTheHorizonBelowItAndAGradientAbove) {
   EXPECT_GT(above, 20);
 }
 
+// Past 65,536 vertices a mesh needs 32-bit indices: its last triangles must still show, in a
+// chunk's batch and drawn alone.
+TEST_F(GlScene, MeshesOfManyVerticesDrawTheirLastTriangles) {
+  std::vector<Vector3> vertices;
+  std::vector<std::int32_t> triangles;
+  auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+    const auto base = static_cast<std::int32_t>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c, d});
+    triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  for (int i = 0; i < 16400; ++i) {  // small squares far off to the side, out of view
+    const float x = 100 + 0.001f * static_cast<float>(i);
+    quad({x, 0, 0}, {x, 0, 0.5f}, {x + 0.5f, 0, 0.5f}, {x + 0.5f, 0, 0});
+  }
+  quad({-1, 0, 2}, {-1, 2, 2}, {1, 2, 2}, {1, 0, 2});  // the wall the camera sees, last
+  ASSERT_GT(vertices.size(), 65536u);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(triangles));
+  mesh->RecalculateNormals();
+  GameObject* big = AddMeshObject("big", mesh, Texture::Solid({0.1f, 1, 0.1f, 1}));
+  const auto batched = Shoot();
+  big->transform().SetPosition({0.1f, 0, 0});  // moving now: drawn on its own
+  const auto alone = Shoot();
+  ASSERT_TRUE(batched && alone);
+  EXPECT_EQ(render_->stats().looseRenderers, 1u);
+  for (const auto* picture : {batched.get(), alone.get()}) {
+    const Colour wall = MeanAt(*picture, {-0.5f, 1, 2});
+    EXPECT_GT(wall.g, wall.r * 2) << "the green wall, not the sky";
+    EXPECT_GT(wall.g, wall.b * 2);
+  }
+}
+
 TEST_F(GlScene, FogFadesFarGeometryIntoTheHorizon) {
   AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
   const auto clear = Shoot();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -20,6 +21,8 @@ constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
 struct GpuGeometry {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the vertices allow: half the index reads
+  std::size_t indexSize = sizeof(std::uint32_t);
   std::uint64_t version = 0;
   std::uint64_t lastUsed = 0;
 };
@@ -174,8 +177,18 @@ struct GlBackend::State {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, Offset(pBytes + nBytes));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::int32_t)), indices,
-                 GL_STATIC_DRAW);
+    if (n <= std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
+      std::vector<std::uint16_t> small(indices, indices + indexCount);  // every index is below n
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::uint16_t)), small.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_SHORT;
+      g.indexSize = sizeof(std::uint16_t);
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::int32_t)), indices,
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_INT;
+      g.indexSize = sizeof(std::uint32_t);
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(indexCount);
   }
@@ -424,7 +437,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       }
       glBindVertexArray(g->vao);
       if (!item.batch) {
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, g->count, g->indexType, nullptr);
         return;
       }
       // The facing ranges lie one after another: draw each run of wanted ones at once.
@@ -441,8 +454,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
         std::int32_t end = start;
         for (; f < kCount && wanted(f); ++f) end = item.batch->ranges[f].firstIndex + item.batch->ranges[f].indexCount;
         if (end > start) {
-          glDrawElements(GL_TRIANGLES, end - start, GL_UNSIGNED_INT,
-                         Offset(static_cast<std::size_t>(start) * sizeof(std::int32_t)));
+          glDrawElements(GL_TRIANGLES, end - start, g->indexType, Offset(static_cast<std::size_t>(start) * g->indexSize));
         }
       }
     };

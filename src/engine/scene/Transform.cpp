@@ -10,10 +10,11 @@ namespace engine {
 namespace {
 std::uint64_t next_version = 2;
 
-// Watched transforms that moved since their watcher last took them (main thread only).
+// Watched transforms that moved since their watcher last took them (main thread only). Never
+// freed, so that a transform outliving the program's statics can still take itself off.
 std::vector<Transform*>& MovedList() {
-  static std::vector<Transform*> moved;
-  return moved;
+  static auto* moved = new std::vector<Transform*>();
+  return *moved;
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,20 @@ namespace {
 constexpr int kDefaultHeadlessFrames = 600;
 constexpr int kDefaultScreenshotFrames = 60;
 
+// The window the configuration asks for: window.width, window.height (pixels, kept within
+// what a screen can show), window.fullscreen and window.vsync.
+engine::WindowOptions WindowFromConfig() {
+  constexpr std::int64_t kSmallest = 320;
+  constexpr std::int64_t kLargest = 16384;
+  const engine::Config& config = engine::Config::Global();
+  engine::WindowOptions window;
+  window.width = static_cast<int>(std::clamp(config.GetInt("window.width", window.width), kSmallest, kLargest));
+  window.height = static_cast<int>(std::clamp(config.GetInt("window.height", window.height), kSmallest, kLargest));
+  window.fullscreen = config.GetBool("window.fullscreen", window.fullscreen);
+  window.vsync = config.GetBool("window.vsync", window.vsync);
+  return window;
+}
+
 // True when SDL chose its offscreen driver by itself (nobody set SDL_VIDEODRIVER).
 bool DrawsOffscreenUnasked() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -49,7 +65,7 @@ int Run(const orbwander::app::AppOptions& options) {
     return 2;
   }
   if (!options.headless && !soak) {
-    engine::WindowOptions windowOptions;
+    engine::WindowOptions windowOptions = WindowFromConfig();
     windowOptions.hidden = !options.screenshot.empty();
     window = engine::Window::Open(windowOptions);
     if (!window) {

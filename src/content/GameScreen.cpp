@@ -42,6 +42,7 @@ constexpr float kToggleSide = 44;
 constexpr float kToggleStep = 50;
 constexpr Vector2 kBarSize{280, 22};
 constexpr float kEditButton = 58;
+constexpr float kEditorRayDistance = 1000.0f;  // the editor picks tiles as far as the camera sees
 constexpr Vector2 kDialogButton{200, 40};
 constexpr float kDialogButtonStep = 48;
 constexpr int kTitleSize = 28;
@@ -57,11 +58,12 @@ constexpr Vector2 kMarkerSize{56, 56};
 constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
 constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
 
-// A centred panel with a title and a column of buttons below it, hidden until asked for.
+// A centred panel with a title and a column of buttons below it (the controller hides it
+// at the start and shows it when asked).
 struct DialogButton {
   const char* name;
   const char* caption;
-  void (ControlGUIScript::*operation)();
+  ScreenOperation operation;
 };
 
 engine::GameObject* Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
@@ -112,7 +114,7 @@ Hud BuildHud(engine::GameObject& mainUi, const Controller& controller) {
 
 // The editor's buttons, shown by the editor while the game is paused.
 void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) {
-  mainUi.AddComponent<Editor>()->rayDistance = 1000.0f;
+  mainUi.AddComponent<Editor>()->rayDistance = kEditorRayDistance;
   const float height = 3 * kEditButton + 2 * 8 + 30;
   engine::GameObject* panel =
       ui::Panel(Editor::kPanelFallbackName, mainUi, At({1, 0}, {-kMargin, kMargin}, {kEditButton + 16, height}));

@@ -251,6 +251,25 @@ struct GlBackend::State {
     return t.id;
   }
 
+  // Everything the frame draws goes up before its first draw call: an upload in the middle
+  // of the frame made the software renderer wait there for the draws already queued, in
+  // that frame and in later ones.
+  void UploadFrame(const FrameDescription& next) {
+    for (const std::vector<DrawItem>* items : {&next.opaque, &next.transparent}) {
+      for (const DrawItem& item : *items) {
+        if (item.batch) {
+          ForBatch(*item.batch);
+        } else if (item.mesh) {
+          ForMesh(*item.mesh);
+        }
+        ForTexture(item.texture);
+      }
+    }
+    if (next.overlay) {
+      for (const OverlayQuad& q : *next.overlay) ForTexture(q.texture.get());
+    }
+  }
+
   void CollectGarbage() {
     if (frame % 120 != 0) return;
     for (auto it = meshes.begin(); it != meshes.end();) {
@@ -377,6 +396,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
                       (sceneWidth < frame.width || sceneHeight < frame.height) &&
                       s.BindSceneTarget(sceneWidth, sceneHeight);
   if (!scaled && s.sceneFbo) s.FreeSceneTarget();  // back at full size: the memory goes
+  s.UploadFrame(frame);
   if (scaled) {
     glViewport(0, 0, sceneWidth, sceneHeight);
   } else {

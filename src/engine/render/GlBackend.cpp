@@ -17,6 +17,9 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
+// A software renderer bins the draws of a frame and only shades them once flushed; handing
+// it this many triangles at a time lets its threads shade while the rest is still being sent.
+constexpr std::int64_t kTrianglesPerFlush = 2000;
 
 struct GpuGeometry {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -440,6 +443,15 @@ void GlBackend::Draw(const FrameDescription& frame) {
 
     const Texture* boundTexture = nullptr;
     bool anyBound = false;
+    std::int64_t unflushedTriangles = 0;
+    auto drawElements = [&](GLsizei count, GLenum type, std::size_t offset) {
+      glDrawElements(GL_TRIANGLES, count, type, Offset(offset));
+      unflushedTriangles += count / 3;
+      if (unflushedTriangles >= kTrianglesPerFlush) {
+        glFlush();
+        unflushedTriangles = 0;
+      }
+    };
     auto draw = [&](const DrawItem& item) {
       GpuGeometry* g = item.batch ? s.ForBatch(*item.batch) : (item.mesh ? s.ForMesh(*item.mesh) : nullptr);
       if (!g || g->count == 0) return;
@@ -457,7 +469,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       }
       glBindVertexArray(g->vao);
       if (!item.batch) {
-        glDrawElements(GL_TRIANGLES, g->count, g->indexType, nullptr);
+        drawElements(g->count, g->indexType, 0);
         return;
       }
       // The facing ranges lie one after another: draw each run of wanted ones at once.
@@ -474,7 +486,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
         std::int32_t end = start;
         for (; f < kCount && wanted(f); ++f) end = item.batch->ranges[f].firstIndex + item.batch->ranges[f].indexCount;
         if (end > start) {
-          glDrawElements(GL_TRIANGLES, end - start, g->indexType, Offset(static_cast<std::size_t>(start) * g->indexSize));
+          drawElements(end - start, g->indexType, static_cast<std::size_t>(start) * g->indexSize);
         }
       }
     };

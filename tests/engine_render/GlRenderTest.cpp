@@ -249,6 +249,62 @@ TEST_F(GlScene, MeshesOfManyVerticesDrawTheirLastTriangles) {
   }
 }
 
+// A floor of many small squares facing up, centred on (x, z): n by n of them, two triangles each.
+std::shared_ptr<Mesh> FineUpSquare(float x, float z, float size, int n) {
+  std::vector<Vector3> vertices;
+  std::vector<std::int32_t> triangles;
+  const float step = size / static_cast<float>(n), x0 = x - size / 2, z0 = z - size / 2;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const float a = x0 + step * static_cast<float>(i), b = z0 + step * static_cast<float>(j);
+      const auto base = static_cast<std::int32_t>(vertices.size());
+      vertices.insert(vertices.end(), {{a, 0, b}, {a, 0, b + step}, {a + step, 0, b + step}, {a + step, 0, b}});
+      triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(triangles));
+  mesh->RecalculateNormals();
+  return mesh;
+}
+
+// The renderer hands a big frame over in parts while it is still sending it: every part must
+// show, batched and drawn alone, and a see-through draw after them must blend over them.
+TEST_F(GlScene, AFrameOfManyTrianglesShowsEveryDrawAndBlendsOverThem) {
+  const auto red = Texture::Solid({1, 0, 0, 1}), blue = Texture::Solid({0, 0, 1, 1});
+  std::vector<GameObject*> tiles;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {  // 1,800 triangles each
+      tiles.push_back(AddMeshObject("tile", FineUpSquare(2.0f * static_cast<float>(i - 1), 2.0f * static_cast<float>(j - 1), 2, 30),
+                                    (i + j) % 2 ? blue : red));
+    }
+  }
+  GameObject* ghost = AddMeshObject("ghost", Quad({1.2f, 0.05f, -2.8f}, {1.2f, 0.45f, -2.8f}, {1.8f, 0.45f, -2.8f}, {1.8f, 0.05f, -2.8f}),
+                                    Texture::Solid({0, 1, 0, 1}), Shader::kGhost);
+  ghost->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 0.5f};
+  const auto batched = Shoot();
+  for (GameObject* tile : tiles) tile->transform().SetPosition({0, 0.001f, 0});  // moving now: drawn alone
+  const auto alone = Shoot();
+  ASSERT_TRUE(batched && alone);
+  EXPECT_GE(render_->stats().trianglesDrawn, 9u * 1800u);
+  for (const auto* picture : {batched.get(), alone.get()}) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        // Off the centre, clear of the ghost low in front of the near right tile.
+        const Colour c = MeanAt(*picture, {2.0f * static_cast<float>(i - 1) + 0.5f, 0, 2.0f * static_cast<float>(j - 1) + 0.5f}, 1);
+        const bool isBlue = (i + j) % 2 != 0;
+        EXPECT_GT(isBlue ? c.b : c.r, 150) << "tile " << i << "," << j;
+        EXPECT_LT(isBlue ? c.r : c.b, 20) << "tile " << i << "," << j;
+      }
+    }
+    const Colour mixed = MeanAt(*picture, {1.5f, 0.25f, -2.8f}, 1);
+    EXPECT_GT(mixed.g, 30) << "the green ghost over the floor";
+    EXPECT_GT(mixed.r, 60) << "the red floor through the ghost";
+    EXPECT_LT(mixed.r, 200) << "the floor half covered";
+  }
+}
+
 TEST_F(GlScene, FogFadesFarGeometryIntoTheHorizon) {
   AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
   const auto clear = Shoot();

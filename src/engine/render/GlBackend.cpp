@@ -17,6 +17,9 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
+// A software renderer bins the draws of a frame and only shades them once flushed; handing
+// it this many triangles at a time lets its threads shade while the rest is still being sent.
+constexpr std::int64_t kTrianglesPerFlush = 2000;
 
 struct GpuGeometry {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -251,6 +254,25 @@ struct GlBackend::State {
     return t.id;
   }
 
+  // Everything the frame draws goes up before its first draw call: an upload in the middle
+  // of the frame made the software renderer wait there for the draws already queued, in
+  // that frame and in later ones.
+  void UploadFrame(const FrameDescription& next) {
+    for (const std::vector<DrawItem>* items : {&next.opaque, &next.transparent}) {
+      for (const DrawItem& item : *items) {
+        if (item.batch) {
+          ForBatch(*item.batch);
+        } else if (item.mesh) {
+          ForMesh(*item.mesh);
+        }
+        ForTexture(item.texture);
+      }
+    }
+    if (next.overlay) {
+      for (const OverlayQuad& q : *next.overlay) ForTexture(q.texture.get());
+    }
+  }
+
   void CollectGarbage() {
     if (frame % 120 != 0) return;
     for (auto it = meshes.begin(); it != meshes.end();) {
@@ -377,6 +399,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
                       (sceneWidth < frame.width || sceneHeight < frame.height) &&
                       s.BindSceneTarget(sceneWidth, sceneHeight);
   if (!scaled && s.sceneFbo) s.FreeSceneTarget();  // back at full size: the memory goes
+  s.UploadFrame(frame);
   if (scaled) {
     glViewport(0, 0, sceneWidth, sceneHeight);
   } else {
@@ -420,6 +443,15 @@ void GlBackend::Draw(const FrameDescription& frame) {
 
     const Texture* boundTexture = nullptr;
     bool anyBound = false;
+    std::int64_t unflushedTriangles = 0;
+    auto drawElements = [&](GLsizei count, GLenum type, std::size_t offset) {
+      glDrawElements(GL_TRIANGLES, count, type, Offset(offset));
+      unflushedTriangles += count / 3;
+      if (unflushedTriangles >= kTrianglesPerFlush) {
+        glFlush();
+        unflushedTriangles = 0;
+      }
+    };
     auto draw = [&](const DrawItem& item) {
       GpuGeometry* g = item.batch ? s.ForBatch(*item.batch) : (item.mesh ? s.ForMesh(*item.mesh) : nullptr);
       if (!g || g->count == 0) return;
@@ -437,7 +469,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       }
       glBindVertexArray(g->vao);
       if (!item.batch) {
-        glDrawElements(GL_TRIANGLES, g->count, g->indexType, nullptr);
+        drawElements(g->count, g->indexType, 0);
         return;
       }
       // The facing ranges lie one after another: draw each run of wanted ones at once.
@@ -454,7 +486,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
         std::int32_t end = start;
         for (; f < kCount && wanted(f); ++f) end = item.batch->ranges[f].firstIndex + item.batch->ranges[f].indexCount;
         if (end > start) {
-          glDrawElements(GL_TRIANGLES, end - start, g->indexType, Offset(static_cast<std::size_t>(start) * g->indexSize));
+          drawElements(end - start, g->indexType, static_cast<std::size_t>(start) * g->indexSize);
         }
       }
     };

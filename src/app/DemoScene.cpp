@@ -83,7 +83,7 @@ std::shared_ptr<engine::Mesh> Sphere(float radius, int rings, int segments) {
 engine::GameObject* Drawn(const char* name, std::shared_ptr<engine::Mesh> mesh, engine::Vector4 color,
                           engine::GameObject* parent = nullptr) {
   engine::GameObject* o = engine::GameObject::Create(name, parent);
-  o->AddComponent<engine::MeshFilter>()->mesh = std::move(mesh);
+  o->AddComponent<engine::MeshFilter>()->SetMesh(std::move(mesh));
   auto* renderer = o->AddComponent<engine::MeshRenderer>();
   renderer->material().SetShader("Mobile/DiffuseX");
   renderer->material().SetColor("_Color", color);

@@ -96,7 +96,7 @@ void MapManager::CreateOrUpdateSide(TileKey p, std::string_view side, bool test)
     if (object.name() != side || Doomed(object)) return;
     std::shared_ptr<engine::Mesh> kept;
     if (auto* filter = object.GetComponent<engine::MeshFilter>()) {
-      kept = filter->mesh;
+      kept = filter->mesh();
       object.RemoveComponent(filter);
     }
     if (auto* renderer = object.GetComponent<engine::MeshRenderer>()) object.RemoveComponent(renderer);

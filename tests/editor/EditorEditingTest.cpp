@@ -36,7 +36,7 @@ std::string Click() { return "f1 mouse move {x} {y}\nf1 mouse click 0\n"; }
 class EditorEditingTest : public EditorPlayTest {
  protected:
   std::uint64_t UpVersion(TileKey key) const {
-    return Side(key, "UP").gameObject().GetComponent<engine::MeshFilter>()->mesh->version();
+    return Side(key, "UP").gameObject().GetComponent<engine::MeshFilter>()->mesh()->version();
   }
   std::map<std::pair<std::int64_t, std::int64_t>, std::uint64_t> Versions() const {
     std::map<std::pair<std::int64_t, std::int64_t>, std::uint64_t> versions;

@@ -114,15 +114,27 @@ GameObject* SideOf(int x, int z, const char* name) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, OneChange,
     ::testing::Values(
-        ChangeCase{"mesh edited", [] { SideOf(3, 3, "UP")->GetComponent<MeshFilter>()->mesh->RecalculateNormals(); }, 1},
+        ChangeCase{"mesh edited", [] { SideOf(3, 3, "UP")->GetComponent<MeshFilter>()->mesh()->RecalculateNormals(); }, 1},
         ChangeCase{"tile hidden", [] { GameObject::Find("3,3")->SetActive(false); }, 1},
         ChangeCase{"renderer disabled", [] { SideOf(12, 3, "UP")->GetComponent<MeshRenderer>()->enabled = false; }, 1},
+        ChangeCase{"renderer switched off and on", [] {
+                     auto* r = SideOf(12, 3, "UP")->GetComponent<MeshRenderer>();
+                     r->enabled = false;
+                     r->enabled = true;
+                   }, 0},
+        ChangeCase{"mesh object replaced", [] {
+                     auto* filter = SideOf(4, 12, "UP")->GetComponent<MeshFilter>();
+                     filter->SetMesh(UpSquare(4, 12, 2));
+                   }, 1},
+        ChangeCase{"texture swapped", [] {
+                     SideOf(15, 15, "UP")->GetComponent<MeshRenderer>()->material().mainTexture = Texture::Solid({1, 0, 0, 1});
+                   }, 1},
         ChangeCase{"tile destroyed now", [] { DestroyImmediate(GameObject::Find("17,17")); }, 1},
         ChangeCase{"colour changed", [] { SideOf(9, 9, "NORTH")->GetComponent<MeshRenderer>()->material().color = {1, 0, 0, 1}; }, 1},
         ChangeCase{"side rebuilt in place",
                    [] {
                      GameObject* up = SideOf(1, 1, "UP");
-                     auto mesh = up->GetComponent<MeshFilter>()->mesh;
+                     auto mesh = up->GetComponent<MeshFilter>()->mesh();
                      up->RemoveComponent(up->GetComponent<MeshFilter>());
                      up->RemoveComponent(up->GetComponent<MeshRenderer>());
                      up->AddComponent<MeshFilter>(mesh);
@@ -146,7 +158,7 @@ TEST_F(Headless, EveryMeshEditIsSeenAlsoAfterFramesWithoutEdits) {
   for (auto [x, z] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}}) {
     Frames(2);
     EXPECT_EQ(render().stats().chunksRebuilt, 0u);
-    SideOf(x, z, "UP")->GetComponent<MeshFilter>()->mesh->RecalculateNormals();
+    SideOf(x, z, "UP")->GetComponent<MeshFilter>()->mesh()->RecalculateNormals();
     Frames(1);
     EXPECT_EQ(render().stats().chunksRebuilt, 1u) << x << "," << z;
     EXPECT_EQ(render().stats().looseRenderers, 1u) << "an edited side waits apart until it settles";
@@ -184,6 +196,38 @@ TEST_F(Headless, TwoRenderersOnOneObjectBothSeeItMove) {
   twice->transform().SetPosition({2, 0, 0});
   Frames(1);
   EXPECT_EQ(render().stats().looseRenderers, 1u);
+}
+
+TEST_F(Headless, ChangesMadeAfterQuietFramesAreAllSeen) {
+  // Only renderers that say they changed are looked at; each way of changing one must say so,
+  // also a second renderer that shares another's filter.
+  GameObject* twice = AddMeshObject("twice", UpSquare(3, 3, 2));
+  twice->AddComponent<MeshRenderer>();
+  auto* side = SideOf(5, 5, "UP")->GetComponent<MeshRenderer>();
+  Frames(3);
+  const std::size_t triangles = render().stats().trianglesDrawn;
+
+  side->enabled = false;
+  Frames(2);
+  EXPECT_EQ(render().stats().trianglesDrawn, triangles - 2) << "a switched-off side is not drawn";
+  side->enabled = true;
+  Frames(2);
+  EXPECT_EQ(render().stats().trianglesDrawn, triangles) << "and comes back";
+
+  // Four triangles instead of two: both renderers of the object draw the new mesh.
+  auto bigger = UpSquare(3, 3, 2);
+  std::vector<std::int32_t> doubled = bigger->triangles();
+  doubled.insert(doubled.end(), bigger->triangles().begin(), bigger->triangles().end());
+  bigger->SetTriangles(std::move(doubled));
+  Frames(2);
+  twice->GetComponent<MeshFilter>()->SetMesh(bigger);
+  Frames(2);
+  EXPECT_EQ(render().stats().trianglesDrawn, triangles + 4);
+
+  Frames(2);
+  twice->GetComponent<MeshFilter>()->SetMesh(nullptr);
+  Frames(1);
+  EXPECT_EQ(render().stats().trianglesDrawn, triangles - 4) << "no mesh, nothing drawn by either";
 }
 
 TEST_F(Headless, AMovingObjectNeverTriggersRebuilds) {
@@ -304,7 +348,7 @@ TEST(Batcher, IncompleteRenderersDrawNothingAndRecover) {
   EXPECT_EQ(render.stats().drawItems, 0u);
 
   lonely->AddComponent<MeshFilter>(UpSquare(0, 0));
-  none->GetComponent<MeshFilter>()->mesh = UpSquare(0, 0);
+  none->GetComponent<MeshFilter>()->SetMesh(UpSquare(0, 0));
   world.RunFrame(kFrame);
   EXPECT_EQ(render.stats().drawItems, 1u) << "both join one batch";
 

@@ -160,8 +160,8 @@ TEST_F(GlScene, TexturesAreTheRightWayUpAndBackFacesAreCulled) {
   EXPECT_GT(culled.b, culled.r) << "sky behind a back face, not yellow";
 
   // Turned round, the same quad is drawn.
-  away->GetComponent<MeshFilter>()->mesh->SetTriangles({0, 2, 1, 0, 3, 2});
-  away->GetComponent<MeshFilter>()->mesh->RecalculateNormals();
+  away->GetComponent<MeshFilter>()->mesh()->SetTriangles({0, 2, 1, 0, 3, 2});
+  away->GetComponent<MeshFilter>()->mesh()->RecalculateNormals();
   const auto again = Shoot();
   ASSERT_TRUE(again);
   const Colour front = MeanAt(*again, {2.5f, 1, 2});

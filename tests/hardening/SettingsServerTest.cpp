@@ -75,6 +75,20 @@ class SettingsServerTest : public test::OnlineTest {
     return run;
   }
 
+  // The process's handle count once the server holds no connection and the count has held
+  // still: taken right after a status is logged it could still hold that transfer's socket.
+  static int SettledHandles(const HostileHttpServer& server) {
+    int last = -1;
+    for (int i = 0; i < 300; ++i) {
+      const int now = OpenFileHandles();
+      if (server.openConnections() == 0 && now == last) return now;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the first transfer's handles never settled";
+    return last;
+  }
+
   // Waits for the handles of ended transfers to close on both sides.
   static bool HandlesBackTo(int count, const HostileHttpServer& server) {
     for (int i = 0; i < 300; ++i) {
@@ -150,8 +164,7 @@ TEST_F(SettingsServerTest, ABurstOfSavesSendsOneRequestEachAndLeaksNoHandle) {
   Settings s;
   s.Save();  // the first transfer sets the library up once
   ASSERT_TRUE(FramesUntilStatuses(log, 1).done);
-  const int handles = OpenFileHandles();
-  ASSERT_TRUE(HandlesBackTo(handles, server));
+  const int handles = SettledHandles(server);
 
   for (int i = 1; i <= kSaves; ++i) {
     s.maxlevel = i;
@@ -182,8 +195,7 @@ TEST_F(SettingsServerTest, AHangingServerHoldsNoMoreRequestsThanTheTimeOutAllows
   Settings s;
   s.Save();
   ASSERT_TRUE(FramesUntilStatuses(log, 1).done);
-  const int handles = OpenFileHandles();
-  ASSERT_TRUE(HandlesBackTo(handles, server));
+  const int handles = SettledHandles(server);
 
   for (int i = 0; i < kBurst; ++i) s.Save();
   const auto start = Clock::now();

@@ -79,8 +79,8 @@ TEST_F(MapViewTest, EachSideOfADrawnTileIsAnObjectWithItsMeshTextureShaderAndCol
     auto* renderer = side->GetComponent<MeshRenderer>();
     ASSERT_NE(filter, nullptr);
     ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(filter->mesh, nullptr);
-    const engine::Mesh& mesh = *filter->mesh;
+    ASSERT_NE(filter->mesh(), nullptr);
+    const engine::Mesh& mesh = *filter->mesh();
     ASSERT_EQ(mesh.vertices().size(), 4u);
     EXPECT_EQ(mesh.triangles().size(), 6u);
     EXPECT_EQ(mesh.uv().size(), 4u);
@@ -95,7 +95,7 @@ TEST_F(MapViewTest, EachSideOfADrawnTileIsAnObjectWithItsMeshTextureShaderAndCol
     auto* collider = side->GetComponent<MeshCollider>();
     EXPECT_EQ(collider != nullptr, c.collider);
     if (collider) {
-      EXPECT_EQ(collider->mesh(), filter->mesh) << "drawing and collision share the mesh";
+      EXPECT_EQ(collider->mesh(), filter->mesh()) << "drawing and collision share the mesh";
     }
   }
   // One cached texture per name, shared by every side that shows it.
@@ -120,7 +120,7 @@ TEST_F(MapViewTest, ABentTopHasFiveVerticesAndAMissingTextureDrawsWithNone) {
   GameObject* root = manager->gameobject.get();
   GameObject* bent = Child(*Child(*root, "2,2"), "UP");
   ASSERT_NE(bent, nullptr);
-  const engine::Mesh& mesh = *bent->GetComponent<MeshFilter>()->mesh;
+  const engine::Mesh& mesh = *bent->GetComponent<MeshFilter>()->mesh();
   ASSERT_EQ(mesh.vertices().size(), 5u);
   EXPECT_EQ(mesh.triangles().size(), 15u);
   EXPECT_EQ(mesh.vertices()[0], Vector3(2, 1.5f, 2)) << "the centre first";
@@ -139,7 +139,7 @@ TEST_F(MapViewTest, RebuildingASideKeepsItsObjectAndMeshButGivesItNewComponents)
   GameObject* tile = Child(*manager->gameobject.get(), "1,1");
   GameObject* up = Child(*tile, "UP");
   ASSERT_NE(up, nullptr);
-  const std::shared_ptr<engine::Mesh> mesh = up->GetComponent<MeshFilter>()->mesh;
+  const std::shared_ptr<engine::Mesh> mesh = up->GetComponent<MeshFilter>()->mesh();
   up->GetComponent<MeshRenderer>()->material().color = engine::Vector4(1, 0, 0, 0.5f);  // a highlight
 
   manager->getMap()->map.At(TileKey{1, 1}).c = 3.0f;  // not planar any more
@@ -150,7 +150,7 @@ TEST_F(MapViewTest, RebuildingASideKeepsItsObjectAndMeshButGivesItNewComponents)
   EXPECT_EQ(up->GetComponents<MeshFilter>().size(), 1u);
   EXPECT_EQ(up->GetComponents<MeshRenderer>().size(), 1u);
   EXPECT_EQ(up->GetComponents<MeshCollider>().size(), 1u);
-  EXPECT_EQ(up->GetComponent<MeshFilter>()->mesh, mesh) << "the mesh object is reused";
+  EXPECT_EQ(up->GetComponent<MeshFilter>()->mesh(), mesh) << "the mesh object is reused";
   EXPECT_EQ(mesh->vertices().size(), 5u) << "and rebuilt from the new heights";
   EXPECT_EQ(up->GetComponent<MeshCollider>()->mesh(), mesh);
   EXPECT_EQ(up->GetComponent<MeshRenderer>()->material().color, engine::Vector4(1, 1, 1, 1))

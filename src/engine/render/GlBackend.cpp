@@ -20,6 +20,7 @@ constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
 // A software renderer bins the draws of a frame and only shades them once flushed; handing
 // it this many triangles at a time lets its threads shade while the rest is still being sent.
 constexpr std::int64_t kTrianglesPerFlush = 2000;
+constexpr std::int64_t kTrianglesBeforeFirstFlush = 500;
 
 struct GpuGeometry {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -443,7 +444,8 @@ void GlBackend::Draw(const FrameDescription& frame) {
 
     const Texture* boundTexture = nullptr;
     bool anyBound = false;
-    std::int64_t unflushedTriangles = 0;
+    // The first flush comes early: until then the software renderer's threads have nothing to do.
+    std::int64_t unflushedTriangles = kTrianglesPerFlush - kTrianglesBeforeFirstFlush;
     auto drawElements = [&](GLsizei count, GLenum type, std::size_t offset) {
       glDrawElements(GL_TRIANGLES, count, type, Offset(offset));
       unflushedTriangles += count / 3;

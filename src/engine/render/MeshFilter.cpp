@@ -4,6 +4,12 @@
 
 namespace engine {
 
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> m) {
+  if (m == mesh_) return;
+  mesh_ = std::move(m);
+  if (watcher_) watcher_->Suspect(watcherRecord_);
+}
+
 MeshFilter::~MeshFilter() {
   if (watcher_) watcher_->FilterGone(*this);
 }

@@ -13,15 +13,18 @@ class SceneBatcher;
 class MeshFilter final : public Component {
  public:
   MeshFilter() = default;
-  explicit MeshFilter(std::shared_ptr<Mesh> m) : mesh(std::move(m)) {}
+  explicit MeshFilter(std::shared_ptr<Mesh> m) : mesh_(std::move(m)) {}
   ~MeshFilter() override;
   MeshFilter(const MeshFilter&) = delete;
   MeshFilter& operator=(const MeshFilter&) = delete;
 
-  std::shared_ptr<Mesh> mesh;
+  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  // A new mesh object (edits to the mesh itself are seen through its version).
+  void SetMesh(std::shared_ptr<Mesh> m);
 
  private:
   friend class SceneBatcher;
+  std::shared_ptr<Mesh> mesh_;
   SceneBatcher* watcher_ = nullptr;  // told when this filter goes
   int watcherRecord_ = -1;
 };

@@ -9,6 +9,15 @@ std::vector<MeshRenderer*>& MeshRenderer::Unclaimed() {
   return waiting;
 }
 
+Material& MeshRenderer::material() {
+  if (owner_) owner_->Suspect(record_);
+  return material_;
+}
+
+void MeshRenderer::OnEnabledChanged() {
+  if (owner_) owner_->Suspect(record_);
+}
+
 void MeshRenderer::OnCreate() {
   if (unclaimedIndex_ >= 0 || owner_) return;
   unclaimedIndex_ = static_cast<int>(Unclaimed().size());

@@ -18,11 +18,16 @@ class MeshRenderer final : public Component {
   MeshRenderer(const MeshRenderer&) = delete;
   MeshRenderer& operator=(const MeshRenderer&) = delete;
 
-  Material& material() { return material_; }
+  // Asking for the material to change it marks this renderer to be looked at before the next
+  // frame is drawn: change it through this call in the frame you change it, keep no reference.
+  Material& material();
   const Material& material() const { return material_; }
-  void SetMaterial(const Material& m) { material_ = m; }
+  void SetMaterial(const Material& m) { material() = m; }
 
   void OnCreate() override;
+
+ protected:
+  void OnEnabledChanged() override;
 
  private:
   friend class SceneBatcher;

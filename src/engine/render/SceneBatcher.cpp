@@ -121,23 +121,41 @@ void SceneBatcher::Sync() {
     if (tag >= 0 && static_cast<std::size_t>(tag) < watches_.size() &&
         watches_[static_cast<std::size_t>(tag)].transform == t) {
       watches_[static_cast<std::size_t>(tag)].moved = true;
+      Suspect(tag);
     }
   }
-  const std::size_t count = watches_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kPrefetchAhead < count) {
-      const Watch& ahead = watches_[i + kPrefetchAhead];
-      if (ahead.renderer) {
-        PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
-        if (ahead.moved || ahead.sharedTransform) PrefetchObject(ahead.transform, sizeof(Transform));
-        if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
-        if (meshesChanged && ahead.mesh) PrefetchObject(ahead.mesh, sizeof(Mesh));
-      }
+  // Those that cannot tell of their changes first (a repeat on their list is dropped there).
+  std::vector<int> always;
+  always.swap(alwaysLook_);
+  for (int index : always) {
+    Watch& w = watches_[static_cast<std::size_t>(index)];
+    if (!w.renderer || !w.alwaysLook || w.lookedAt == frame_) {
+      if (w.renderer && !w.alwaysLook) w.alwaysListed = false;
+      continue;
     }
-    if (!watches_[i].renderer) continue;
-    const bool unchanged = Unchanged(i, activationChanged, meshesChanged);
-    watches_[i].moved = false;
-    if (!unchanged) Update(static_cast<int>(i), activationChanged);
+    alwaysLook_.push_back(index);
+    Look(static_cast<std::size_t>(index), activationChanged, meshesChanged);
+  }
+  if (activationChanged || meshesChanged) {
+    // Something every renderer may depend on changed: all of them are looked at.
+    const std::size_t count = watches_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kPrefetchAhead < count) {
+        const Watch& ahead = watches_[i + kPrefetchAhead];
+        if (ahead.renderer) {
+          PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
+          if (ahead.moved || ahead.sharedTransform) PrefetchObject(ahead.transform, sizeof(Transform));
+          if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
+          if (meshesChanged && ahead.mesh) PrefetchObject(ahead.mesh, sizeof(Mesh));
+        }
+      }
+      Look(i, activationChanged, meshesChanged);
+    }
+    suspects_.clear();
+  } else {
+    std::vector<int> suspects;
+    suspects.swap(suspects_);
+    for (int index : suspects) Look(static_cast<std::size_t>(index), activationChanged, meshesChanged);
   }
   // Renderers that have kept still long enough join their chunk's batch again.
   for (std::size_t i = 0; i < loose_.size();) {
@@ -167,11 +185,29 @@ void SceneBatcher::Sync() {
   for (const auto& [key, chunk] : chunks_) stats_.batches += chunk.groups.size();
 }
 
+void SceneBatcher::Suspect(int record) {
+  if (record < 0 || static_cast<std::size_t>(record) >= watches_.size()) return;
+  Watch& w = watches_[static_cast<std::size_t>(record)];
+  if (!w.renderer || w.suspect) return;
+  w.suspect = true;
+  suspects_.push_back(record);
+}
+
+void SceneBatcher::Look(std::size_t index, bool activationChanged, bool meshesChanged) {
+  Watch& w = watches_[index];
+  if (!w.renderer || w.lookedAt == frame_) return;
+  w.lookedAt = frame_;
+  w.suspect = false;
+  const bool unchanged = Unchanged(index, activationChanged, meshesChanged);
+  w.moved = false;
+  if (!unchanged) Update(static_cast<int>(index), activationChanged);
+}
+
 bool SceneBatcher::Unchanged(std::size_t index, bool activationChanged, bool meshesChanged) const {
   const Watch& w = watches_[index];
   if (!w.placedOnce || !w.filter) return false;
   if (!w.filterWatched && !records_[index].filterRef) return false;
-  const Mesh* mesh = w.filter->mesh.get();
+  const Mesh* mesh = w.filter->mesh_.get();
   // The record holds on to its mesh and texture, so their addresses cannot be reused.
   if (mesh != w.mesh || (meshesChanged && mesh && mesh->version() != w.meshVersion)) return false;
   if ((w.moved || w.sharedTransform) && w.transform->version() != w.transformVersion) return false;
@@ -199,6 +235,11 @@ void SceneBatcher::Refresh(int index) {
   w.placedOnce = rec.placedOnce;
   w.filterWatched = rec.filterWatched;
   w.moved = false;
+  w.alwaysLook = !w.filter || !w.filterWatched || w.sharedTransform;
+  if (w.alwaysLook && !w.alwaysListed) {
+    w.alwaysListed = true;
+    alwaysLook_.push_back(index);
+  }
 }
 
 void SceneBatcher::Adopt(MeshRenderer& renderer) {
@@ -268,11 +309,11 @@ void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
   MeshRenderer& r = *rec.renderer;
   GameObject& object = r.gameObject();
   MeshFilter* filter = rec.filter;
-  Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+  Mesh* mesh = filter ? filter->mesh_.get() : nullptr;
   const bool geometryChanged = mesh != rec.mesh.get() || (mesh && mesh->version() != rec.meshVersion);
   const std::uint64_t transformVersion = rec.transform->version();
   const bool moved = transformVersion != rec.transformVersion;
-  const Material& m = r.material();
+  const Material& m = r.material_;
   const bool materialChanged =
       m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color;
   const bool active = activationChanged ? object.activeInHierarchy() : rec.active;
@@ -284,7 +325,7 @@ void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
 
   Unplace(index);
   if (geometryChanged) {
-    rec.mesh = filter ? filter->mesh : nullptr;
+    rec.mesh = filter ? filter->mesh_ : nullptr;
     rec.meshVersion = mesh ? mesh->version() : 0;
     rec.localBounds = mesh ? LocalBounds(*mesh) : Bounds{};
     rec.meshValid = mesh && IndicesValid(*mesh);

@@ -21,7 +21,9 @@ class World;
 // share a material into one batch per chunk. Only chunks whose members changed (mesh,
 // transform, material, enabled, activity) are rebuilt. A renderer that keeps changing after
 // it was placed (the marble, a fading wall) is drawn on its own until it has been still for
-// kSettleFrames frames.
+// kSettleFrames frames. A frame looks only at the renderers that said they may have changed
+// (moved, material asked for, switched, mesh replaced) and at the few that cannot say so; all
+// of them only when an object was (de)activated or a mesh edited.
 class SceneBatcher {
  public:
   static constexpr float kChunkSize = 8.0f;  // in tiles (world units), along x and z
@@ -55,6 +57,9 @@ class SceneBatcher {
 
   const Stats& stats() const { return stats_; }
 
+  // A renderer whose material, enabled switch or mesh object may have changed: looked at in
+  // the next Sync (the others only when something the whole world shares changed).
+  void Suspect(int record);
   // Called by a renderer or a filter that is going away.
   void Forget(MeshRenderer& renderer);
   void FilterGone(MeshFilter& filter);
@@ -90,8 +95,8 @@ class SceneBatcher {
     Bounds bounds;  // world space
     Matrix4 model{1.0f};
   };
-  // What the per-frame change check compares, packed apart from the rest of a record so
-  // that the walk over every renderer reads as little memory as it can.
+  // What the change check compares, packed apart from the rest of a record so that a walk
+  // over every renderer reads as little memory as it can.
   struct Watch {
     MeshRenderer* renderer = nullptr;
     Transform* transform = nullptr;
@@ -108,6 +113,10 @@ class SceneBatcher {
     bool filterWatched = false;
     bool moved = false;             // its transform was listed as moved this frame
     bool sharedTransform = false;  // another record watches the transform: checked every frame
+    bool suspect = false;          // on the list of those to look at in the next Sync
+    bool alwaysLook = false;       // nothing tells of its changes: looked at every Sync
+    bool alwaysListed = false;
+    std::uint64_t lookedAt = 0;    // the Sync that last looked at it
   };
   struct Group {
     MaterialState material;
@@ -122,6 +131,7 @@ class SceneBatcher {
   };
 
   void Adopt(MeshRenderer& renderer);
+  void Look(std::size_t index, bool activationChanged, bool meshesChanged);
   bool Unchanged(std::size_t index, bool activationChanged, bool meshesChanged) const;
   void Refresh(int index);
   void Update(int index, bool activationChanged);  // the record, then its watch
@@ -139,6 +149,8 @@ class SceneBatcher {
   std::vector<Record> records_;
   std::vector<Watch> watches_;  // one per record
   std::vector<int> freeRecords_;
+  std::vector<int> suspects_;
+  std::vector<int> alwaysLook_;
   std::unordered_map<std::int64_t, Chunk> chunks_;
   std::vector<std::int64_t> dirtyChunks_;
   std::vector<int> loose_;

@@ -12,6 +12,23 @@ class GameObject;
 class Transform;
 struct Collision;
 
+class Component;
+
+// A component's on/off switch. It reads and assigns as a bool; a change of value tells the
+// component, so a renderer is looked at again when it is switched instead of every frame.
+class EnabledFlag {
+ public:
+  explicit EnabledFlag(Component& owner) : owner_(&owner) {}
+  EnabledFlag(const EnabledFlag&) = delete;
+  EnabledFlag& operator=(const EnabledFlag&) = delete;
+  EnabledFlag& operator=(bool on);
+  operator bool() const { return on_; }  // NOLINT(google-explicit-constructor): stands in for a bool
+
+ private:
+  Component* owner_;
+  bool on_ = true;
+};
+
 // A piece of behaviour on a scene object. The engine calls the virtual callbacks below at the
 // moments their names say; a class overrides only those it needs, and only those are called.
 class Component : public Object {
@@ -23,7 +40,7 @@ class Component : public Object {
   Transform& transform() const;
 
   // A disabled component gets no per-frame and no physics-step callbacks.
-  bool enabled = true;
+  EnabledFlag enabled{*this};
   bool isActiveAndEnabled() const;
 
   // Once, when the component exists on an active object: at once when added at run time,
@@ -55,7 +72,12 @@ class Component : public Object {
   enum Callback : unsigned { kFrame = 1, kPhysicsStep = 2, kQuit = 4, kFirstFrame = 8 };
   unsigned callbacks() const { return callbacks_; }
 
+ protected:
+  // After `enabled` took a new value.
+  virtual void OnEnabledChanged() {}
+
  private:
+  friend class EnabledFlag;
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
@@ -66,6 +88,14 @@ class Component : public Object {
   int frameSlot_ = -1;
   int physicsSlot_ = -1;
 };
+
+inline EnabledFlag& EnabledFlag::operator=(bool on) {
+  if (on != on_) {
+    on_ = on;
+    owner_->OnEnabledChanged();
+  }
+  return *this;
+}
 
 namespace component_detail {
 template <class T>

@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/time/FrameRateReport.h"
 #include "engine/ui/UiSystem.h"
 
 namespace orbwander::app {
@@ -78,6 +79,7 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
+  engine::FrameRateReport rate;  // told at the end: how this machine keeps up
   for (int frame = 0; frames <= 0 || frame < frames; ++frame) {
     window->PumpEvents([&](const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
@@ -92,11 +94,14 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
     if (window->closeRequested() || world.quitRequested()) break;
     if (!screenshot.empty() && frame + 1 == frames) render.SaveScreenshot(screenshot);
     const Clock::time_point now = Clock::now();
+    const double real = std::chrono::duration<double>(now - last).count();
+    if (frame > 0) rate.Add(real);
     // A screenshot run is repeatable: it steps fixed frames like a headless run.
-    const double seconds = screenshot.empty() ? std::chrono::duration<double>(now - last).count() : 1.0 / 60.0;
+    const double seconds = screenshot.empty() ? real : 1.0 / 60.0;
     last = now;
     world.RunFrame(seconds);
   }
+  if (const std::string line = rate.Line(); !line.empty()) engine::Log::Info(line);
   world.NotifyQuit();
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "TerrainLikeScene.h"
@@ -23,6 +24,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
 
@@ -31,7 +33,7 @@ using namespace engine;
 namespace {
 
 constexpr int kTiles = 50;
-constexpr int kFrames = 300;
+constexpr int kDefaultFrames = 300;
 constexpr int kWarmUpFrames = 10;
 
 double ProcessCpuSeconds() {
@@ -65,7 +67,43 @@ std::shared_ptr<Mesh> Ball() {
   return mesh;
 }
 
-void RunLevel(benchmark::State& state, bool moving) {
+// A tile between the camera and the marble made see-through, as the game's camera does with
+// a tile that hides the marble; the one before it made solid again.
+class SeeThroughTile {
+ public:
+  explicit SeeThroughTile(GameObject* level) : level_(level) {}
+  void Between(const Vector3& camera, const Vector3& marble) {
+    const Vector3 p = marble + (camera - marble) * 0.3f;
+    const std::string name = std::to_string(static_cast<int>(std::round(p.x))) + "," +
+                             std::to_string(static_cast<int>(std::round(p.z)));
+    if (name == current_) return;
+    Fade(current_, false);
+    Fade(name, true);
+    current_ = name;
+  }
+
+ private:
+  void Fade(const std::string& name, bool seeThrough) {
+    Transform* tile = name.empty() ? nullptr : level_->transform().Find(name);
+    if (!tile) return;
+    for (Transform* side : tile->children()) {
+      auto* renderer = side->gameObject().GetComponent<MeshRenderer>();
+      if (!renderer) continue;
+      const bool inner = side->gameObject().name().find("INTERNAL") != std::string::npos;
+      Material& m = renderer->material();
+      m.SetShader(seeThrough ? Shader::kGhost : inner ? Shader::kTransparentVertexLit : Shader::kDiffuse);
+      m.color.a = seeThrough ? 0.4f : 1.0f;
+    }
+  }
+
+  GameObject* level_;
+  std::string current_;
+};
+
+enum class Scenario { Moving, Still, MovingSeeThrough };
+
+void RunLevel(benchmark::State& state, Scenario scenario) {
+  const bool moving = scenario != Scenario::Still;
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions options;
   options.vsync = false;
@@ -85,7 +123,12 @@ void RunLevel(benchmark::State& state, bool moving) {
     RenderSystem& rs = *render;
     if (const char* scale = std::getenv("RENDER_BENCH_SCALE")) rs.quality.renderScale = std::strtof(scale, nullptr);
     world.AddSubsystem(std::move(render));
-    render_bench::BuildTerrainLikeScene(kTiles);
+    GameObject* level = render_bench::BuildTerrainLikeScene(kTiles);
+    // The game's check: the near plane reaching into a column lets the camera see inside.
+    rs.cameraSeesInterior = [](const Camera& camera) {
+      return render_bench::InsideTerrain(camera.transform().position(), camera.NearPlaneReach(), kTiles);
+    };
+    SeeThroughTile seeThrough(level);
     GameObject* marble = GameObject::Create("Player");
     marble->AddComponent<MeshFilter>(Ball());
     marble->AddComponent<MeshRenderer>()->material().color = {0.9f, 0.9f, 1, 1};
@@ -106,13 +149,19 @@ void RunLevel(benchmark::State& state, bool moving) {
       const Vector3 focus = marble->transform().position() + Vector3(0, 1.7f, 0);
       cameraObject->transform().SetPosition(focus + Vector3(-8 * std::sin(yaw), 4, -8 * std::cos(yaw)));
       cameraObject->transform().LookAt(focus);
+      if (scenario == Scenario::MovingSeeThrough) {
+        seeThrough.Between(cameraObject->transform().position(), marble->transform().position());
+      }
     };
 
+    // RENDER_BENCH_FRAMES=30 makes a short run, for counting instructions under callgrind.
+    const char* framesSetting = std::getenv("RENDER_BENCH_FRAMES");
+    const int frames = framesSetting ? std::max(10, std::atoi(framesSetting)) : kDefaultFrames;
     std::vector<double> fps;
     double cpuSeconds = 0;
     for (auto _ : state) {
       fps.clear();
-      for (int i = 0; i < kWarmUpFrames + kFrames; ++i, ++frame) {
+      for (int i = 0; i < kWarmUpFrames + frames; ++i, ++frame) {
         const auto start = std::chrono::steady_clock::now();
         place();
         if (i == kWarmUpFrames) {
@@ -142,19 +191,22 @@ void RunLevel(benchmark::State& state, bool moving) {
     state.counters["median_fps"] = fps[fps.size() / 2];
     state.counters["p10_fps"] = fps[fps.size() / 10];  // 90% of frames are at least this fast
     // All threads (main and the software renderer's): what the frames cost on a quiet machine.
-    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / kFrames;
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / frames;
     state.counters["triangles"] = static_cast<double>(rs.stats().trianglesDrawn);
     state.counters["draw_items"] = static_cast<double>(rs.stats().drawItems);
     state.counters["chunks"] = static_cast<double>(rs.stats().chunks);
     state.counters["culled_chunks"] = static_cast<double>(rs.stats().culledChunks);
+    state.counters["inside_left_out"] = static_cast<double>(rs.stats().interiorLeftOut);
   }
 }
 
-void BM_LevelMoving(benchmark::State& state) { RunLevel(state, true); }
-void BM_LevelStill(benchmark::State& state) { RunLevel(state, false); }
+void BM_LevelMoving(benchmark::State& state) { RunLevel(state, Scenario::Moving); }
+void BM_LevelStill(benchmark::State& state) { RunLevel(state, Scenario::Still); }
+void BM_LevelMovingSeeThrough(benchmark::State& state) { RunLevel(state, Scenario::MovingSeeThrough); }
 
 BENCHMARK(BM_LevelMoving)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelStill)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMovingSeeThrough)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "TerrainLikeScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@ using namespace engine;
 
 namespace render_bench {
 namespace {
+
+constexpr float kTopRise = 0.1f;  // a tile top's centre stands this much above its corners
 
 std::shared_ptr<Texture> Checker(Vector3 a, Vector3 b, float alpha = 1) {
   constexpr int n = 64;
@@ -56,6 +59,8 @@ void AddSide(GameObject* tile, const char* name, std::shared_ptr<Mesh> mesh, std
   auto* renderer = side->AddComponent<MeshRenderer>();
   renderer->material().mainTexture = std::move(texture);
   renderer->material().SetShader(shader);
+  // As the game marks them: the inner faces lie inside the tile's column.
+  renderer->SetInterior(std::string_view(name).find("INTERNAL") != std::string_view::npos);
 }
 
 }  // namespace
@@ -63,6 +68,18 @@ void AddSide(GameObject* tile, const char* name, std::shared_ptr<Mesh> mesh, std
 float HeightAt(int x, int z) {
   const float fx = static_cast<float>(x), fz = static_cast<float>(z);
   return 3.0f + std::round((1.5f * std::sin(fx * 0.31f) + 1.2f * std::cos(fz * 0.23f) + 0.6f * std::sin((fx + fz) * 0.7f)) * 2) / 2;
+}
+
+bool InsideTerrain(const Vector3& point, float radius, int size) {
+  if (point.y - radius < 0) return true;  // the level's walls reach down to 0 and no further
+  const int x0 = static_cast<int>(std::floor(point.x - radius + 0.5f)), x1 = static_cast<int>(std::floor(point.x + radius + 0.5f));
+  const int z0 = static_cast<int>(std::floor(point.z - radius + 0.5f)), z1 = static_cast<int>(std::floor(point.z + radius + 0.5f));
+  for (int x = std::max(x0, 0); x <= std::min(x1, size - 1); ++x) {
+    for (int z = std::max(z0, 0); z <= std::min(z1, size - 1); ++z) {
+      if (point.y - radius < HeightAt(x, z) + kTopRise) return true;
+    }
+  }
+  return false;
 }
 
 GameObject* BuildTerrainLikeScene(int size) {
@@ -82,7 +99,7 @@ GameObject* BuildTerrainLikeScene(int size) {
       const float x0 = fx - 0.5f, x1 = fx + 0.5f, z0 = fz - 0.5f, z1 = fz + 0.5f;
       // Top: a centre and four corners, four triangles facing up.
       AddSide(tile, "UP",
-              MakeMesh({{fx, h + 0.1f, fz}, {x0, h, z0}, {x0, h, z1}, {x1, h, z1}, {x1, h, z0}},
+              MakeMesh({{fx, h + kTopRise, fz}, {x0, h, z0}, {x0, h, z1}, {x1, h, z1}, {x1, h, z0}},
                        {{0.5f, 0.5f}, {0, 0}, {0, 1}, {1, 1}, {1, 0}}, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1}),
               tops[(x / 3 + z / 5) % 3], diffuse);
       // Underside, facing down.

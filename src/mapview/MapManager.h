@@ -21,6 +21,7 @@
 #include "terrain/VornMapDrawer.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class Texture;
 }  // namespace engine
@@ -99,6 +100,7 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static std::int32_t RoundedFps(double measuredFps);
   static std::int32_t DrawStepsFor(std::int32_t roundedFps);
 
+  void OnCreate() override;
   void OnFrame() override;
 
   // --- drawer: one scene object per tile side ---
@@ -115,6 +117,13 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // The shader a side is drawn with; internal sides are see-through and have no collider.
   static std::string_view SideShaderName(std::string_view side);
   static bool SideHasCollider(std::string_view side);
+  // Internal sides face into their tile's column: the renderer draws them only where the
+  // camera can see them (MeshRenderer::interior).
+  static bool SideIsInterior(std::string_view side);
+  // Whether the camera may look straight at internal sides: tiles are still being drawn or
+  // removed (a column can stand open for a moment), or its near plane reaches into a column
+  // or below the terrain.
+  bool CameraSeesInterior(const engine::Camera& camera) const;
 
   // Whether the marble's start and every target stand on ground once the map is read from its
   // file (a centre at or below 0 reads back as a hole). Generated terrains must be.
@@ -162,6 +171,9 @@ class MapManager : public engine::Component, public VornMapDrawer {
   std::unordered_map<std::uint64_t, engine::Ref<engine::GameObject>> doomed_;
 
   static inline engine::Ref<MapManager> instance_;
+  // What the render system's interior check reaches this manager through; it answers no once
+  // the manager is gone.
+  std::shared_ptr<const MapManager*> interiorCheckTarget_;
 };
 
 }  // namespace orbwander

@@ -46,6 +46,8 @@ std::string_view MapManager::SideShaderName(std::string_view side) {
 
 bool MapManager::SideHasCollider(std::string_view side) { return !Contains(side, kInternal); }
 
+bool MapManager::SideIsInterior(std::string_view side) { return Contains(side, kInternal); }
+
 std::vector<Vector3> MapManager::GetVertices(std::int64_t x, std::int64_t z, std::string_view side, bool test) const {
   return vornmap->GetVertices(x, z, side, test);
 }
@@ -129,6 +131,7 @@ void MapManager::CreateOrUpdateSide(TileKey p, std::string_view side, bool test)
   auto* renderer = sideObject->AddComponent<engine::MeshRenderer>();
   renderer->material().mainTexture = texture;
   renderer->material().SetShader(SideShaderName(side));
+  renderer->SetInterior(SideIsInterior(side));
 }
 
 void MapManager::DestroyWall(TileKey p, std::string_view side) {

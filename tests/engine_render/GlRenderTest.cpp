@@ -188,6 +188,31 @@ TEST_F(GlScene, TransparentShadersBlendOverWhatIsBehind) {
   EXPECT_LT(clear.g, 10) << "a fully transparent texel shows only what is behind";
 }
 
+// An inside face with nothing round it: it must show only within the faded square's picture,
+// also in a scene drawn at a smaller scale.
+TEST_F(GlScene, InsideFacesShowOnlyThroughSeeThroughOnes) {
+  GameObject* inside = AddMeshObject("INTERNALNORTH", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}),
+                                     Texture::Solid({1, 0, 0, 1}), Shader::kTransparentVertexLit);
+  inside->GetComponent<MeshRenderer>()->SetInterior(true);
+  GameObject* faded = AddMeshObject("UP", Quad({-2.5f, 0.5f, 1}, {-2.5f, 1.5f, 1}, {-1.5f, 1.5f, 1}, {-1.5f, 0.5f, 1}),
+                                    Texture::Solid({0, 0, 1, 1}), Shader::kGhost);
+  faded->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 0.5f};
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    render_->quality.renderScale = scale;
+    const auto picture = Shoot();
+    ASSERT_TRUE(picture);
+    const Colour through = MeanAt(*picture, {-2, 1, 1});
+    // The face in shade (ambient only), half covered by the square's blue.
+    EXPECT_GT(through.r, 30) << "the inside face behind the faded square";
+    EXPECT_NEAR(through.r, through.b, 15);
+    for (const Vector3 beside : {Vector3(-0.5f, 1, 2), Vector3(2, 1, 2), Vector3(-2, 1.8f, 2)}) {
+      const Colour sky = MeanAt(*picture, beside, 1);
+      EXPECT_GT(sky.b, sky.r + 40) << "sky, not the inside face, at " << beside.x << ", " << beside.y;
+    }
+  }
+}
+
 // Only the sky cells reaching above the horizon are drawn; the rest of the picture must be
 // the horizon colour still, and the sky above a tilted horizon a gradient to the zenith colour.
 TEST_F(GlScene, TheSkyIsTheHorizonBelowItAndAGradientAbove) {

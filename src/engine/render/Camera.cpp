@@ -36,6 +36,13 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+float Camera::NearPlaneReach() const {
+  const float halfHeight = orthographic ? orthographicSize
+                                        : nearClipPlane * std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float halfWidth = halfHeight * aspect();
+  return std::sqrt(nearClipPlane * nearClipPlane + halfHeight * halfHeight + halfWidth * halfWidth);
+}
+
 Matrix4 Camera::worldToCameraMatrix() const {
   // Scale is ignored: a camera's view does not stretch with its object.
   const Transform& t = transform();

@@ -26,6 +26,9 @@ class Camera final : public Component {
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;
+  // How far from the camera the near plane's corners lie: a ball this big round the camera
+  // holds all of the near plane (what a camera standing in geometry cuts it open with).
+  float NearPlaneReach() const;
 
   // World to camera space (+z forward, left-handed as the scene is).
   Matrix4 worldToCameraMatrix() const;

@@ -6,6 +6,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Math.h"
 
@@ -47,6 +48,11 @@ struct DrawItem {
   const Texture* texture = nullptr;  // none: plain white
   Vector4 color{1, 1, 1, 1};
   float distance = 0;  // from the camera, for back-to-front order
+  bool interior = false;  // an inside face (MeshRenderer::interior)
+  // Transparent items: where the item can appear. With `scissored` the backend draws only
+  // inside it.
+  ScreenRect screenRect = ScreenRect::Whole();
+  bool scissored = false;
 };
 
 // Everything a backend needs to draw one frame.

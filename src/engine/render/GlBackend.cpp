@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -454,7 +455,27 @@ void GlBackend::Draw(const FrameDescription& frame) {
         unflushedTriangles = 0;
       }
     };
+    // Inside faces are drawn only within the rectangle where they can show.
+    const int viewWidth = scaled ? sceneWidth : frame.width, viewHeight = scaled ? sceneHeight : frame.height;
+    bool scissorOn = false;
+    auto clipTo = [&](const DrawItem* item) {
+      if (!item || !item->scissored) {
+        if (scissorOn) glDisable(GL_SCISSOR_TEST);
+        scissorOn = false;
+        return;
+      }
+      if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+      scissorOn = true;
+      const auto toPixel = [](float ndc, int size, bool up) {
+        const float p = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+        return std::clamp(static_cast<int>(up ? std::ceil(p) : std::floor(p)), 0, size);
+      };
+      const int x0 = toPixel(item->screenRect.min.x, viewWidth, false), x1 = toPixel(item->screenRect.max.x, viewWidth, true);
+      const int y0 = toPixel(item->screenRect.min.y, viewHeight, false), y1 = toPixel(item->screenRect.max.y, viewHeight, true);
+      glScissor(x0, y0, x1 - x0, y1 - y0);
+    };
     auto draw = [&](const DrawItem& item) {
+      clipTo(&item);
       GpuGeometry* g = item.batch ? s.ForBatch(*item.batch) : (item.mesh ? s.ForMesh(*item.mesh) : nullptr);
       if (!g || g->count == 0) return;
       const int alphaMode = item.shader == ShaderKind::Diffuse ? 0 : item.shader == ShaderKind::TransparentVertexLit ? 1 : 2;
@@ -493,6 +514,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       }
     };
     for (const DrawItem& item : frame.opaque) draw(item);
+    clipTo(nullptr);
     // The sky after the opaque scene: only the pixels nothing covered run its shader.
     if (frame.sky.gradient) {
       glDepthFunc(GL_LEQUAL);
@@ -518,6 +540,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       for (const DrawItem& item : frame.transparent) draw(item);
+      clipTo(nullptr);
       glDepthMask(GL_TRUE);
     }
   }

@@ -14,6 +14,12 @@ Material& MeshRenderer::material() {
   return material_;
 }
 
+void MeshRenderer::SetInterior(bool interior) {
+  if (interior == interior_) return;
+  interior_ = interior;
+  if (owner_) owner_->Suspect(record_);
+}
+
 void MeshRenderer::OnEnabledChanged() {
   if (owner_) owner_->Suspect(record_);
 }

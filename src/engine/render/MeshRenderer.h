@@ -24,6 +24,13 @@ class MeshRenderer final : public Component {
   const Material& material() const { return material_; }
   void SetMaterial(const Material& m) { material() = m; }
 
+  // An inside face: it lies within closed geometry (the inner walls of a solid), so it can be
+  // seen only through something see-through in front of it, or by a camera that stands inside.
+  // The renderer draws such faces only where a see-through renderer covers the screen, or
+  // everywhere while the render system's interior check says the camera sees inside.
+  bool interior() const { return interior_; }
+  void SetInterior(bool interior);
+
   void OnCreate() override;
 
  protected:
@@ -35,6 +42,7 @@ class MeshRenderer final : public Component {
   static std::vector<MeshRenderer*>& Unclaimed();
 
   Material material_;
+  bool interior_ = false;
   int unclaimedIndex_ = -1;
   SceneBatcher* owner_ = nullptr;  // the batcher that tracks this renderer, if any
   int record_ = -1;

@@ -61,8 +61,9 @@ void RenderSystem::Render(World& world) {
                                                            : camera->farClipPlane;
     // Past the fog's end every pixel is the fog colour: clipping there saves shading them.
     frame.projection = camera->ProjectionMatrixTo(reach);
+    const bool seesInterior = cameraSeesInterior && cameraSeesInterior(*camera);
     batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame,
-                     camera->orthographic ? camera->transform().forward() : Vector3(0));
+                     camera->orthographic ? camera->transform().forward() : Vector3(0), seesInterior);
   }
   frame.overlay = &overlay_.quads();
   backend_->Release(batcher_.TakeReleased());

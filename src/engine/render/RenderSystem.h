@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,10 @@ class RenderSystem final : public Subsystem {
   FogSettings fog;
   LightSettings light;
   QualitySettings quality;
+  // Whether the camera, where it stands when the frame is drawn, may look straight at inside
+  // faces (MeshRenderer::interior): from within the geometry, or while the geometry still has
+  // gaps. Asked once a frame; unset, the answer is no.
+  std::function<bool(const Camera&)> cameraSeesInterior;
 
  private:
   Camera* FindCamera(World& world) const;

@@ -72,7 +72,7 @@ SceneBatcher::~SceneBatcher() {
 }
 
 bool SceneBatcher::SameMaterial(const MaterialState& a, const MaterialState& b) {
-  return a.shader == b.shader && a.texture == b.texture && a.color == b.color;
+  return a.shader == b.shader && a.texture == b.texture && a.color == b.color && a.interior == b.interior;
 }
 
 void SceneBatcher::Unlist(MeshRenderer& renderer) {
@@ -214,6 +214,7 @@ bool SceneBatcher::Unchanged(std::size_t index, bool activationChanged, bool mes
   const MeshRenderer& r = *w.renderer;
   const Material& m = r.material_;
   if (m.shader() != w.shader || m.mainTexture.get() != w.texture || m.color != w.color) return false;
+  if (r.interior_ != w.interior) return false;
   if (r.enabled != w.enabled) return false;
   return !activationChanged || r.gameObject().activeInHierarchy() == w.active;
 }
@@ -230,6 +231,7 @@ void SceneBatcher::Refresh(int index) {
   w.shader = rec.material.shader;
   w.texture = rec.material.texture.get();
   w.color = rec.material.color;
+  w.interior = rec.material.interior;
   w.enabled = rec.enabled;
   w.active = rec.active;
   w.placedOnce = rec.placedOnce;
@@ -315,7 +317,8 @@ void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
   const bool moved = transformVersion != rec.transformVersion;
   const Material& m = r.material_;
   const bool materialChanged =
-      m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color;
+      m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color ||
+      r.interior_ != rec.material.interior;
   const bool active = activationChanged ? object.activeInHierarchy() : rec.active;
   const bool enabled = r.enabled;
   if (!geometryChanged && !moved && !materialChanged && active == rec.active && enabled == rec.enabled &&
@@ -338,7 +341,7 @@ void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
     rec.model = rec.transform->localToWorldMatrix();
     rec.bounds = Transformed(rec.localBounds, rec.model);
   }
-  if (materialChanged) rec.material = MaterialState{m.shader(), m.mainTexture, m.color};
+  if (materialChanged) rec.material = MaterialState{m.shader(), m.mainTexture, m.color, r.interior_};
   rec.active = active;
   rec.enabled = enabled;
 
@@ -578,9 +581,25 @@ std::vector<std::uint64_t> SceneBatcher::TakeReleased() {
   return out;
 }
 
+namespace {
+
+std::size_t TrianglesOf(const DrawItem& item) {
+  std::size_t triangles = 0;
+  if (item.batch) {
+    for (int f = 0; f < kFacings; ++f) {
+      if (item.visibleRanges & (1u << f)) triangles += static_cast<std::size_t>(item.batch->ranges[f].indexCount / 3);
+    }
+  } else if (item.mesh) {
+    triangles = item.mesh->triangles().size() / 3;
+  }
+  return triangles;
+}
+
+}  // namespace
+
 void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
                            const Matrix4& model, const Bounds& bounds, const Vector3& eye,
-                           FrameDescription& frame) {
+                           const Matrix4& clipFromWorld, FrameDescription& frame) {
   DrawItem item;
   item.batch = batch;
   item.visibleRanges = ranges;
@@ -590,23 +609,51 @@ void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* b
   item.texture = material.texture.get();
   item.color = material.color;
   item.distance = glm::length(bounds.center - eye);
+  item.interior = material.interior;
   const bool transparent = material.shader && material.shader->transparent();
+  if (transparent || item.interior) item.screenRect = ScreenRectOf(bounds, clipFromWorld);
   (transparent ? frame.transparent : frame.opaque).push_back(item);
   ++stats_.drawItems;
-  if (batch) {
-    for (int f = 0; f < kFacings; ++f) {
-      if (ranges & (1u << f)) stats_.trianglesDrawn += static_cast<std::size_t>(batch->ranges[f].indexCount / 3);
+  stats_.trianglesDrawn += TrianglesOf(item);
+}
+
+// An inside face is hidden by the closed geometry round it except where something see-through
+// lies in front: only there can it show, so it is drawn only inside the rectangle that holds
+// every see-through item, and not at all when there is none.
+void SceneBatcher::KeepInteriorWhereSeen(FrameDescription& frame) {
+  ScreenRect seeThrough;
+  bool anyInterior = false;
+  for (const DrawItem& item : frame.opaque) anyInterior = anyInterior || item.interior;
+  for (const DrawItem& item : frame.transparent) {
+    if (item.interior) {
+      anyInterior = true;
+    } else {
+      seeThrough.Add(item.screenRect);
     }
-  } else if (mesh) {
-    stats_.trianglesDrawn += mesh->triangles().size() / 3;
   }
+  if (!anyInterior) return;
+  auto leaveOut = [&](DrawItem& item) {
+    if (!item.interior) return false;
+    if (item.screenRect.Overlaps(seeThrough)) {
+      item.scissored = true;
+      item.screenRect = seeThrough;
+      return false;
+    }
+    ++stats_.interiorLeftOut;
+    --stats_.drawItems;
+    stats_.trianglesDrawn -= TrianglesOf(item);
+    return true;
+  };
+  std::erase_if(frame.opaque, leaveOut);
+  std::erase_if(frame.transparent, leaveOut);
 }
 
 void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, float maxDistance,
-                           FrameDescription& frame, const Vector3& orthographicDirection) {
+                           FrameDescription& frame, const Vector3& orthographicDirection, bool seesInterior) {
   stats_.culledChunks = 0;
   stats_.drawItems = 0;
   stats_.trianglesDrawn = 0;
+  stats_.interiorLeftOut = 0;
   const Frustum frustum(clipFromWorld);
   for (const auto& [key, chunk] : chunks_) {
     if (chunk.groups.empty()) continue;
@@ -617,14 +664,15 @@ void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, flo
     for (const Group& g : chunk.groups) {
       if (!frustum.Intersects(g.bounds)) continue;
       const std::uint8_t ranges = VisibleRanges(g.geometry, eye, orthographicDirection);
-      if (ranges) AddItem(g.material, &g.geometry, ranges, nullptr, Matrix4(1.0f), g.bounds, eye, frame);
+      if (ranges) AddItem(g.material, &g.geometry, ranges, nullptr, Matrix4(1.0f), g.bounds, eye, clipFromWorld, frame);
     }
   }
   for (int index : loose_) {
     const Record& rec = records_[static_cast<std::size_t>(index)];
     if (DistanceToBox(eye, rec.bounds) > maxDistance || !frustum.Intersects(rec.bounds)) continue;
-    AddItem(rec.material, nullptr, 0xff, rec.mesh.get(), rec.model, rec.bounds, eye, frame);
+    AddItem(rec.material, nullptr, 0xff, rec.mesh.get(), rec.model, rec.bounds, eye, clipFromWorld, frame);
   }
+  if (!seesInterior) KeepInteriorWhereSeen(frame);
   // Opaque from near to far, so hidden pixels fail the depth test before shading; transparent
   // from far to near.
   std::sort(frame.opaque.begin(), frame.opaque.end(),

@@ -38,6 +38,7 @@ class SceneBatcher {
     std::size_t culledChunks = 0;    // in the last Collect
     std::size_t drawItems = 0;       // in the last Collect
     std::size_t trianglesDrawn = 0;  // in the last Collect, after dropping ranges facing away
+    std::size_t interiorLeftOut = 0;  // inside-face items the last Collect did not draw
   };
 
   explicit SceneBatcher(World& world);
@@ -50,8 +51,11 @@ class SceneBatcher {
   // Adds what the camera sees (within maxDistance of cameraPosition) to the frame's lists;
   // transparent items back to front.
   // An orthographic camera passes its view direction; a perspective one none (zero).
+  // Inside faces (MeshRenderer::interior) are kept only where a see-through item covers the
+  // screen, and drawn only there, unless the camera sees inside (seesInterior).
   void Collect(const Matrix4& clipFromWorld, const Vector3& cameraPosition, float maxDistance,
-               FrameDescription& frame, const Vector3& orthographicDirection = Vector3(0));
+               FrameDescription& frame, const Vector3& orthographicDirection = Vector3(0),
+               bool seesInterior = false);
   // Batch geometry that no longer exists (backends drop their copies).
   std::vector<std::uint64_t> TakeReleased();
 
@@ -71,6 +75,7 @@ class SceneBatcher {
     const Shader* shader = nullptr;
     std::shared_ptr<Texture> texture;
     Vector4 color{1, 1, 1, 1};
+    bool interior = false;  // the renderer's, grouped apart so a frame can leave them out
   };
   enum class Placement { None, Chunk, Loose };
   struct Record {
@@ -107,6 +112,7 @@ class SceneBatcher {
     const Shader* shader = nullptr;
     const Texture* texture = nullptr;
     Vector4 color{1, 1, 1, 1};
+    bool interior = false;
     bool enabled = false;
     bool active = false;
     bool placedOnce = false;
@@ -143,7 +149,9 @@ class SceneBatcher {
   void Rebuild(Chunk& chunk);
   static bool SameMaterial(const MaterialState& a, const MaterialState& b);
   void AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
-               const Matrix4& model, const Bounds& bounds, const Vector3& eye, FrameDescription& frame);
+               const Matrix4& model, const Bounds& bounds, const Vector3& eye, const Matrix4& clipFromWorld,
+               FrameDescription& frame);
+  void KeepInteriorWhereSeen(FrameDescription& frame);
 
   World& world_;
   std::vector<Record> records_;

@@ -1,0 +1,60 @@
+// The internal sides lie inside the tiles' columns, behind their tops and outer walls. The
+// renderer leaves them out except where a see-through side lets them show, or when this
+// manager says the camera can look straight at them.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornMap.h"
+#include "terrain/VornTile.h"
+
+namespace orbwander {
+
+namespace {
+
+// Below this the camera is under every tile's walls, where the columns stand open.
+constexpr float kBelowTerrain = -99.0f;
+// A near plane wider than this (a huge orthographic view) is not looked into tile by tile.
+constexpr float kLargestReach = 32.0f;
+
+}  // namespace
+
+void MapManager::OnCreate() {
+  auto* render = engine::World::Current().FindSubsystem<engine::RenderSystem>();
+  if (!render) return;
+  interiorCheckTarget_ = std::make_shared<const MapManager*>(this);
+  render->cameraSeesInterior = [target = std::weak_ptr<const MapManager*>(interiorCheckTarget_)](
+                                   const engine::Camera& camera) {
+    const auto manager = target.lock();
+    return manager && (*manager)->CameraSeesInterior(camera);
+  };
+}
+
+bool MapManager::CameraSeesInterior(const engine::Camera& camera) const {
+  if (!vornmap) return false;
+  // While tiles are drawn or removed one step at a time, a column may miss a wall for a while.
+  if (vornmap->numSyncKeys() > 0) return true;
+  const engine::Vector3 eye = camera.transform().position();
+  const float reach = camera.NearPlaneReach();
+  if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z) || !(reach < kLargestReach)) return true;
+  const float lowest = eye.y - reach;
+  if (lowest <= kBelowTerrain) return true;
+  // Tile (x, z) covers x - 0.5 to x + 0.5: every tile under the ball round the camera.
+  const auto first = [](float v) { return static_cast<std::int64_t>(std::floor(v + 0.5f)); };
+  const std::int64_t x0 = first(eye.x - reach), x1 = first(eye.x + reach);
+  const std::int64_t z0 = first(eye.z - reach), z1 = first(eye.z + reach);
+  for (std::int64_t x = x0; x <= x1; ++x) {
+    for (std::int64_t z = z0; z <= z1; ++z) {
+      const std::shared_ptr<VornTile> tile = vornmap->Get(TileKey{x, z});
+      const float top = std::max({tile->c, tile->nw, tile->ne, tile->sw, tile->se});
+      if (lowest < top) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace orbwander

@@ -1,11 +1,13 @@
 // Frame rate of the renderer on a full terrain-like level at 1280 by 720: 50 by 50 tiles with
-// ten side objects each, the marble and an orbiting camera, moving and standing still. Run
-// pinned to two cores, as a small machine or CI has:
+// ten side objects each, the marble and an orbiting camera, moving and standing still, and
+// moving with a tile between camera and marble faded (the inner sides then show through it).
+// Run pinned to two cores, as a small machine or CI has:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1 build/bench/engine_render/engine_render_bench
 // RENDER_BENCH_WIDTH=320 (a smaller window) shows what is not pixel work;
 // RENDER_BENCH_SCREENSHOT=file.png saves the first measured frame; RENDER_BENCH_DUMP=1 prints
 // every frame's time; RENDER_BENCH_OVERLAP=1 lets a frame draw while the next is prepared;
-// RENDER_BENCH_SCALE=0.75 draws the scene at that render scale (off, 1, by default).
+// RENDER_BENCH_SCALE=0.75 draws the scene at that render scale (off, 1, by default);
+// RENDER_BENCH_FRAMES=30 measures that many frames instead of 300.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -125,7 +127,7 @@ void RunLevel(benchmark::State& state, Scenario scenario) {
     world.AddSubsystem(std::move(render));
     GameObject* level = render_bench::BuildTerrainLikeScene(kTiles);
     // The game's check: the near plane reaching into a column lets the camera see inside.
-    rs.cameraSeesInterior = [](const Camera& camera) {
+    rs.cameraSeesInterior = [](const Camera& camera, float /*drawnRange: the level is drawn at once*/) {
       return render_bench::InsideTerrain(camera.transform().position(), camera.NearPlaneReach(), kTiles);
     };
     SeeThroughTile seeThrough(level);
@@ -154,7 +156,7 @@ void RunLevel(benchmark::State& state, Scenario scenario) {
       }
     };
 
-    // RENDER_BENCH_FRAMES=30 makes a short run, for counting instructions under callgrind.
+    // A short run, for counting instructions under callgrind.
     const char* framesSetting = std::getenv("RENDER_BENCH_FRAMES");
     const int frames = framesSetting ? std::max(10, std::atoi(framesSetting)) : kDefaultFrames;
     std::vector<double> fps;

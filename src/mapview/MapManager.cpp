@@ -96,6 +96,7 @@ std::int32_t MapManager::DrawStepsFor(std::int32_t roundedFps) {
 }
 
 void MapManager::OnFrame() {
+  WatchCameraForInterior();
   if (!vornmap) return;
 
   if (period > kResyncPeriod) {

@@ -120,10 +120,10 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // Internal sides face into their tile's column: the renderer draws them only where the
   // camera can see them (MeshRenderer::interior).
   static bool SideIsInterior(std::string_view side);
-  // Whether the camera may look straight at internal sides: tiles are still being drawn or
-  // removed (a column can stand open for a moment), or its near plane reaches into a column
-  // or below the terrain.
-  bool CameraSeesInterior(const engine::Camera& camera) const;
+  // Whether the camera may look straight at internal sides: its near plane reaches into a
+  // column or below the terrain, or a tile within its drawn range is still to be drawn or
+  // removed (its neighbours' columns stand open there for a while).
+  bool CameraSeesInterior(const engine::Camera& camera, float drawnRange) const;
 
   // Whether the marble's start and every target stand on ground once the map is read from its
   // file (a centre at or below 0 reads back as a hole). Generated terrains must be.
@@ -163,6 +163,8 @@ class MapManager : public engine::Component, public VornMapDrawer {
   engine::GameObject* TileObject(TileKey p, bool create);
   bool Doomed(const engine::GameObject& object) const;
   void Doom(engine::GameObject& object);
+  // Gives the render system CameraSeesInterior as its camera check (once there is one).
+  void WatchCameraForInterior();
 
   // Tile objects under the current root, by key (tiles handed to DestroyTile leave at once).
   std::unordered_map<TileKey, engine::Ref<engine::GameObject>, TileKeyHash> tileObjects_;

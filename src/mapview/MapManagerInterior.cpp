@@ -20,29 +20,41 @@ namespace {
 constexpr float kBelowTerrain = -99.0f;
 // A near plane wider than this (a huge orthographic view) is not looked into tile by tile.
 constexpr float kLargestReach = 32.0f;
+// From a tile's centre to the far corners of its neighbours, whose columns it can open.
+constexpr float kTileReach = 2.2f;
 
 }  // namespace
 
-void MapManager::OnCreate() {
+void MapManager::OnCreate() { WatchCameraForInterior(); }
+
+void MapManager::WatchCameraForInterior() {
+  if (interiorCheckTarget_) return;
   auto* render = engine::World::Current().FindSubsystem<engine::RenderSystem>();
-  if (!render) return;
+  if (!render) return;  // none yet: tried again next frame
   interiorCheckTarget_ = std::make_shared<const MapManager*>(this);
   render->cameraSeesInterior = [target = std::weak_ptr<const MapManager*>(interiorCheckTarget_)](
-                                   const engine::Camera& camera) {
+                                   const engine::Camera& camera, float drawnRange) {
     const auto manager = target.lock();
-    return manager && (*manager)->CameraSeesInterior(camera);
+    return manager && (*manager)->CameraSeesInterior(camera, drawnRange);
   };
 }
 
-bool MapManager::CameraSeesInterior(const engine::Camera& camera) const {
+bool MapManager::CameraSeesInterior(const engine::Camera& camera, float drawnRange) const {
   if (!vornmap) return false;
-  // While tiles are drawn or removed one step at a time, a column may miss a wall for a while.
-  if (vornmap->numSyncKeys() > 0) return true;
   const engine::Vector3 eye = camera.transform().position();
   const float reach = camera.NearPlaneReach();
   if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z) || !(reach < kLargestReach)) return true;
   const float lowest = eye.y - reach;
   if (lowest <= kBelowTerrain) return true;
+  // Tiles still to be drawn or removed leave their neighbours' columns open for a while.
+  const auto withinRange = [&](const TileKey& key) {
+    const float dx = static_cast<float>(key.x) - eye.x, dz = static_cast<float>(key.z) - eye.z;
+    return !(std::sqrt(dx * dx + dz * dz) - kTileReach > drawnRange);
+  };
+  if (std::any_of(vornmap->addingKeys.begin(), vornmap->addingKeys.end(), withinRange) ||
+      std::any_of(vornmap->removeKeys.begin(), vornmap->removeKeys.end(), withinRange)) {
+    return true;
+  }
   // Tile (x, z) covers x - 0.5 to x + 0.5: every tile under the ball round the camera.
   const auto first = [](float v) { return static_cast<std::int64_t>(std::floor(v + 0.5f)); };
   const std::int64_t x0 = first(eye.x - reach), x1 = first(eye.x + reach);

@@ -111,12 +111,18 @@ TEST(InsideFaceFlag, TakesEffectInTheNextFrameAndTheRenderSystemAsksTheCamerasCh
   EXPECT_EQ(render.stats().interiorLeftOut, 1u);
 
   int asked = 0;
-  render.cameraSeesInterior = [&asked](const Camera& camera) {
+  float range = 0;
+  render.cameraSeesInterior = [&](const Camera& camera, float drawnRange) {
     ++asked;
+    range = drawnRange;
     return camera.transform().position().y < 0;
   };
   world.RunFrame(kFrame);
   EXPECT_EQ(asked, 1) << "once a frame";
+  EXPECT_EQ(range, Camera::main()->farClipPlane) << "no fog: as far as the far plane";
+  render.fog = FogSettings{true, 10, 30};
+  world.RunFrame(kFrame);
+  EXPECT_EQ(range, 30.0f) << "to the end of the fog";
   EXPECT_EQ(render.stats().trianglesDrawn, 2u);
   Camera::main()->transform().SetPosition({0, -1, -10});
   Camera::main()->transform().LookAt({0, 0, 10});

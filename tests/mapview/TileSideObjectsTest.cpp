@@ -92,6 +92,7 @@ TEST_F(MapViewTest, EachSideOfADrawnTileIsAnObjectWithItsMeshTextureShaderAndCol
     ASSERT_NE(renderer->material().shader(), nullptr);
     EXPECT_EQ(renderer->material().shader()->name(),
               c.transparent ? engine::Shader::kTransparentVertexLit : engine::Shader::kDiffuse);
+    EXPECT_EQ(renderer->interior(), c.transparent) << "the see-through sides are the inner ones";
     auto* collider = side->GetComponent<MeshCollider>();
     EXPECT_EQ(collider != nullptr, c.collider);
     if (collider) {

@@ -43,6 +43,10 @@ Camera* RenderSystem::FindCamera(World& world) const {
   return nullptr;
 }
 
+float RenderSystem::DrawnRange(const Camera& camera) const {
+  return fog.enabled && fog.end > fog.start ? std::min(fog.end, camera.farClipPlane) : camera.farClipPlane;
+}
+
 void RenderSystem::Render(World& world) {
   batcher_.Sync();
   FrameDescription frame;
@@ -57,11 +61,10 @@ void RenderSystem::Render(World& world) {
     frame.view = camera->worldToCameraMatrix();
     frame.cameraPosition = camera->transform().position();
     frame.sky = camera->sky;
-    const float reach = fog.enabled && fog.end > fog.start ? std::min(fog.end, camera->farClipPlane)
-                                                           : camera->farClipPlane;
+    const float reach = DrawnRange(*camera);
     // Past the fog's end every pixel is the fog colour: clipping there saves shading them.
     frame.projection = camera->ProjectionMatrixTo(reach);
-    const bool seesInterior = cameraSeesInterior && cameraSeesInterior(*camera);
+    const bool seesInterior = cameraSeesInterior && cameraSeesInterior(*camera, reach);
     batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame,
                      camera->orthographic ? camera->transform().forward() : Vector3(0), seesInterior);
   }

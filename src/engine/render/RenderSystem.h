@@ -53,9 +53,11 @@ class RenderSystem final : public Subsystem {
   LightSettings light;
   QualitySettings quality;
   // Whether the camera, where it stands when the frame is drawn, may look straight at inside
-  // faces (MeshRenderer::interior): from within the geometry, or while the geometry still has
-  // gaps. Asked once a frame; unset, the answer is no.
-  std::function<bool(const Camera&)> cameraSeesInterior;
+  // faces (MeshRenderer::interior): from within the geometry, or through a gap in it within
+  // the drawn range (the second argument, DrawnRange). Asked once a frame; unset: no.
+  std::function<bool(const Camera&, float drawnRange)> cameraSeesInterior;
+  // How far the camera sees: to the end of the fog, or to its far plane without fog.
+  float DrawnRange(const Camera& camera) const;
 
  private:
   Camera* FindCamera(World& world) const;

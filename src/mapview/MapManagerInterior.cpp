@@ -22,6 +22,8 @@ constexpr float kBelowTerrain = -99.0f;
 constexpr float kLargestReach = 32.0f;
 // From a tile's centre to the far corners of its neighbours, whose columns it can open.
 constexpr float kTileReach = 2.2f;
+// Farther out than this along x or z no tile can be told apart (nor counted to without overflow).
+constexpr float kFarthestTile = 1e9f;
 
 }  // namespace
 
@@ -55,6 +57,7 @@ bool MapManager::CameraSeesInterior(const engine::Camera& camera, float drawnRan
       std::any_of(vornmap->removeKeys.begin(), vornmap->removeKeys.end(), withinRange)) {
     return true;
   }
+  if (std::abs(eye.x) > kFarthestTile || std::abs(eye.z) > kFarthestTile) return false;
   // Tile (x, z) covers x - 0.5 to x + 0.5: every tile under the ball round the camera.
   const auto first = [](float v) { return static_cast<std::int64_t>(std::floor(v + 0.5f)); };
   const std::int64_t x0 = first(eye.x - reach), x1 = first(eye.x + reach);

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"beside the level, below its tops", {-10, 0.5f, 15}, 0, false, false},
                       ViewCase{"under the whole terrain", {15, -150, 15}, 0, false, true},
                       ViewCase{"nowhere (not a number)", {kNaN, 5, 15}, 0, false, true},
+                      ViewCase{"farther off than any tile", {3e30f, 5, 15}, 0, false, false},
                       ViewCase{"an orthographic view wider than the level", {15, 60, 15}, 0, true, true}),
     [](const ::testing::TestParamInfo<ViewCase>& p) { return "case" + std::to_string(p.index); });
 

@@ -221,6 +221,7 @@ void Tutorial::disable() {
 
 void Tutorial::nextStep() {
   StopAllSequences();
+  hintsPlayed = 0;
   switch (step) {
     case Step::MOVE:
       if (lastDistance > kMoveDistance) step = Step::VIEW;

@@ -94,6 +94,9 @@ class Tutorial : public engine::Component {
   bool viewleft = true;
   Step step = Step::MOVE;
   Step previusStep = Step::NONE;
+  // How often the current step's hint has played to its end; a player who follows the hints
+  // acts once it is at least 1. Back to 0 when the step changes.
+  int hintsPlayed = 0;
   engine::Ref<engine::Rigidbody> rb;
   // The map manager owns it; refreshed from the game state at every tick.
   VornMap* vornmap = nullptr;

@@ -58,6 +58,7 @@ engine::Sequence Tutorial::Finish() {
   co_await engine::WaitForSecondsRealtime{0.5};
   disable();
   running = false;
+  ++hintsPlayed;
 }
 
 engine::Sequence Tutorial::Drag(Ref<GameObject> mover, Ref<GameObject> follower, Ref<GameObject> goal) {

@@ -14,6 +14,7 @@ struct AppOptions {
   std::string dataDir;
   std::string config;  // empty: the default configuration file
   std::string screenshot;
+  double frameTime = 1.0 / 60.0;  // seconds per frame of a fixed-frame run (headless, screenshot)
   std::string scene;  // the first scene; empty = the content's choice
   double soakSeconds = 0;  // > 0: an unattended soak of this much game time (headless)
   unsigned seed = 1;  // the soak's random player

@@ -45,12 +45,11 @@ void PrepareWindowed(engine::World& world, engine::Window& window) {
   world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
 }
 
-std::string RunHeadless(engine::World& world, int frames) {
-  constexpr double kFrameSeconds = 1.0 / 60.0;
+std::string RunHeadless(engine::World& world, int frames, double frameSeconds) {
   if (!world.FindSubsystem<engine::AudioSystem>()) PrepareHeadless(world);
   int ran = 0;
   while (ran < frames && !world.quitRequested()) {
-    world.RunFrame(kFrameSeconds);
+    world.RunFrame(frameSeconds);
     ++ran;
   }
   // The summary sees the run as it ended, before quitting tears the game state down.
@@ -59,7 +58,8 @@ std::string RunHeadless(engine::World& world, int frames) {
   return summary;
 }
 
-void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, const std::string& screenshot) {
+void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, const std::string& screenshot,
+                 double frameSeconds) {
   engine::Window* window = &windowRef;
   if (!world.FindSubsystem<engine::RenderSystem>()) PrepareWindowed(world, windowRef);
   engine::RenderSystem& render = world.GetSubsystem<engine::RenderSystem>();
@@ -97,7 +97,7 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
     const double real = std::chrono::duration<double>(now - last).count();
     if (frame > 0) rate.Add(real);
     // A screenshot run is repeatable: it steps fixed frames like a headless run.
-    const double seconds = screenshot.empty() ? real : 1.0 / 60.0;
+    const double seconds = screenshot.empty() ? real : frameSeconds;
     last = now;
     world.RunFrame(seconds);
   }

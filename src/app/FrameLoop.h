@@ -18,13 +18,14 @@ void PrepareHeadless(engine::World& world);
 // Runs the world in the window until the player closes it (or `frames` frames, when above 0):
 // SDL events go to the input backend (unless a script already feeds the input), F11 toggles
 // full screen, F12 saves a screenshot.
-// With `screenshot` set, frames are a fixed 1/60 s and the last one is written there.
+// With `screenshot` set, frames are a fixed `frameSeconds` and the last one is written there.
 // The window must outlive the world: the renderer's GL objects die with the world.
-void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot);
+void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,
+                 double frameSeconds = 1.0 / 60.0);
 
-// Runs the world for a number of frames of exactly 1/60 s each, with no window and no sound
-// card, so that a run is the same every time (prepared here unless it was). Returns the
+// Runs the world for a number of frames of exactly `frameSeconds` each, with no window and no
+// sound card, so that a run is the same every time (prepared here unless it was). Returns the
 // one-line summary.
-std::string RunHeadless(engine::World& world, int frames);
+std::string RunHeadless(engine::World& world, int frames, double frameSeconds = 1.0 / 60.0);
 
 }  // namespace orbwander::app

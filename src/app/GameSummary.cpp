@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "engine/core/World.h"
@@ -47,6 +48,14 @@ std::string GameSummary(engine::World& world) {
     line += " marble=none";
   }
   line += level->savesStarted() > 0 ? " map=saved" : " map=unsaved";
+  // The camera's heading, pitch and distance asked for: what the player turned and zoomed it to.
+  if (engine::GameObject* camera = world.Find(NameManager::Camera)) {
+    if (const auto* driver = camera->GetComponent<CameraDriver>()) {
+      used = std::snprintf(text, sizeof text, " camera=%.1f,%.1f,%.2f", driver->yaw(), driver->pitch(),
+                           driver->desiredDistance());
+      line.append(text, static_cast<std::size_t>(used));
+    }
+  }
   return line;
 }
 

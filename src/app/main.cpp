@@ -117,11 +117,11 @@ int Run(const orbwander::app::AppOptions& options) {
 
   if (window) {
     const int frames = !options.screenshot.empty() && options.frames <= 0 ? kDefaultScreenshotFrames : options.frames;
-    orbwander::app::RunWindowed(world, *window, frames, options.screenshot);
+    orbwander::app::RunWindowed(world, *window, frames, options.screenshot, options.frameTime);
     return 0;
   }
   const int frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
-  std::puts(orbwander::app::RunHeadless(world, frames).c_str());
+  std::puts(orbwander::app::RunHeadless(world, frames, options.frameTime).c_str());
   return 0;
 }
 

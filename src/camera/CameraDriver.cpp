@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
@@ -89,9 +91,13 @@ void CameraDriver::Shipping() {
                            speedshipping * engine::Time::deltaTime());
 }
 
-void CameraDriver::ReadInput(float dt) {
+void CameraDriver::ReadInput() {
   GameState* gs = gs_.get();
+  // The wheel and the fingers were scaled by the physics step when they were read in steps;
+  // they still are, so a notch or a swipe does what it did.
+  const float step = engine::Time::fixedDeltaTime();
   const int touches = engine::Input::touchCount();
+  zoom_ = 0;
   if (touches == 0) {
     if (engine::Input::GetMouseButton(kRightButton)) {
       x_ += engine::Input::GetAxis("Mouse X");
@@ -99,6 +105,7 @@ void CameraDriver::ReadInput(float dt) {
       if (gs) gs->setCurrentControlType(ControlType::MOUSE);
     }
     zoom_ = engine::Input::GetAxis("Mouse ScrollWheel");
+    ReadKeys(gs);
   } else if (touches == 2) {
     if (gs) gs->setCurrentControlType(ControlType::TOUCH);
     zoomRate = 1;
@@ -116,29 +123,65 @@ void CameraDriver::ReadInput(float dt) {
     if (turning) {
       const float w = static_cast<float>(engine::Screen::width());
       const float h = static_cast<float>(engine::Screen::height());
-      x_ += speed * (dt * (turning->deltaPosition.x * kTouchScale / w)) * kTouchYawFactor;
-      y_ += speed * (dt * (turning->deltaPosition.y * kTouchScale / h)) * kTouchPitchFactor;
+      x_ += speed * (step * (turning->deltaPosition.x * kTouchScale / w)) * kTouchYawFactor;
+      y_ += speed * (step * (turning->deltaPosition.y * kTouchScale / h)) * kTouchPitchFactor;
     }
+  }
+  y_ = ClampAngle(y_, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));
+
+  // Zoom in proportion to the distance, so it is quicker far out.
+  desiredDistance_ -= zoom_ * step * static_cast<float>(zoomRate) * std::abs(desiredDistance_);
+  desiredDistance_ = std::clamp(desiredDistance_, minDistance, maxDistance);
+}
+
+void CameraDriver::ReadKeys(GameState* gs) {
+  // Held keys turn and zoom by real time, paused or not.
+  const float dt = engine::Time::unscaledDeltaTime();
+  const float turn = static_cast<float>(engine::Input::GetKey(engine::KeyCode::E)) -
+                     static_cast<float>(engine::Input::GetKey(engine::KeyCode::Q));
+  const float zoomOut = static_cast<float>(engine::Input::GetKey(engine::KeyCode::PageDown)) -
+                        static_cast<float>(engine::Input::GetKey(engine::KeyCode::PageUp));
+  if (turn == 0 && zoomOut == 0) return;
+  x_ += turn * kKeyTurnRate * dt;
+  desiredDistance_ *= std::exp(zoomOut * kKeyZoomRate * dt);
+  if (gs) gs->setCurrentControlType(ControlType::KEYBOARD);
+}
+
+void CameraDriver::OnFrame() {
+  if (!target.get() || demoMode) {
+    frozenTime_ = 0;
+    return;
+  }
+  ReadInput();
+  if (engine::Time::deltaTime() > 0) {
+    frozenTime_ = 0;  // physics steps do the easing
+    return;
+  }
+  // Game time stands still (paused, a level's end): ease in steps of real time instead.
+  const double step = engine::Time::fixedDeltaTime();
+  frozenTime_ += engine::Time::unscaledDeltaTime();
+  while (frozenTime_ + 1e-9 >= step) {
+    frozenTime_ -= step;
+    Ease(static_cast<float>(step));
   }
 }
 
 void CameraDriver::OnPhysicsStep() {
   engine::GameObject* followed = target.get();
   if (!followed) return;
-  const float dt = engine::Time::deltaTime();
   if (demoMode) {
     Shipping();
     return;
   }
-  ReadInput(dt);
+  Ease(engine::Time::deltaTime());
+}
 
-  y_ = ClampAngle(y_, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));
+void CameraDriver::Ease(float dt) {
+  engine::GameObject* followed = target.get();
+  if (!followed) return;
   const engine::Quaternion rotation = engine::math::Euler(y_, x_, 0);
   const engine::Vector3 view = rotation * engine::Vector3(0, 0, 1);
 
-  // Zoom in proportion to the distance, so it is quicker far out.
-  desiredDistance_ -= zoom_ * dt * static_cast<float>(zoomRate) * std::abs(desiredDistance_);
-  desiredDistance_ = std::clamp(desiredDistance_, minDistance, maxDistance);
   correctedDistance_ = desiredDistance_;
   if (auto* camera = GetComponent<engine::Camera>()) camera->orthographicSize = correctedDistance_;
 

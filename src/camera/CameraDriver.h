@@ -12,11 +12,13 @@ namespace orbwander {
 class GameState;
 class MapManager;
 
-// The game camera: orbits the marble at a distance, turned by the right mouse button or by a
-// moving finger on the right half of the screen while a second finger is down, zoomed by the
-// wheel. It eases towards its goal every physics step, pulls in at once in front of anything
-// between the marble and itself, and fades tiles that hide the marble. In demo mode it circles
-// the marble slowly instead.
+// The game camera: orbits the marble at a distance, turned by the right mouse button, by a
+// moving finger on the right half of the screen while a second finger is down, or by Q and E,
+// and zoomed by the wheel or PageUp and PageDown. The input of every frame counts, so a drag
+// turns as far at any frame rate. It eases towards its goal every physics step (and, while game
+// time stands still, in the same steps of real time, so it turns and zooms while paused), pulls
+// in at once in front of anything between the marble and itself, and fades tiles that hide the
+// marble. In demo mode it circles the marble slowly instead.
 class CameraDriver : public engine::Component {
  public:
   // The tile sides that hide the marble (the inner sides and the underside never do).
@@ -39,9 +41,14 @@ class CameraDriver : public engine::Component {
   static constexpr float kHidingHeight = 0.8f;
   // The marble below this height is falling off the terrain: nothing is faded.
   static constexpr float kLowestSight = 1.0f;
+  // Q and E turn the camera this many degrees per second; PageUp and PageDown bring it closer or
+  // farther by this share of its distance per second (compounded, so it feels the same near and far).
+  static constexpr float kKeyTurnRate = 90.0f;
+  static constexpr float kKeyZoomRate = 1.0f;
 
   void OnCreate() override;
   void OnFirstFrame() override;
+  void OnFrame() override;
   void OnPhysicsStep() override;
 
   // Wraps `angle` once into [-360, 360], then clamps it to [min, max].
@@ -58,7 +65,10 @@ class CameraDriver : public engine::Component {
   float correctedDistance() const { return correctedDistance_; }
 
  private:
-  void ReadInput(float dt);
+  void ReadInput();
+  void ReadKeys(GameState* gs);
+  // Moves the camera one step of `dt` seconds towards the orbit asked for.
+  void Ease(float dt);
 
   engine::Ref<GameState> gs_;
   float x_ = 0;  // yaw
@@ -67,6 +77,7 @@ class CameraDriver : public engine::Component {
   float desiredDistance_ = 0;
   float correctedDistance_ = 0;
   float zoom_ = 0;  // the last wheel reading
+  double frozenTime_ = 0;  // real time not yet eased while game time stands still
   engine::Ref<MapManager> mapManager_;  // fetched on first use
 };
 

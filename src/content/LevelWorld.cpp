@@ -28,8 +28,11 @@ namespace orbwander::content {
 
 namespace {
 
-// The marble: force per unit of input, and its colour.
-constexpr float kMarbleSpeed = 300.0f;
+// The marble: force per unit of input, its drag (rolling and spinning alike, so that it comes to
+// rest rather than coasting on), and its colour. A 0.3 s tap of a key rolls it about one and a
+// half tiles, and it is still within two seconds; held, a key takes it to about 6.5 units/s.
+constexpr float kMarbleSpeed = 1000.0f;
+constexpr float kMarbleDrag = 2.5f;
 constexpr engine::Vector4 kMarbleColor{1, 1, 1, 1};  // the glass texture shows as it is
 // The camera starts behind the marble (looking north-to-south, +z), tilted down.
 constexpr engine::Vector3 kCameraStart{0, 4, -4};
@@ -48,7 +51,9 @@ engine::GameObject* Marble(engine::Camera& camera) {
   look.mainTexture = engine::Texture::Load("Texture/marble");
   look.color = kMarbleColor;
   marble->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
-  marble->AddComponent<engine::Rigidbody>();
+  auto* body = marble->AddComponent<engine::Rigidbody>();
+  body->SetDrag(kMarbleDrag);
+  body->SetAngularDrag(kMarbleDrag);
   auto* rolling = marble->AddComponent<engine::AudioSource>();
   rolling->clip = engine::AudioClip::Load("sounds/rolling");
   rolling->loop = true;

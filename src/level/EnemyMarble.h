@@ -10,8 +10,8 @@ class Rigidbody;
 
 namespace orbwander {
 
-// An enemy marble that chases the player's marble while it is within `limit`. The push is
-// given once per drawn frame (not per physics step), so it grows with the frame rate.
+// An enemy marble that chases the player's marble while it is within `limit`. It pushes in
+// physics steps, so its push is the same at any frame rate and none is stored up while paused.
 class EnemyMarble : public engine::Component {
  public:
   static constexpr float kDefaultSpeed = 6.0f;
@@ -21,7 +21,7 @@ class EnemyMarble : public engine::Component {
   float speed = kDefaultSpeed;
 
   void OnFirstFrame() override;
-  void OnFrame() override;
+  void OnPhysicsStep() override;
 
  private:
   engine::Ref<engine::Rigidbody> rb_;

@@ -49,10 +49,17 @@ void PlayerController::Stop() {
   }
 }
 
+float PlayerController::FrameWeight() {
+  const float step = engine::Time::fixedDeltaTime();
+  return step > 0 ? engine::Time::deltaTime() / step : 0.0f;
+}
+
 void PlayerController::OnFrame() {
   GameState* gs = gs_.get();
   moveHorizontal_ = 0;
   moveVertical_ = 0;
+  dragged_ = false;
+  const float weight = FrameWeight();
 
   const int touches = engine::Input::touchCount();
   if (touches == 0) {
@@ -63,14 +70,15 @@ void PlayerController::OnFrame() {
 
   if (engine::Camera* camera = playerCamera.get()) {
     const engine::Transform& view = camera->transform();
-    movpcam += view.forward() * moveVertical_ + view.right() * moveHorizontal_;
+    const float share = dragged_ ? 1.0f : weight;
+    movpcam += (view.forward() * moveVertical_ + view.right() * moveHorizontal_) * share;
     // Only the horizontal part pushes; it is not renormalised, so a camera looking down pushes less.
     movpcam.y = 0;
   }
 
   PlayRollingSound();
 
-  if (touches == 0 && gs && gs->isTilt()) ReadTilt(gs);
+  if (touches == 0 && gs && gs->isTilt()) ReadTilt(gs, weight);
 }
 
 void PlayerController::ReadKeyboardAndMouse(GameState* gs) {
@@ -93,6 +101,7 @@ void PlayerController::ReadKeyboardAndMouse(GameState* gs) {
     // The pointer's movement since last frame in percent of the screen.
     moveHorizontal_ = -mouseDif_.x * kPercent / Width();
     moveVertical_ = -mouseDif_.y * kPercent / Height();
+    dragged_ = true;
   }
 }
 
@@ -110,6 +119,7 @@ void PlayerController::ReadOneFinger(GameState* gs) {
       moveHorizontal_ = d.x * kPercent / Width();
       moveVertical_ = d.y * kPercent / Height();
       touchOrigin_ = touch.position;
+      dragged_ = true;
     }
   } else {
     touchOrigin_ = engine::Vector2(-1, -1);
@@ -130,14 +140,14 @@ void PlayerController::PlayRollingSound() {
   }
 }
 
-void PlayerController::ReadTilt(GameState* gs) {
+void PlayerController::ReadTilt(GameState* gs, float weight) {
   const engine::Vector3 reading = engine::Input::acceleration();
   engine::Vector3 t(reading.x - inputaccstartx_, reading.y - inputaccstarty_, -reading.z - inputaccstartz_);
   if (t.x != 0 || t.y != 0 || t.z != 0) gs->setCurrentControlType(ControlType::ACCEL);
   if (glm::dot(t, t) > 1) t = glm::normalize(t);
   if (engine::Camera* camera = playerCamera.get()) {
     const engine::Transform& view = camera->transform();
-    movpcam += view.up() * t.y + view.forward() * t.z + view.right() * t.x;
+    movpcam += (view.up() * t.y + view.forward() * t.z + view.right() * t.x) * weight;
     movpcam.y = 0;
   }
 }

@@ -17,7 +17,9 @@ class GameState;
 // The marble's steering: keyboard axes, a left-button mouse drag, a one-finger drag and the
 // device's tilt become a push relative to the camera. Frames only gather the push; the next
 // physics step spends it as a force (while the marble is slower than kMaxPushSpeed) and
-// clears it, so frames and steps may come at any ratio.
+// clears it, so frames and steps may come at any ratio. Keys and tilt are held for a time, so
+// each frame's share is weighted by its length (a physics step's worth counts 1); a drag is a
+// distance already, summed as it comes.
 class PlayerController : public engine::Component {
  public:
   // At this speed and above the marble gets no push.
@@ -50,13 +52,16 @@ class PlayerController : public engine::Component {
   void ReadKeyboardAndMouse(GameState* gs);
   void ReadOneFinger(GameState* gs);
   void PlayRollingSound();
-  void ReadTilt(GameState* gs);
+  void ReadTilt(GameState* gs, float weight);
+  // This frame's share of a held input: its game time in physics steps.
+  static float FrameWeight();
 
   engine::Ref<engine::AudioSource> clipaudio_;
   engine::Ref<engine::Rigidbody> rb_;
   engine::Ref<GameState> gs_;
   float moveHorizontal_ = 0;
   float moveVertical_ = 0;
+  bool dragged_ = false;  // this frame's move is a drag's distance, not a held key
   engine::Vector2 oldMousePos_{0, 0};  // (0, 0): no previous drag frame
   engine::Vector2 curMousePos_{0, 0};
   engine::Vector2 mouseDif_{0, 0};

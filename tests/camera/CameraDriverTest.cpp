@@ -85,6 +85,7 @@ TEST_P(Zoom, InProportionToTheDistanceWithinItsLimits) {
   Frames(2);
   // One notch is 0.1 of the wheel axis; a step of 0.02 s at zoom rate 40 takes 8 % of the distance.
   EXPECT_NEAR(driver->desiredDistance(), c.expected, 1e-4f);
+  Frame();  // the frame reads the wheel; the next step moves the camera
   EXPECT_NEAR(camera->orthographicSize, c.expected, 1e-4f);
   Frames(3);  // the wheel has stopped: so has the zoom
   EXPECT_NEAR(driver->desiredDistance(), c.expected, 1e-4f);
@@ -238,6 +239,7 @@ TEST_F(CameraDriverTest, AnObstacleFartherThanTheCameraIsApproachedSmoothly) {
   ASSERT_NEAR(driver->currentDistance(), 2, 1e-4f);
   Frame();
   EXPECT_NEAR(driver->desiredDistance(), 3.6f, 1e-4f);
+  Frame();  // the frame reads the wheel; the next step moves the camera
   EXPECT_NEAR(driver->correctedDistance(), 3, 1e-3f);
   EXPECT_NEAR(driver->currentDistance(), 2 + 0.1f * (3 - 2), 1e-3f);
 }

@@ -75,6 +75,27 @@ TEST(Physics, ForcesAddedOutsideTheStepWaitForTheNextStep) {
   EXPECT_NEAR(body->velocity().z, 4.0f, 1e-5f);
 }
 
+// Pushes its body in every frame, as a component that pushes per frame would.
+struct FramePusher : engine::Component {
+  void OnFrame() override { GetComponent<Rigidbody>()->AddForce(Vector3(0, 0, 100)); }
+};
+
+TEST(Physics, ForcesAddedWhileTimeStandsStillAreDropped) {
+  World world;
+  Rigidbody* body = physicstest::MakeMarble(Vector3(0, 10, 0));
+  body->SetUseGravity(false);
+  body->gameObject().AddComponent<FramePusher>();
+  world.clock().SetTimeScale(0);
+  for (int i = 0; i < 600; ++i) world.RunFrame(1.0 / 60);  // ten seconds paused
+  EXPECT_EQ(body->pendingForce(), Vector3(0));
+  EXPECT_EQ(body->velocity(), Vector3(0));
+  world.clock().SetTimeScale(1);
+  world.RunFrame(0.02);  // the step spends nothing stored; this frame's push waits for the next
+  EXPECT_NEAR(body->velocity().z, 0.0f, 1e-5f);
+  world.RunFrame(0.02);
+  EXPECT_NEAR(body->velocity().z, 2.0f, 1e-5f) << "one frame's push, not six hundred";
+}
+
 TEST(Physics, GravityPullsDownAtNineEightyOne) {
   World world;
   Rigidbody* body = physicstest::MakeMarble(Vector3(0, 100, 0));

@@ -301,7 +301,7 @@ TEST_F(PiecesTest, EnemyChasesTheMarbleOnlyWithinItsRange) {
   EXPECT_GT(body->velocity().x, 0.0f);
   EXPECT_NEAR(body->velocity().z, 0.0f, 1e-5f);
 
-  // Out of range: no more pushes (the last frame's one is spent in the next step), and no spin.
+  // Out of range: no more pushes, and no spin.
   marble->transform().SetPosition(Vector3(0, 0, 50));
   Frames(1);
   const Vector3 coasting = body->velocity();

@@ -175,18 +175,53 @@ TEST_F(PlayerControllerTest, FramesGatherAndPhysicsStepsSpend) {
   Script("f1 axis Horizontal 1");
   const float perPush = kMarbleSpeed * kStep * kStep;
 
+  // A held key counts by the frame's length: a quarter of a step's worth per 5 ms frame.
   Frame(0.005);  // no step is due yet
   Frame(0.005);
-  ExpectVec(marble->movpcam, Vector3(2, 0, 0));
+  ExpectVec(marble->movpcam, Vector3(0.5f, 0, 0));
   EXPECT_NEAR(body->velocity().x, 0, kTol);
 
   Frame(0.01);  // one step: both frames' pushes at once, then this frame gathers anew
-  EXPECT_NEAR(body->velocity().x, 2 * perPush, kTol);
-  ExpectVec(marble->movpcam, Vector3(1, 0, 0));
+  EXPECT_NEAR(body->velocity().x, 0.5f * perPush, kTol);
+  ExpectVec(marble->movpcam, Vector3(0.5f, 0, 0));
 
   Frame(0.04);  // two steps with no frame between them: the second has nothing to spend
-  EXPECT_NEAR(body->velocity().x, 3 * perPush, kTol);
+  EXPECT_NEAR(body->velocity().x, 1.0f * perPush, kTol);
+  ExpectVec(marble->movpcam, Vector3(2, 0, 0));
 }
+
+// Holding a key for a second pushes the marble as hard whatever the frame rate; a drag of a
+// given length pushes as far however many frames it is spread over.
+struct FrameRateCase {
+  const char* name;
+  int framesPerSecond;
+  bool drag;  // a left-button drag instead of a held key
+};
+
+class PushAtFrameRate : public SceneTest, public testing::WithParamInterface<FrameRateCase> {};
+
+TEST_P(PushAtFrameRate, IsTheSameForAHeldKeyAndADrag) {
+  const FrameRateCase& c = GetParam();
+  const int fps = c.framesPerSecond;
+  PlayerController* marble = MakeMarble(Vector3(0, 0.5f, 0), MakeCamera(Vector3(0, 2, -5), Vector3(0)), false);
+  auto* body = marble->GetComponent<engine::Rigidbody>();
+  // Half the key for a second, or 192 px (ten units of input) dragged over a second.
+  // (The drag's last move comes in frame fps + 1; the button is let go after it.)
+  Script(c.drag ? "f1 mouse move 100 100\nf1 mouse down 0\nf1 mouse drag 100 100 292 100 " + std::to_string(fps) +
+                      "\nf" + std::to_string(fps + 2) + " mouse up 0"
+                : "f1 axis Horizontal 0.5\nf" + std::to_string(fps + 1) + " axis Horizontal 0");
+  Frames(fps + 10, 1.0 / fps);
+  // 50 steps of half a push: 25 x 500 x 0.02 x 0.02 = 5 units/s; the drag: 10 x 500 x 0.02 x 0.02.
+  const float expected = (c.drag ? 10 : 25) * kMarbleSpeed * kStep * kStep;
+  EXPECT_NEAR(body->velocity().x, expected, expected * 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marble, PushAtFrameRate,
+    testing::Values(FrameRateCase{"keyAt30fps", 30, false}, FrameRateCase{"keyAt60fps", 60, false},
+                    FrameRateCase{"keyAt300fps", 300, false}, FrameRateCase{"dragAt30fps", 30, true},
+                    FrameRateCase{"dragAt60fps", 60, true}, FrameRateCase{"dragAt300fps", 300, true}),
+    [](const testing::TestParamInfo<FrameRateCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerControllerTest, SwitchedOffItGathersNothingAndKeepsWhatItHeld) {
   PlayerController* marble = MakeMarble(Vector3(0, 0.5f, 0), MakeCamera(Vector3(0, 2, -5), Vector3(0)), false);
@@ -196,7 +231,7 @@ TEST_F(PlayerControllerTest, SwitchedOffItGathersNothingAndKeepsWhatItHeld) {
   marble->enabled = false;
   Frames(3);
   EXPECT_NEAR(body->velocity().x, 0, kTol);
-  ExpectVec(marble->movpcam, Vector3(1, 0, 0));
+  ExpectVec(marble->movpcam, Vector3(0.5f, 0, 0));
 }
 
 // ---- rolling sound ---------------------------------------------------------------------------------

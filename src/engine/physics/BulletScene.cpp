@@ -556,6 +556,10 @@ std::vector<ContactBegin> BulletScene::Step(float step) {
   return CollectContactBegins();
 }
 
+void BulletScene::DropPendingForces() {
+  for (auto& owned : bodies_) owned->rigidbody->force_ = Vector3(0);
+}
+
 void BulletScene::WriteBackBodies() {
   for (auto& owned : bodies_) {
     BodyState& b = *owned;

@@ -46,6 +46,8 @@ class BulletScene {
 
   // Simulates one fixed step and returns the contacts that began in it.
   std::vector<ContactBegin> Step(float step);
+  // Clears the forces the bodies gathered since the last step.
+  void DropPendingForces();
   // Takes in changes before a cast.
   void PrepareQuery();
 

@@ -52,6 +52,10 @@ PhysicsWorld::PhysicsWorld(World& world)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::LateFrame(World& world) {
+  if (world.clock().deltaTime() == 0.0f) scene_->DropPendingForces();
+}
+
 void PhysicsWorld::PhysicsStep(World& /*world*/, float step) {
   std::vector<physics_detail::ContactBegin> begins = scene_->Step(step);
   for (const auto& begin : begins) {

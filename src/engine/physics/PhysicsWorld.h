@@ -30,6 +30,9 @@ class PhysicsWorld : public Subsystem {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void PhysicsStep(World& world, float step) override;
+  // A frame in which game time stands still (time scale 0) brings no step: the forces added in
+  // it are dropped there, so a pause does not store pushes up for the first step after it.
+  void LateFrame(World& world) override;
 
   Vector3 gravity() const;
   void SetGravity(const Vector3& gravity);

@@ -44,7 +44,8 @@ class Rigidbody : public Component {
   void SetFreezeRotation(bool freeze);
 
   // A continuous force in world axes: forces add up until the next physics step, which changes
-  // the velocity by force / mass * step and then clears them.
+  // the velocity by force / mass * step and then clears them. Forces added in a frame where game
+  // time stands still are dropped at its end.
   void AddForce(const Vector3& force);
   const Vector3& pendingForce() const { return force_; }
 

@@ -34,6 +34,9 @@ namespace {
 constexpr float kMarbleSpeed = 1000.0f;
 constexpr float kMarbleDrag = 2.5f;
 constexpr engine::Vector4 kMarbleColor{1, 1, 1, 1};  // the glass texture shows as it is
+// The camera orbits this far from the marble: far enough to see the tiles around it and the
+// way ahead.
+constexpr float kCameraDistance = 7.0f;
 // The camera starts behind the marble (looking north-to-south, +z), tilted down.
 constexpr engine::Vector3 kCameraStart{0, 4, -4};
 constexpr engine::Vector3 kCameraAngles{30, 0, 0};
@@ -93,6 +96,7 @@ LevelWorld BuildLevelWorld(const GameSceneOptions& options) {
 
   world.marble = Marble(*world.camera);
   world.driver = cameraObject->AddComponent<CameraDriver>();
+  world.driver->distance = kCameraDistance;
   world.driver->target = world.marble;
 
   engine::GameObject::Create("MainThreadDispatcher")->AddComponent<engine::MainThreadDispatcher>();

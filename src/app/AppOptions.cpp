@@ -12,7 +12,8 @@ namespace orbwander::app {
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) {
   CLI::App cli{"orbwander: roll the marble, collect every target, reshape the terrain"};
   cli.set_version_flag("--version", std::string("orbwander ") + ORBWANDER_VERSION);
-  cli.add_flag("--headless", options.headless, "Run without a window, sound or real time (fixed frames of 1/60 s, or --frame-time)");
+  cli.add_flag("--headless", options.headless,
+               "Run without a window, sound or real time (fixed frames of 1/60 s, or --frame-time)");
   cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--script", options.script, "Feed input from a scripted timeline (see docs/scripted-input.md)")
       ->check(CLI::ExistingFile);

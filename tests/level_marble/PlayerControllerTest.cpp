@@ -190,37 +190,50 @@ TEST_F(PlayerControllerTest, FramesGatherAndPhysicsStepsSpend) {
   ExpectVec(marble->movpcam, Vector3(2, 0, 0));
 }
 
-// Holding a key for a second pushes the marble as hard whatever the frame rate; a drag of a
-// given length pushes as far however many frames it is spread over.
+// Holding a key or tilting the device for a second pushes the marble as hard whatever the frame
+// rate; a drag of a given length pushes as far however many frames it is spread over.
+enum class Scheme { kKey, kTilt, kDrag };
+
 struct FrameRateCase {
   const char* name;
   int framesPerSecond;
-  bool drag;  // a left-button drag instead of a held key
+  Scheme scheme;
 };
 
 class PushAtFrameRate : public SceneTest, public testing::WithParamInterface<FrameRateCase> {};
 
-TEST_P(PushAtFrameRate, IsTheSameForAHeldKeyAndADrag) {
+TEST_P(PushAtFrameRate, IsTheSameForAHeldKeyATiltAndADrag) {
   const FrameRateCase& c = GetParam();
   const int fps = c.framesPerSecond;
+  if (c.scheme == Scheme::kTilt) GameState::Instance()->setTilt(true);
   PlayerController* marble = MakeMarble(Vector3(0, 0.5f, 0), MakeCamera(Vector3(0, 2, -5), Vector3(0)), false);
   auto* body = marble->GetComponent<engine::Rigidbody>();
-  // Half the key for a second, or 192 px (ten units of input) dragged over a second.
-  // (The drag's last move comes in frame fps + 1; the button is let go after it.)
-  Script(c.drag ? "f1 mouse move 100 100\nf1 mouse down 0\nf1 mouse drag 100 100 292 100 " + std::to_string(fps) +
-                      "\nf" + std::to_string(fps + 2) + " mouse up 0"
-                : "f1 axis Horizontal 0.5\nf" + std::to_string(fps + 1) + " axis Horizontal 0");
+  // Half the key or half a g of tilt for a second, or 192 px (ten units of input) dragged over a
+  // second (its last move comes in frame fps + 1; the button is let go after it).
+  const std::string end = "f" + std::to_string(fps + 1);
+  switch (c.scheme) {
+    case Scheme::kKey: Script("f1 axis Horizontal 0.5\n" + end + " axis Horizontal 0"); break;
+    case Scheme::kTilt:  // from the second frame: the first takes the device's attitude as level
+      Script("f2 accel 0.5 0 -1\nf" + std::to_string(fps + 2) + " accel 0 0 -1");
+      break;
+    case Scheme::kDrag:
+      Script("f1 mouse move 100 100\nf1 mouse down 0\nf1 mouse drag 100 100 292 100 " + std::to_string(fps) + "\nf" +
+             std::to_string(fps + 2) + " mouse up 0");
+      break;
+  }
   Frames(fps + 10, 1.0 / fps);
   // 50 steps of half a push: 25 x 500 x 0.02 x 0.02 = 5 units/s; the drag: 10 x 500 x 0.02 x 0.02.
-  const float expected = (c.drag ? 10 : 25) * kMarbleSpeed * kStep * kStep;
+  const float expected = (c.scheme == Scheme::kDrag ? 10 : 25) * kMarbleSpeed * kStep * kStep;
   EXPECT_NEAR(body->velocity().x, expected, expected * 0.03f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Marble, PushAtFrameRate,
-    testing::Values(FrameRateCase{"keyAt30fps", 30, false}, FrameRateCase{"keyAt60fps", 60, false},
-                    FrameRateCase{"keyAt300fps", 300, false}, FrameRateCase{"dragAt30fps", 30, true},
-                    FrameRateCase{"dragAt60fps", 60, true}, FrameRateCase{"dragAt300fps", 300, true}),
+    testing::Values(FrameRateCase{"keyAt30fps", 30, Scheme::kKey}, FrameRateCase{"keyAt60fps", 60, Scheme::kKey},
+                    FrameRateCase{"keyAt300fps", 300, Scheme::kKey}, FrameRateCase{"tiltAt30fps", 30, Scheme::kTilt},
+                    FrameRateCase{"tiltAt60fps", 60, Scheme::kTilt}, FrameRateCase{"tiltAt300fps", 300, Scheme::kTilt},
+                    FrameRateCase{"dragAt30fps", 30, Scheme::kDrag}, FrameRateCase{"dragAt60fps", 60, Scheme::kDrag},
+                    FrameRateCase{"dragAt300fps", 300, Scheme::kDrag}),
     [](const testing::TestParamInfo<FrameRateCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerControllerTest, SwitchedOffItGathersNothingAndKeepsWhatItHeld) {

@@ -150,53 +150,80 @@ TEST_F(HandlingTest, AShortTapMovesTheMarbleATileOrTwoAndItStopsSoonAtAnyFrameRa
 
 // ---- the camera ----------------------------------------------------------------------------------
 
-// A right-button drag of 1,200 px over half a second: Mouse X is 0.1 per pixel, so 120 degrees.
-TEST_F(HandlingTest, ADragTurnsTheCameraAsFarAtAnyFrameRate) {
-  for (const Rate& rate : kRates) {
-    const int fps = rate.framesPerSecond;
-    const int start = 2 * fps;  // two seconds in
-    const int frames = fps / 2;
-    const std::string script = "f" + std::to_string(start - 1) + " mouse move 40 360\nf" + std::to_string(start) +
-                               " mouse down 1\nf" + std::to_string(start + 1) + " mouse drag 40 360 1240 360 " +
-                               std::to_string(frames) + "\nf" + std::to_string(start + frames + 2) + " mouse up 1\n";
-    Session play(kFlatLevel, script, 1.0 / fps);
-    ASSERT_TRUE(play.loaded());
-    play.RunUntil(1.9);
-    const float before = play.Driver().yaw();
-    play.RunUntil(4.0);
-    const float turned = play.Driver().yaw() - before;
-    std::printf("drag of 1200 px at %s: %.2f degrees\n", rate.name, turned);
-    EXPECT_NEAR(turned, 120.0f, 0.5f) << rate.name;
-    // The camera itself has eased round to the heading asked for.
-    EXPECT_NEAR(play.Find(NameManager::Camera).transform().eulerAngles().y, std::fmod(before + turned + 360, 360), 0.5f)
-        << rate.name;
+// A right-button drag of 1,200 px over half a second turns 120 degrees (Mouse X is 0.1 per
+// pixel); two fingers, the right one moving 600 px, turn 100 x 0.02 x (600 x 200 / 1280) x 0.3
+// = 56.25 degrees. Either turns as far at any frame rate.
+struct DragCase {
+  const char* name;
+  int framesPerSecond;
+  bool fingers;
+  float yaw;
+};
+
+class DragTurn : public HandlingTest, public testing::WithParamInterface<DragCase> {};
+
+std::string DragScript(const DragCase& c) {
+  const int fps = c.framesPerSecond;
+  const int start = 2 * fps;  // two seconds in
+  const int frames = fps / 2;
+  auto at = [](int frame) { return "f" + std::to_string(frame) + " "; };
+  if (!c.fingers) {
+    return at(start - 1) + "mouse move 40 360\n" + at(start) + "mouse down 1\n" + at(start + 1) +
+           "mouse drag 40 360 1240 360 " + std::to_string(frames) + "\n" + at(start + frames + 2) + "mouse up 1\n";
   }
+  std::string script = at(start) + "touch 0 began 200 360\n" + at(start) + "touch 1 began 660 360\n";
+  for (int i = 1; i <= frames; ++i) {
+    script += at(start + i) + "touch 1 moved " + std::to_string(660 + 600 * i / frames) + " 360\n";
+  }
+  return script + at(start + frames + 2) + "touch 0 ended\n" + at(start + frames + 2) + "touch 1 ended\n";
 }
 
-struct PausedTurnCase {
+TEST_P(DragTurn, TurnsTheCameraAsFarAtAnyFrameRate) {
+  const DragCase& c = GetParam();
+  Session play(kFlatLevel, DragScript(c), 1.0 / c.framesPerSecond);
+  ASSERT_TRUE(play.loaded());
+  play.RunUntil(1.9);
+  const float before = play.Driver().yaw();
+  play.RunUntil(4.0);
+  const float turned = play.Driver().yaw() - before;
+  std::printf("%s: %.2f degrees\n", c.name, turned);
+  EXPECT_NEAR(turned, c.yaw, 0.5f);
+  // The camera itself has eased round to the heading asked for.
+  EXPECT_NEAR(play.Find(NameManager::Camera).transform().eulerAngles().y, std::fmod(before + turned + 360, 360), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handling, DragTurn,
+    testing::Values(DragCase{"mouseAt30fps", 30, false, 120}, DragCase{"mouseAt60fps", 60, false, 120},
+                    DragCase{"mouseAt300fps", 300, false, 120}, DragCase{"fingersAt30fps", 30, true, 56.25f},
+                    DragCase{"fingersAt60fps", 60, true, 56.25f}, DragCase{"fingersAt300fps", 300, true, 56.25f}),
+    [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
+
+struct CameraKeyCase {
   const char* name;
-  const char* input;  // played from 3 s on, for a second; the game is paused at 2 s
+  bool paused;        // the game is paused at 2 s
+  const char* input;  // played from 3 s on, for a second at most
   float yaw;          // the heading's change
   float distanceFactor;  // the distance asked for, as a share of where it started
 };
 
-class PausedCamera : public HandlingTest, public testing::WithParamInterface<PausedTurnCase> {};
+class CameraInput : public HandlingTest, public testing::WithParamInterface<CameraKeyCase> {};
 
-TEST_P(PausedCamera, TurnsAndZoomsWhilePaused) {
-  const PausedTurnCase& c = GetParam();
-  const std::string script = std::string("2s key tap Escape\n") + c.input;
+TEST_P(CameraInput, TurnsAndZoomsTheCameraPlayingOrPaused) {
+  const CameraKeyCase& c = GetParam();
+  const std::string script = std::string(c.paused ? "2s key tap Escape\n" : "") + c.input;
   Session play(kFlatLevel, script, 1.0 / 60);
   ASSERT_TRUE(play.loaded());
   play.RunUntil(2.9);
-  ASSERT_EQ(play.State().state, State::PAUSE);
+  ASSERT_EQ(play.State().state, c.paused ? State::PAUSE : State::RUNNING);
   const float yaw = play.Driver().yaw();
   const float distance = play.Driver().desiredDistance();
   const Vector3 camera = play.Find(NameManager::Camera).transform().position();
   play.RunUntil(6.0);
-  EXPECT_EQ(play.State().state, State::PAUSE) << "still paused";
+  EXPECT_EQ(play.State().state, c.paused ? State::PAUSE : State::RUNNING);
   EXPECT_NEAR(play.Driver().yaw() - yaw, c.yaw, 1.0f);
   EXPECT_NEAR(play.Driver().desiredDistance() / distance, c.distanceFactor, 0.02f);
-  // The camera has moved to the orbit asked for, with game time standing still.
+  // The camera has moved to the orbit asked for (with game time standing still, when paused).
   const Vector3 focus = play.Marble() + Vector3(0, play.Driver().targetHeight, 0);
   const Vector3 now = play.Find(NameManager::Camera).transform().position();
   EXPECT_NEAR(glm::distance(now, focus), play.Driver().desiredDistance(), 0.05f);
@@ -208,16 +235,22 @@ TEST_P(PausedCamera, TurnsAndZoomsWhilePaused) {
 
 // E and Q turn 90 degrees a second; PageDown and PageUp take the distance e^1 out or in a second.
 INSTANTIATE_TEST_SUITE_P(
-    Handling, PausedCamera,
-    testing::Values(PausedTurnCase{"keyETurnsRight", "3s key down E\n4s key up E\n", 90, 1},
-                    PausedTurnCase{"keyQTurnsLeft", "3s key down Q\n4s key up Q\n", -90, 1},
-                    PausedTurnCase{"rightDrag", "2.95s mouse move 100 360\n3s mouse down 1\n3.1s mouse move 700 360\n"
-                                                "3.2s mouse up 1\n",
-                                   60, 1},
-                    PausedTurnCase{"pageDownZoomsOut", "3s key down PageDown\n3.5s key up PageDown\n", 0, 1.6487f},
-                    PausedTurnCase{"pageUpZoomsIn", "3s key down PageUp\n3.5s key up PageUp\n", 0, 0.6065f},
-                    PausedTurnCase{"wheelZoomsIn", "3s wheel 1\n", 0, 1 - 0.1f * 0.02f * 40}),
-    [](const testing::TestParamInfo<PausedTurnCase>& p) { return std::string(p.param.name); });
+    Handling, CameraInput,
+    testing::Values(CameraKeyCase{"keyETurnsRightWhilePaused", true, "3s key down E\n4s key up E\n", 90, 1},
+                    CameraKeyCase{"keyQTurnsLeftWhilePaused", true, "3s key down Q\n4s key up Q\n", -90, 1},
+                    CameraKeyCase{"keyETurnsRightWhilePlaying", false, "3s key down E\n4s key up E\n", 90, 1},
+                    CameraKeyCase{"rightDragWhilePaused", true,
+                                  "2.95s mouse move 100 360\n3s mouse down 1\n3.1s mouse move 700 360\n"
+                                  "3.2s mouse up 1\n",
+                                  60, 1},
+                    CameraKeyCase{"pageDownZoomsOutWhilePaused", true, "3s key down PageDown\n3.5s key up PageDown\n",
+                                  0, 1.6487f},
+                    CameraKeyCase{"pageUpZoomsInWhilePaused", true, "3s key down PageUp\n3.5s key up PageUp\n", 0,
+                                  0.6065f},
+                    CameraKeyCase{"pageUpZoomsInWhilePlaying", false, "3s key down PageUp\n3.5s key up PageUp\n", 0,
+                                  0.6065f},
+                    CameraKeyCase{"wheelZoomsInWhilePaused", true, "3s wheel 1\n", 0, 1 - 0.1f * 0.02f * 40}),
+    [](const testing::TestParamInfo<CameraKeyCase>& p) { return std::string(p.param.name); });
 
 // ---- the enemy ----------------------------------------------------------------------------------
 

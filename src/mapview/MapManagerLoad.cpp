@@ -191,8 +191,8 @@ std::unique_ptr<VornMap> MapManager::GenerateAndWrite(const std::string& id, con
   }
   if (!mayWriteFile) return ReadBytes(std::move(bytes));
 
-  // A save like any other, but never dropped: the level needs its file. The file is complete
-  // the moment it appears, so there is no need to wait for the pause after the write.
+  // A save like any other, but waited for: the level needs its file. The file is complete the
+  // moment it appears, so there is no need to wait for the pause after the write.
   MapFileWriter::Handle handle = MapFileWriter::Start(path, bytes, saving);
   handle.done.OnSuccess([flag = saving] { flag->store(false); });
   // A pool that refused the work (shut down) never reports a first attempt.

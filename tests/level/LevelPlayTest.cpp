@@ -151,7 +151,9 @@ TEST_F(LevelPlayTest, ATargetCollectedDuringTheLastSavesPauseIsSavedAfterItWithT
   };
   for (int i = 0; i < 200 && !raised(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(raised()) << "written once the pause was over, not dropped";
-  EXPECT_EQ(MapManager::Instance()->saveTally->written.load(), 2);
+  const SaveTally& tally = *MapManager::Instance()->saveTally;
+  for (int i = 0; i < 200 && tally.written.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(tally.written.load(), 2);
 }
 
 TEST_F(LevelPlayTest, FallingIntoTheRespawnVolumePutsTheMarbleBackAfterTheFade) {

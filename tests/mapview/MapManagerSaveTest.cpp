@@ -53,7 +53,8 @@ TEST_F(MapViewTest, ASaveAskedDuringThePauseIsWrittenAfterItWithTheNewestState) 
   ASSERT_TRUE(FramesUntil([&] { return ReadText(file) == newest; }));
   ASSERT_TRUE(FramesUntil([&] { return !manager->saving->load(); })) << "the dispatcher runs the handler";
   EXPECT_EQ(manager->saveTally->asked.load(), 3);
-  EXPECT_EQ(manager->saveTally->written.load(), 3) << "the replaced save counts as written with the newer one";
+  EXPECT_TRUE(WaitUntil([&] { return manager->saveTally->written.load() == 3; }))
+      << "the replaced save counts as written with the newer one: " << manager->saveTally->written.load();
 
   std::unique_ptr<VornMap> back = VornMap::Load(file);
   ASSERT_NE(back, nullptr);

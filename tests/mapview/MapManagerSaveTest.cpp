@@ -29,7 +29,7 @@ std::unique_ptr<VornMap> FlatMap(int size, float height) {
 
 TEST_F(MapViewTest, ASaveAskedDuringThePauseIsWrittenAfterItWithTheNewestState) {
   // Long enough to see the file unchanged while the pause runs.
-  MapManager::SetSavePauseForTesting(std::chrono::milliseconds(300));
+  MapManager::SetSavePauseForTesting(MapManager::kSavePause);
   MapManager* manager = MapManager::Instance();
   manager->LoadMap("packed");
   VornMap& map = *manager->getMap();

@@ -230,7 +230,19 @@ MapFileWriter::Handle MapFileWriter::Start(std::filesystem::path file, std::stri
   auto started = std::make_shared<std::atomic<bool>>(false);
   engine::Future<bool> work = engine::ThreadPool::Shared().Run([channel, generation, started] {
     started->store(true);
-    WriteFile(channel, generation);
+    try {
+      WriteFile(channel, generation);
+    } catch (...) {
+      // The file gets a writer again with its next save, and the exit does not wait for this one.
+      Writers& shared = Writers::Shared();
+      std::lock_guard lock(shared.mutex);
+      if (channel->waiting) {
+        Abandoned(*channel->waiting, "map save to " + channel->file.string() + " lost with its writer");
+        channel->waiting.reset();
+      }
+      Finished(shared, *channel);
+      throw;
+    }
     return true;
   });
   if (work.IsFailed() && !started->load()) {

@@ -78,6 +78,8 @@ std::atomic<std::int64_t> pauseMilliseconds{MapManager::kSavePause.count()};
 
 void Abandoned(Document& document, const std::string& why) {
   for (const auto& asker : document.askers) {
+    if (asker->tally && !asker->countedFailing) asker->tally->failing.fetch_add(1);
+    asker->countedFailing = true;
     asker->first.SetValue(false);
     asker->done.SetFailed(why);
   }

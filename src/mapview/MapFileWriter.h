@@ -16,7 +16,7 @@ namespace orbwander {
 struct SaveTally {
   std::atomic<int> asked{0};    // handed to the writer
   std::atomic<int> written{0};  // in the file (as asked, or a newer document of the same file)
-  std::atomic<int> failing{0};  // attempted, failed and not written since
+  std::atomic<int> failing{0};  // failed or abandoned, and not written since
   std::atomic<int> refused{0};  // never handed to the writer: the file must stay as it is
 };
 

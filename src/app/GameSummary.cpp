@@ -1,6 +1,9 @@
 #include "app/GameSummary.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 #include "camera/CameraDriver.h"
 #include "core/GameState.h"
@@ -8,10 +11,13 @@
 #include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "level/LevelState.h"
+#include "mapview/MapManager.h"
 
 namespace orbwander::app {
 
 namespace {
+
+constexpr std::chrono::seconds kSaveOutcomeWait{3};
 
 const char* StateName(State state) {
   switch (state) {
@@ -26,6 +32,24 @@ const char* StateName(State state) {
     case State::VIDEO: return "VIDEO";
   }
   return "?";
+}
+
+// How the level's saves went: unsaved (none asked for), saved, failed with how many did (not
+// written since), or saving (still under way after a short wait).
+std::string MapField(const MapManager* manager) {
+  if (!manager) return " map=unsaved";
+  const SaveTally& tally = *manager->saveTally;
+  // Each asked save is attempted within its file's pause; a summary tells how they went.
+  const auto deadline = std::chrono::steady_clock::now() + kSaveOutcomeWait;
+  while (tally.written.load() + tally.failing.load() < tally.asked.load() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int failed = tally.failing.load() + tally.refused.load();
+  if (failed > 0) return " map=failed savesfailed=" + std::to_string(failed);
+  if (tally.asked.load() == 0) return " map=unsaved";
+  if (tally.written.load() < tally.asked.load()) return " map=saving";
+  return " map=saved";
 }
 
 }  // namespace
@@ -47,7 +71,7 @@ std::string GameSummary(engine::World& world) {
   } else {
     line += " marble=none";
   }
-  line += level->savesStarted() > 0 ? " map=saved" : " map=unsaved";
+  line += MapField(level->levelMap.get());
   // The camera's heading, pitch and distance asked for: what the player turned and zoomed it to.
   if (engine::GameObject* camera = world.Find(NameManager::Camera)) {
     if (const auto* driver = camera->GetComponent<CameraDriver>()) {

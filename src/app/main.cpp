@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "content/GameScene.h"
 #include "core/GameState.h"
 #include "mapview/MapManager.h"
+#include "mapview/SaveTemporaries.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -32,6 +34,8 @@ namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;
 constexpr int kDefaultScreenshotFrames = 60;
+// How long the exit waits for the last saves to reach their files.
+constexpr std::chrono::seconds kExitSaveWait{10};
 
 // The window the configuration asks for: window.width, window.height (pixels, kept within
 // what a screen can show), window.fullscreen and window.vsync.
@@ -56,6 +60,8 @@ bool DrawsOffscreenUnasked() {
 
 int Run(const orbwander::app::AppOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+  // A run killed in the middle of a save left its temporary file behind.
+  orbwander::RemoveStaleSaveTemporaries(engine::DataFolder::Path());
 
   std::unique_ptr<engine::Window> window;  // declared first: it must outlive the world
   const bool soak = options.soakSeconds > 0;
@@ -136,8 +142,10 @@ int main(int argc, char** argv) {
                                                              : std::filesystem::path(options.config));
     orbwander::OnlineServices::Install();
     const int code = Run(options);
-    // A level save that keeps failing (a full disk) must not hold the exit: stop its retries,
-    // then let the pool finish what it has while logging still works.
+    // The saves of leaving the level land now (a failure is logged); one that keeps failing
+    // (a full disk) must not hold the exit: stop its retries, then let the pool finish what
+    // it has while logging still works.
+    orbwander::MapManager::FinishPendingSaves(kExitSaveWait);
     orbwander::MapManager::AbandonPendingSaves();
     engine::ThreadPool::Shared().Shutdown();
     return code;

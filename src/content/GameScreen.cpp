@@ -47,6 +47,7 @@ constexpr Vector2 kDialogButton{200, 40};
 constexpr float kDialogButtonStep = 48;
 constexpr int kTitleSize = 28;
 constexpr int kHintSize = 15;
+constexpr float kDialogNoteHeight = 64;  // three lines of hint text
 constexpr Vector2 kPictogramSize{72, 72};
 constexpr Vector2 kVideoSize{512, 288};
 constexpr int kLoadingSortingOrder = 200;
@@ -58,6 +59,14 @@ constexpr Vector2 kMarkerSize{56, 56};
 constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
 constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
 
+// What leaving and retrying do to the level's edits: leaving saves them, a retry starts from
+// the level as last saved (a collected target or leaving saves it).
+constexpr const char* kCompleteNote = "Play again starts from the last save; Next level and Main menu keep your edits.";
+constexpr const char* kTimeUpNote = "Try again starts from the last save; Main menu keeps your edits.";
+constexpr const char* kLeaveNote = "Your edits are saved with the level.";
+constexpr const char* kRestartNote =
+    "Edits since the last save are undone. The level is saved when you collect a target or leave it.";
+
 // A centred panel with a title and a column of buttons below it (the controller hides it
 // at the start and shows it when asked).
 struct DialogButton {
@@ -66,12 +75,18 @@ struct DialogButton {
   ScreenOperation operation;
 };
 
+// `note`, when given, stands under the title: what the buttons do to the level's edits.
 engine::GameObject* Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
-                           std::initializer_list<DialogButton> buttons, const Controller& controller) {
-  const float height = 70 + kDialogButtonStep * static_cast<float>(buttons.size());
+                           const std::string& note, std::initializer_list<DialogButton> buttons,
+                           const Controller& controller) {
+  const float noteHeight = note.empty() ? 0 : kDialogNoteHeight;
+  const float height = 70 + noteHeight + kDialogButtonStep * static_cast<float>(buttons.size());
   engine::GameObject* panel = ui::Panel(name, parent, At({0.5f, 0.5f}, {0, 0}, {kDialogButton.x + 60, height}));
   ui::Label("Title", *panel, At({0.5f, 1}, {0, -12}, {kDialogButton.x + 40, 36}), title, kTitleSize);
-  float y = -60;
+  if (!note.empty()) {
+    ui::Label("Note", *panel, At({0.5f, 1}, {0, -50}, {kDialogButton.x + 40, noteHeight}), note, kHintSize);
+  }
+  float y = -60 - noteHeight;
   for (const DialogButton& button : buttons) {
     ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
                    Call(controller, button.operation));
@@ -205,20 +220,20 @@ void BuildGameScreen() {
   controller->ttilt = hud.ttilt;
 
   controller->pauseGameUI = BuildPausePanel(*gui, bound);
-  controller->AllTargetUI = Dialog("AllTargetUI", *gui, "Level complete!",
+  controller->AllTargetUI = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote,
                                    {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
                                     {"PlayAgain", "Play again", &ControlGUIScript::restart},
                                     {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
                                    bound);
-  controller->outTimeUI = Dialog("OutTimeUI", *gui, "Time is up",
+  controller->outTimeUI = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote,
                                  {{"TryAgain", "Try again", &ControlGUIScript::restart},
                                   {"OutMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
                                  bound);
-  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?",
+  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote,
                                   {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
                                    {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
                                   bound);
-  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?",
+  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote,
                                      {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
                                       {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
                                      bound);

@@ -124,9 +124,16 @@ void LevelState::Save() {
   MapManager* manager = levelMap.get();
   VornMap* map = manager ? manager->getMap() : nullptr;
   if (!map) return;
-  if (!manager->saving->load()) ++savesStarted_;
+  ++savesStarted_;
   manager->Save(MapManager::LevelFilePath(map->id.value_or("")).string(), *map);
 }
+
+void LevelState::SaveIfEdited() {
+  MapManager* manager = levelMap.get();
+  if (manager && manager->EditedSinceSave()) Save();
+}
+
+void LevelState::OnQuit() { SaveIfEdited(); }
 
 engine::Vector3 LevelState::SpawnPosition() const {
   const engine::Vector3 s = spawnPoint->transform().position();

@@ -58,12 +58,15 @@ class LevelState : public engine::Component {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  void OnQuit() override;
 
   void initMap();
   void Reset();
-  // Writes the current map to its level file in the background (dropped while an earlier save
-  // is still being completed).
+  // Writes the current map to its level file in the background.
   void Save();
+  // Save, when the map was edited since it was loaded or last saved: leaving the level or the
+  // game keeps the edits (a retry does not call it: it starts from the last save).
+  void SaveIfEdited();
   void FadeToClear();
   void FadeToBlack();
   bool isSceneTransition() const { return sceneEnding || sceneStarting; }
@@ -73,7 +76,7 @@ class LevelState : public engine::Component {
 
   // Where the marble goes back to: above the ground under the spawn point.
   engine::Vector3 SpawnPosition() const;
-  // Map saves handed to the writer in this level (requests in the drop window not counted).
+  // Map saves handed to the writer in this level.
   int savesStarted() const { return savesStarted_; }
 
  private:

@@ -1,14 +1,17 @@
 #include "mapview/MapFileWriter.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <set>
-#include <stdexcept>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/tasks/MainThreadQueue.h"
 #include "engine/tasks/Promise.h"
 #include "engine/tasks/ThreadPool.h"
 #include "mapview/MapManager.h"
@@ -17,100 +20,167 @@ namespace orbwander {
 
 namespace {
 
-// Turns for the writers: a write may start once every write started before it has finished
-// (or was never run, when the pool refused it).
-class WriteTurns {
- public:
-  static WriteTurns& Shared() {
-    static WriteTurns turns;
-    return turns;
-  }
+using Bytes = std::shared_ptr<const std::string>;
 
-  std::uint64_t Take() {
-    std::lock_guard lock(mutex_);
-    ++active_;
-    return nextTicket_++;
-  }
-
-  // The work of a ticket is over (run or dropped).
-  void Gone() {
-    {
-      std::lock_guard lock(mutex_);
-      --active_;
-    }
-    changed_.notify_all();
-  }
-
-  // False when abandoned while waiting.
-  bool WaitFor(std::uint64_t ticket, std::uint64_t generation) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return serving_ == ticket || generation_ != generation; });
-    return serving_ == ticket;
-  }
-
-  void Finish(std::uint64_t ticket) {
-    {
-      std::lock_guard lock(mutex_);
-      finished_.insert(ticket);
-      while (!finished_.empty() && *finished_.begin() == serving_) {
-        finished_.erase(finished_.begin());
-        ++serving_;
-      }
-    }
-    changed_.notify_all();
-  }
-
-  // Sleeps for `pause`; false when abandoned meanwhile.
-  bool Sleep(std::chrono::milliseconds pause, std::uint64_t generation) {
-    std::unique_lock lock(mutex_);
-    return !changed_.wait_for(lock, pause, [&] { return generation_ != generation; });
-  }
-
-  std::uint64_t generation() {
-    std::lock_guard lock(mutex_);
-    return generation_;
-  }
-
-  // Wakes every waiting or pausing write and returns once all of them have ended.
-  void Abandon() {
-    std::unique_lock lock(mutex_);
-    ++generation_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return active_ == 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t nextTicket_ = 0;
-  std::uint64_t serving_ = 0;
-  std::set<std::uint64_t> finished_;
-  std::uint64_t generation_ = 0;
-  int active_ = 0;
+// One call of Start: what it is told, and whether it has been told yet.
+struct Asker {
+  engine::Promise<bool> done;
+  engine::Promise<bool> first;
+  std::shared_ptr<std::atomic<bool>> saving;
+  std::shared_ptr<SaveTally> tally;
+  bool attempted = false;
+  bool countedFailing = false;
 };
 
-// Gives the turn back however the work ends, also when the work is dropped unrun.
-class Turn {
- public:
-  explicit Turn(std::uint64_t ticket) : ticket_(ticket) {}
-  ~Turn() {
-    Release();
-    WriteTurns::Shared().Gone();
-  }
-  Turn(const Turn&) = delete;
-  Turn& operator=(const Turn&) = delete;
-  void Release() {
-    if (released_.exchange(true)) return;
-    WriteTurns::Shared().Finish(ticket_);
-  }
-  std::uint64_t ticket() const { return ticket_; }
+struct Document {
+  Bytes bytes;
+  std::vector<std::shared_ptr<Asker>> askers;  // oldest first; older documents merged in
+};
 
- private:
-  std::uint64_t ticket_;
-  std::atomic<bool> released_{false};
+// The writer of one file.
+struct Channel {
+  std::filesystem::path file;
+  std::optional<Document> waiting;  // the next document to write
+  Bytes current;                    // the one being written or retried
+  bool running = false;             // a worker owns the file
+  bool hurry = false;               // cut the next pause short
+  enum class Attempt { kNone, kWritten, kFailed } attempt = Attempt::kNone;  // the last one at `current`
+  std::string lastError;
+};
+
+class Writers {
+ public:
+  static Writers& Shared() {
+    static Writers writers;
+    return writers;
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::map<std::string, std::shared_ptr<Channel>> channels;
+  std::uint64_t generation = 0;
+  int active = 0;
+
+  // Two spellings of one file share its writer.
+  static std::string Key(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return (error ? file : absolute).lexically_normal().string();
+  }
+
+  std::shared_ptr<Channel> Find(const std::filesystem::path& file) {
+    const auto it = channels.find(Key(file));
+    return it == channels.end() ? nullptr : it->second;
+  }
 };
 
 std::atomic<std::int64_t> pauseMilliseconds{MapManager::kSavePause.count()};
+
+void Abandoned(Document& document, const std::string& why) {
+  for (const auto& asker : document.askers) {
+    if (asker->tally && !asker->countedFailing) asker->tally->failing.fetch_add(1);
+    asker->countedFailing = true;
+    asker->first.SetValue(false);
+    asker->done.SetFailed(why);
+  }
+}
+
+// Tells the askers of a document how an attempt at it went.
+void Report(Document& document, bool written) {
+  for (const auto& asker : document.askers) {
+    asker->saving->store(true);
+    if (written) {
+      if (asker->tally) {
+        if (asker->countedFailing) asker->tally->failing.fetch_sub(1);
+        asker->tally->written.fetch_add(1);
+      }
+      asker->countedFailing = false;
+    } else {
+      if (asker->tally && !asker->countedFailing) asker->tally->failing.fetch_add(1);
+      asker->countedFailing = true;
+      // The retry goes on without the owner waiting for it: later saves are taken as usual.
+      engine::MainThreadQueue::Instance().Post([flag = asker->saving] { flag->store(false); });
+    }
+    if (!asker->attempted) asker->first.SetValue(written);
+    asker->attempted = true;
+  }
+}
+
+// Sleeps for the pause unless hurried; false when abandoned meanwhile.
+bool Pause(Writers& writers, Channel& channel, std::uint64_t generation) {
+  std::unique_lock lock(writers.mutex);
+  writers.changed.wait_for(lock, MapFileWriter::Pause(),
+                           [&] { return channel.hurry || writers.generation != generation; });
+  channel.hurry = false;
+  return writers.generation == generation;
+}
+
+void Finished(Writers& writers, Channel& channel) {
+  channel.running = false;
+  channel.current.reset();
+  --writers.active;
+  writers.changed.notify_all();
+}
+
+void WriteFile(const std::shared_ptr<Channel>& shared, std::uint64_t generation) {
+  Writers& writers = Writers::Shared();
+  Channel& channel = *shared;
+  for (;;) {
+    Document document;
+    {
+      std::lock_guard lock(writers.mutex);
+      if (!channel.waiting) return Finished(writers, channel);
+      document = std::move(*channel.waiting);
+      channel.waiting.reset();
+      if (writers.generation != generation) {
+        Abandoned(document, "map save to " + channel.file.string() + " abandoned before it started");
+        continue;
+      }
+      channel.current = document.bytes;
+      channel.attempt = Channel::Attempt::kNone;
+    }
+    bool reported = false;
+    for (;;) {
+      const engine::FileWriteResult written = engine::WriteFileAtomically(channel.file, *document.bytes);
+      if (written) {
+        if (reported) engine::Log::Info("map saved to " + channel.file.string() + " after failed attempts");
+      } else if (!reported) {
+        // Retried every pause; said once so a lasting failure does not fill the log.
+        engine::Log::Warning("map save failed, retrying: " + written.error);
+        reported = true;
+      }
+      Report(document, written.ok);
+      {
+        std::lock_guard lock(writers.mutex);
+        channel.attempt = written ? Channel::Attempt::kWritten : Channel::Attempt::kFailed;
+        channel.lastError = written.error;
+      }
+      writers.changed.notify_all();
+      const bool slept = Pause(writers, channel, generation);
+      if (written) {
+        for (const auto& asker : document.askers) asker->done.SetValue(true);
+        break;
+      }
+      std::lock_guard lock(writers.mutex);
+      if (!slept) {
+        Abandoned(document, "map save to " + channel.file.string() + " abandoned after failed attempts");
+        if (channel.waiting) {
+          Abandoned(*channel.waiting, "map save to " + channel.file.string() + " abandoned before it started");
+          channel.waiting.reset();
+        }
+        return Finished(writers, channel);
+      }
+      // The retry writes the newest document; the older askers follow it.
+      if (channel.waiting) {
+        document.bytes = channel.waiting->bytes;
+        for (auto& asker : channel.waiting->askers) document.askers.push_back(std::move(asker));
+        channel.waiting.reset();
+        channel.current = document.bytes;
+        channel.attempt = Channel::Attempt::kNone;
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -118,42 +188,115 @@ std::chrono::milliseconds MapFileWriter::Pause() { return std::chrono::milliseco
 
 void MapFileWriter::SetPause(std::chrono::milliseconds pause) { pauseMilliseconds.store(pause.count()); }
 
-void MapFileWriter::AbandonPending() { WriteTurns::Shared().Abandon(); }
+void MapFileWriter::AbandonPending() {
+  Writers& writers = Writers::Shared();
+  std::unique_lock lock(writers.mutex);
+  ++writers.generation;
+  writers.changed.notify_all();
+  writers.changed.wait(lock, [&] { return writers.active == 0; });
+}
 
 MapFileWriter::Handle MapFileWriter::Start(std::filesystem::path file, std::string bytes,
-                                           std::shared_ptr<std::atomic<bool>> saving) {
-  WriteTurns& turns = WriteTurns::Shared();
-  auto turn = std::make_shared<Turn>(turns.Take());
-  const std::uint64_t generation = turns.generation();
-  engine::Promise<bool> first;
-  Handle handle;
-  handle.firstAttempt = first.future();
-  handle.done = engine::ThreadPool::Shared().Run([turn, generation, first, file = std::move(file),
-                                                  bytes = std::move(bytes), saving = std::move(saving)]() mutable -> bool {
-    WriteTurns& shared = WriteTurns::Shared();
-    if (!shared.WaitFor(turn->ticket(), generation)) {
-      first.SetValue(false);
-      throw std::runtime_error("map save to " + file.string() + " abandoned before it started");
+                                           std::shared_ptr<std::atomic<bool>> saving, std::shared_ptr<SaveTally> tally) {
+  auto asker = std::make_shared<Asker>();
+  asker->saving = std::move(saving);
+  asker->tally = std::move(tally);
+  if (asker->tally) asker->tally->asked.fetch_add(1);
+  Handle handle{asker->done.future(), asker->first.future()};
+
+  Writers& writers = Writers::Shared();
+  std::shared_ptr<Channel> channel;
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(writers.mutex);
+    std::shared_ptr<Channel>& slot = writers.channels[Writers::Key(file)];
+    if (!slot) {
+      slot = std::make_shared<Channel>();
+      slot->file = std::move(file);
     }
-    bool reported = false;
-    for (;;) {
-      const engine::FileWriteResult written = engine::WriteFileAtomically(file, bytes);
-      if (written) {
-        turn->Release();
-        if (reported) engine::Log::Info("map saved to " + file.string() + " after failed attempts");
-      } else if (!reported) {
-        // Retried every pause; said once so a lasting failure does not fill the log.
-        engine::Log::Warning("map save failed, retrying: " + written.error);
-        reported = true;
+    channel = slot;
+    auto document = std::make_shared<const std::string>(std::move(bytes));
+    if (channel->waiting) {
+      // Not started yet: the newer document takes its place.
+      channel->waiting->bytes = std::move(document);
+      channel->waiting->askers.push_back(asker);
+    } else {
+      channel->waiting = Document{std::move(document), {asker}};
+    }
+    if (channel->running) return handle;
+    channel->running = true;
+    ++writers.active;
+    generation = writers.generation;
+  }
+
+  auto started = std::make_shared<std::atomic<bool>>(false);
+  engine::Future<bool> work = engine::ThreadPool::Shared().Run([channel, generation, started] {
+    started->store(true);
+    try {
+      WriteFile(channel, generation);
+    } catch (...) {
+      // The file gets a writer again with its next save, and the exit does not wait for this one.
+      Writers& shared = Writers::Shared();
+      std::lock_guard lock(shared.mutex);
+      if (channel->waiting) {
+        Abandoned(*channel->waiting, "map save to " + channel->file.string() + " lost with its writer");
+        channel->waiting.reset();
       }
-      saving->store(true);
-      first.SetValue(written.ok);  // only the first completion counts
-      const bool slept = shared.Sleep(Pause(), generation);
-      if (written) return true;
-      if (!slept) throw std::runtime_error("map save to " + file.string() + " abandoned after failed attempts");
+      Finished(shared, *channel);
+      throw;
     }
+    return true;
   });
+  if (work.IsFailed() && !started->load()) {
+    // The pool has shut down: nothing will write this file.
+    std::lock_guard lock(writers.mutex);
+    if (channel->waiting) {
+      Abandoned(*channel->waiting, "map save to " + channel->file.string() + " refused: the thread pool has shut down");
+      channel->waiting.reset();
+    }
+    Finished(writers, *channel);
+  }
   return handle;
+}
+
+std::optional<std::string> MapFileWriter::Settle(const std::filesystem::path& file, std::chrono::milliseconds timeout) {
+  Writers& writers = Writers::Shared();
+  std::unique_lock lock(writers.mutex);
+  const std::shared_ptr<Channel> channel = writers.Find(file);
+  if (!channel || !channel->running) return std::nullopt;
+  channel->hurry = true;
+  writers.changed.notify_all();
+  writers.changed.wait_for(lock, timeout, [&] {
+    return !channel->running || (!channel->waiting && channel->attempt != Channel::Attempt::kNone);
+  });
+  if (!channel->running || (!channel->waiting && channel->attempt == Channel::Attempt::kWritten)) return std::nullopt;
+  if (channel->waiting) return *channel->waiting->bytes;
+  if (channel->current) return *channel->current;
+  return std::nullopt;
+}
+
+bool MapFileWriter::SettleAll(std::chrono::milliseconds timeout) {
+  std::vector<std::shared_ptr<Channel>> channels;
+  {
+    Writers& writers = Writers::Shared();
+    std::lock_guard lock(writers.mutex);
+    for (const auto& entry : writers.channels) channels.push_back(entry.second);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool all = true;
+  for (const auto& channel : channels) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!Settle(channel->file, std::max(left, std::chrono::milliseconds(0)))) continue;
+    all = false;
+    std::string error;
+    {
+      std::lock_guard lock(Writers::Shared().mutex);
+      error = channel->attempt == Channel::Attempt::kFailed ? channel->lastError : "the write did not finish in time";
+    }
+    engine::Log::Error("map save to " + channel->file.string() + " not done: " + error +
+                       "; the file keeps what it held before");
+  }
+  return all;
 }
 
 }  // namespace orbwander

@@ -34,7 +34,8 @@ const bool hookFilledAtStart = (FillGameStateHook(), true);
 
 }  // namespace
 
-MapManager::MapManager() : saving(std::make_shared<std::atomic<bool>>(false)) {}
+MapManager::MapManager()
+    : saving(std::make_shared<std::atomic<bool>>(false)), saveTally(std::make_shared<SaveTally>()) {}
 
 MapManager::~MapManager() = default;
 
@@ -124,25 +125,38 @@ void MapManager::OnFrame() {
 }
 
 void MapManager::Save(const std::string& filename, const VornMap& map) {
-  if (saving->load()) return;  // in the drop window of the last save
+  if (&map == vornmap.get()) savedEdits_ = map.edits;
   engine::Future<bool> future = SaveFuture(filename, map);
   future.OnSuccess([flag = saving] { flag->store(false); });
 }
 
+bool MapManager::EditedSinceSave() const { return vornmap && vornmap->edits != savedEdits_; }
+
 engine::Future<bool> MapManager::SaveFuture(const std::string& filename, const VornMap& map) {
+  const auto refuse = [&](const std::string& why) {
+    saveTally->refused.fetch_add(1);
+    engine::Promise<bool> failed;
+    failed.SetFailed(why);
+    return failed.future();
+  };
+  if (keptFile_ && std::filesystem::path(filename).lexically_normal() == keptFile_->lexically_normal()) {
+    engine::Log::Error("map save to " + filename + " refused: the file could not be read nor kept aside, so it " +
+                       "stays as it is and this level's edits are not saved");
+    return refuse("the level file is kept as it was");
+  }
   std::string bytes;
   try {
     bytes = VornMapFile::Write(map);
   } catch (const std::exception& error) {
     engine::Log::Error("map save to " + filename + " refused: " + error.what());
-    engine::Promise<bool> failed;
-    failed.SetFailed(error.what());
-    return failed.future();
+    return refuse(error.what());
   }
-  return MapFileWriter::Start(filename, std::move(bytes), saving).done;
+  return MapFileWriter::Start(filename, std::move(bytes), saving, saveTally).done;
 }
 
 void MapManager::SetSavePauseForTesting(std::chrono::milliseconds pause) { MapFileWriter::SetPause(pause); }
+
+bool MapManager::FinishPendingSaves(std::chrono::milliseconds timeout) { return MapFileWriter::SettleAll(timeout); }
 
 void MapManager::AbandonPendingSaves() { MapFileWriter::AbandonPending(); }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Future.h"
+#include "mapview/MapFileWriter.h"
 #include "terrain/TileKey.h"
 #include "terrain/Vector2.h"
 #include "terrain/Vector3.h"
@@ -43,8 +44,11 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static constexpr std::int32_t kInitialFps = 50;
   static constexpr std::int32_t kFpsPerDrawStep = 10;  // fps / 10 draw steps a frame
   static constexpr std::int32_t kMinimumDrawFps = 10;     // below this, nothing is drawn
-  // After each write attempt the writer keeps `saving` set this long (the drop window).
+  // After each write attempt the writer of a file pauses this long; what is asked for
+  // meanwhile is written after the pause.
   static constexpr std::chrono::milliseconds kSavePause{1000};
+  // How long LoadMap waits for a save of the level's file still under way before reading it.
+  static constexpr std::chrono::seconds kPendingSaveWait{5};
 
   // The generated terrain of a level without file and packaged text.
   static constexpr std::int32_t kRandomSize = 50;
@@ -82,12 +86,17 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // Replaces the map root (the old one goes at once) and starts drawing around the start tile.
   void CreateMap(const std::string& namemap);
 
-  // Writes the map to filename in the background, unless a save is still in its drop window
-  // (`saving` set): then nothing is saved. The document is taken now, so later edits do not
-  // reach this write; writes land one at a time in request order.
+  // Writes the map to filename in the background. The document is taken now, so later edits
+  // do not reach this write; writes to one file land one at a time in request order, and one
+  // asked for while that file's writer pauses after a write is written after the pause (a
+  // newer one asked meanwhile takes its place).
   void Save(const std::string& filename, const VornMap& vornmap);
   // The background write itself: true once the file holds the document (after the pause).
+  // Fails at once for a map that cannot be written and for the level file LoadMap had to leave
+  // as it was.
   engine::Future<bool> SaveFuture(const std::string& filename, const VornMap& vornmap);
+  // Whether the current map was changed since it was loaded or last handed to Save.
+  bool EditedSinceSave() const;
 
   // The current map's tile at (x, z) (a hole when the map has none). Throws
   // std::logic_error before LoadMap.
@@ -133,6 +142,9 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static void SetTerrainGeneratorForTesting(std::function<std::unique_ptr<VornMap>()> generator);
   // Test seam: the pause after each write attempt (kSavePause unless shortened).
   static void SetSavePauseForTesting(std::chrono::milliseconds pause);
+  // Writes at once what waits in a pause and waits (at most `timeout`) for every file to hold
+  // its newest document; those left without it are logged. False when any was (at shutdown).
+  static bool FinishPendingSaves(std::chrono::milliseconds timeout);
   // Stops the retries of writes that keep failing and the pauses after writes, and returns
   // once those writes have ended (at shutdown, before the thread pool finishes its work;
   // tests). Saves started afterwards write normally again.
@@ -148,12 +160,17 @@ class MapManager : public engine::Component, public VornMapDrawer {
   std::unordered_map<std::string, std::shared_ptr<engine::Texture>> textureCache;  // null: missing
   std::optional<std::string> lastmap;
   std::optional<std::string> currentmap;
-  // Set by the writer after each attempt, cleared on the main thread when the save is done.
-  // Shared with the writer so that a write outliving its scene touches nothing freed.
+  // Set by the writer after each attempt, cleared on the main thread when the save is done or
+  // an attempt failed (the retry goes on). Shared with the writer so that a write outliving
+  // its scene touches nothing freed.
   const std::shared_ptr<std::atomic<bool>> saving;
+  // How this manager's saves went.
+  const std::shared_ptr<SaveTally> saveTally;
 
  private:
   struct WriteRequest;
+  // The newest save of the file when the file does not hold it yet (the writer retries it).
+  static std::unique_ptr<VornMap> LatestUnwritten(const std::filesystem::path& path);
   std::unique_ptr<VornMap> ReadLevelFile(const std::filesystem::path& path, bool& mayWriteFile) const;
   std::unique_ptr<VornMap> FromPackagedText(const std::string& id, const std::filesystem::path& path,
                                             bool mayWriteFile) const;
@@ -171,6 +188,11 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // Side objects queued for end-of-frame destruction, by instance id: a rebuild in the same
   // frame must not reuse one of them.
   std::unordered_map<std::uint64_t, engine::Ref<engine::GameObject>> doomed_;
+
+  // The map's edit count when it was loaded or last handed to Save.
+  std::uint64_t savedEdits_ = 0;
+  // A level file that could be neither read nor set aside: nothing writes it.
+  std::optional<std::filesystem::path> keptFile_;
 
   static inline engine::Ref<MapManager> instance_;
   // What the render system's interior check reaches this manager through; it answers no once

@@ -109,14 +109,32 @@ void MapManager::LoadMap(const std::string& id) {
   if (!vornmap) {
     const std::filesystem::path path = LevelFilePath(id);
     bool mayWriteFile = true;
-    std::unique_ptr<VornMap> map = ReadLevelFile(path, mayWriteFile);
+    std::unique_ptr<VornMap> map = LatestUnwritten(path);
+    if (!map) map = ReadLevelFile(path, mayWriteFile);
     if (!map) map = FromPackagedText(id, path, mayWriteFile);
     if (!map) map = GenerateAndWrite(id, path, mayWriteFile);
+    if (!mayWriteFile) keptFile_ = path;
     // Later saves go to this level's file.
     if (!map->id) map->id = id;
     vornmap = std::move(map);
+    savedEdits_ = vornmap->edits;
   }
   CreateMap(id);
+}
+
+std::unique_ptr<VornMap> MapManager::LatestUnwritten(const std::filesystem::path& path) {
+  // The level left a moment ago may still have its last save in a pause or a retry: that
+  // save, not the file before it, is where this play starts.
+  const std::optional<std::string> unwritten = MapFileWriter::Settle(path, kPendingSaveWait);
+  if (!unwritten) return nullptr;
+  try {
+    std::unique_ptr<VornMap> map = ReadBytes(*unwritten);
+    engine::Log::Warning("level file " + path.string() + " does not hold its last save yet; playing that save");
+    return map;
+  } catch (const std::exception& error) {
+    engine::Log::Error("last save of " + path.string() + " cannot be read back: " + error.what());
+    return nullptr;
+  }
 }
 
 std::unique_ptr<VornMap> MapManager::ReadLevelFile(const std::filesystem::path& path, bool& mayWriteFile) const {
@@ -173,8 +191,8 @@ std::unique_ptr<VornMap> MapManager::GenerateAndWrite(const std::string& id, con
   }
   if (!mayWriteFile) return ReadBytes(std::move(bytes));
 
-  // A save like any other, but never dropped: the level needs its file. The file is complete
-  // the moment it appears, so there is no need to wait for the pause after the write.
+  // A save like any other, but waited for: the level needs its file. The file is complete the
+  // moment it appears, so there is no need to wait for the pause after the write.
   MapFileWriter::Handle handle = MapFileWriter::Start(path, bytes, saving);
   handle.done.OnSuccess([flag = saving] { flag->store(false); });
   // A pool that refused the work (shut down) never reports a first attempt.

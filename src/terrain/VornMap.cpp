@@ -79,6 +79,7 @@ void VornMap::SetY(float X, float Z, float Y) {
     const std::optional<std::int32_t> iz = TruncateToIndex(Z);
     if (!ix || !iz) return;  // no tile can be at a position without an index
     const TileKey key{*ix, *iz};
+    ++edits;
     if (VornTile* tile = map.Find(key)) {
         tile->SetY(X - static_cast<float>(*ix), Z - static_cast<float>(*iz), Y);
     } else {

@@ -109,6 +109,9 @@ public:
     std::optional<TargetList> initialVornTarget;
     bool fulldraw = false;
     bool drawborder = false;
+    // Bumped by every change of a height or a texture, so that an owner can tell an edited
+    // map from the one it last saved.
+    std::uint64_t edits = 0;
     RandomSource rnd;
     std::deque<TileKey> addingKeys;
     std::deque<TileKey> removeKeys;

@@ -120,13 +120,17 @@ void VornMap::Paste(const VornMap& pastemap, std::int64_t px, std::int64_t pz, s
                     std::int32_t sizez) {
     for (std::int64_t x = px; x < px + sizex; ++x) {
         for (std::int64_t z = pz; z < pz + sizez; ++z) {
-            if (const VornTile* tile = pastemap.map.Find(TileKey{x, z})) map.Set(TileKey{x, z}, tile->Copy());
+            if (const VornTile* tile = pastemap.map.Find(TileKey{x, z})) {
+                map.Set(TileKey{x, z}, tile->Copy());
+                ++edits;
+            }
         }
     }
 }
 
 void VornMap::SetTextures(TileKey p, const std::string& TileTexture, const std::string& WallTexture) {
     VornTile& tile = map.At(p);
+    ++edits;
     tile.tex_tile = TileTexture;
     tile.tex_wall = WallTexture;
 }

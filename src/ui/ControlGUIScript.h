@@ -104,6 +104,8 @@ class ControlGUIScript : public engine::Component {
   void SmoothTerrain();
   void setTilt();
   void setMusic();
+  // Leaving the level (next level, main menu, quit) keeps its edits: the map is saved when it
+  // was edited since its last save. Restart starts again from the last save.
   void nextLevel();
   void restart();
   void returnMainMenu();
@@ -130,6 +132,8 @@ class ControlGUIScript : public engine::Component {
   void ShowLevel(std::int32_t level);
   void Play(const engine::Ref<engine::AudioSource>& sound);
   void LoadFromGame(const std::string& sceneName);
+  // Saves the level in play when it was edited since its last save.
+  static void KeepLevelEdits();
   engine::Sequence FollowLoad(std::shared_ptr<engine::AsyncOperation> load);
 
   PictureCache pictures_;

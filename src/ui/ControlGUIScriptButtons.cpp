@@ -22,6 +22,7 @@ void AdvanceTutorial() {
 }  // namespace
 
 void ControlGUIScript::Quit() {
+  KeepLevelEdits();
 #if defined(__ANDROID__)
   // The game keeps running; the host activity goes to the background.
   if (backgroundHandler_) {

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "core/NameManager.h"
 #include "core/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "level/LevelState.h"
 
 namespace orbwander {
 namespace {
@@ -46,7 +48,13 @@ void ControlGUIScript::next() {
   ShowLevel(settings.currentlevel);
 }
 
+void ControlGUIScript::KeepLevelEdits() {
+  engine::GameObject* controller = engine::GameObject::Find(NameManager::LevelController);
+  if (LevelState* level = controller ? controller->GetComponent<LevelState>() : nullptr) level->SaveIfEdited();
+}
+
 void ControlGUIScript::nextLevel() {
+  KeepLevelEdits();
   GameState& state = *SharedState();
   state.setLevel(state.settings.currentlevel + 1);
   LoadFromGame(Scenes::kGame);
@@ -58,7 +66,10 @@ void ControlGUIScript::restart() {
   LoadFromGame(Scenes::kGame);
 }
 
-void ControlGUIScript::returnMainMenu() { LoadFromGame(Scenes::kIntro); }
+void ControlGUIScript::returnMainMenu() {
+  KeepLevelEdits();
+  LoadFromGame(Scenes::kIntro);
+}
 
 void ControlGUIScript::LoadFromGame(const std::string& sceneName) {
   GameState& state = *SharedState();

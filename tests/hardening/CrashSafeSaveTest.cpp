@@ -23,6 +23,14 @@
 #include "hardening/LevelFileUnderTest.h"
 #include "hardening/SavedFile.h"
 #include "hardening/SettingsFileUnderTest.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tasks/MainThreadDispatcher.h"
+#include "engine/tasks/ThreadPool.h"
+#include "mapview/MapManager.h"
+#include "mapview/SaveTemporaries.h"
+#include "terrain/VornMap.h"
+#include "terrain/VornMapFile.h"
 
 namespace orbwander {
 namespace {
@@ -162,6 +170,88 @@ TEST_F(CrashSafeSaveTest, AfterEveryKillEachFileHoldsOneWholeVersion) {
     EXPECT_GT(progressed[i], 0) << files[i]->name();
     EXPECT_GT(cutWrites[i], 0) << files[i]->name();
   }
+}
+
+// Kills leave temporary files behind; the next start-up of the game removes them, and the
+// files it saved stay whole.
+TEST_F(CrashSafeSaveTest, StartUpRemovesTheTemporaryFilesKilledSavesLeft) {
+  const auto files = GameFiles();
+  for (const auto& f : files) ASSERT_NO_FATAL_FAILURE(SaveVersion(*f, 0));
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> life(0, kLongestLifeMicroseconds);
+  std::vector<int> left(files.size(), 0);
+  const auto cutShort = [&] {
+    return std::all_of(left.begin(), left.end(), [](int n) { return n > 0; });
+  };
+  for (int kill = 0; kill < kKills && !cutShort(); ++kill) {
+    ChildProcess child([&]() -> std::string {
+      engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+      for (const auto& f : files) f->Prepare();
+      ChildProcess::TellStarted();
+      for (int version = 1;; ++version) {
+        for (const auto& f : files) f->Save(version);
+      }
+    });
+    child.WaitStarted();
+    std::this_thread::sleep_for(std::chrono::microseconds(life(random)));
+    child.Kill(SIGKILL);
+    child.Wait();
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      const std::string name = entry.path().filename().string();
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        if (name.rfind("." + files[i]->path().filename().string() + ".tmp-", 0) == 0) ++left[i];
+      }
+    }
+  }
+  ASSERT_TRUE(cutShort()) << "no kill cut a save of every file short";
+
+  EXPECT_GT(RemoveStaleSaveTemporaries(folder_.path()), 0);
+  EXPECT_EQ(RemoveStrayFiles(files), 0) << "a temporary file is left after start-up";
+  for (const auto& f : files) {
+    std::string why;
+    EXPECT_TRUE(f->Loaded(why)) << f->name() << ": " << why;
+  }
+}
+
+// A level too large for the disk keeps failing; the session's other level still saves at once,
+// and the exit tells which file did not get its last save.
+TEST_F(CrashSafeSaveTest, ALevelThatCannotBeWrittenHoldsUpNoOtherLevelAndTheExitLogsIt) {
+  const fs::path large = folder_.path() / "level1.xml";
+  const fs::path small = folder_.path() / "level2.xml";
+  int exitCode = -1;
+  const std::string out = SaveInChild(
+      [&](engine::LogCapture& capture) -> std::string {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        const rlimit limit{8192, 8192};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        engine::World world;
+        engine::GameObject::Create("Dispatcher")->AddComponent<engine::MainThreadDispatcher>();
+        MapManager* manager = MapManager::Instance();
+        const std::unique_ptr<VornMap> big = test::LevelFileUnderTest::Version(1);
+        big->Initialize(60, 60, 1.0f);
+        big->tiles = VornMap::TileList();
+        for (const auto& entry : big->map) big->tiles->push_back(entry.second);
+        const std::unique_ptr<VornMap> little = test::LevelFileUnderTest::Version(2);
+        std::string notes;
+        engine::Future<bool> stuck = manager->SaveFuture(large.string(), *big);
+        if (!stuck.IsDone() && manager->SaveFuture(small.string(), *little).WaitFor(std::chrono::seconds(5))) {
+          notes += "small saved\n";
+        }
+        const bool finished = MapManager::FinishPendingSaves(std::chrono::seconds(5));
+        MapManager::AbandonPendingSaves();
+        engine::ThreadPool::Shared().Shutdown();
+        return capture.text() + notes + (finished ? "all finished\n" : "") +
+               (test::ReadText(small) == VornMapFile::Write(*little) ? "small whole\n" : "");
+      },
+      exitCode);
+  ASSERT_EQ(exitCode, 0) << out;
+  EXPECT_NE(out.find("small saved"), std::string::npos) << out;
+  EXPECT_NE(out.find("small whole"), std::string::npos) << out;
+  EXPECT_EQ(out.find("all finished"), std::string::npos) << out;
+  EXPECT_NE(out.find("map save to " + large.string() + " not done"), std::string::npos) << out;
+  EXPECT_EQ(out.find("abandoned before it started"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(large));
+  EXPECT_EQ(RemoveStrayFiles(GameFiles()), 1) << "only the small level is left beside the game's files";
 }
 
 TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {

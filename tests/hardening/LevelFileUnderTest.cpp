@@ -94,8 +94,7 @@ void LevelFileUnderTest::Save(int version) {
   const std::string bytes = VornMapFile::Write(*map);
 
   manager->Save(path().string(), *map);
-  // Set after the writer's attempt, or still set from a write that keeps failing (this save
-  // was dropped then).
+  // Set after the writer's attempt (also a failed one, until the main thread clears it).
   if (!WaitUntil([&] { return saving->load(); }, [] {})) throw std::runtime_error("the map manager never wrote");
   if (engine::test::ReadText(path()) != bytes) {
     // Not written: play goes on while the writer tries again.

@@ -37,7 +37,7 @@ class LevelFileUnderTest : public SavedFile {
   void Prepare() override;
   // Returns once the file holds the version and the manager takes saves again, or, when the
   // write failed, after a few frames of play while the manager retries it in the background
-  // (and drops further saves).
+  // (a later save takes its place).
   void Save(int version) override;
   // Ends the retries, as the game does before its thread pool stops.
   void Shutdown() override;

@@ -127,8 +127,8 @@ TEST_F(LevelPlayTest, RollingOntoATargetCollectsItSavesTheMapAndMovesTheSpawnPoi
   EXPECT_EQ(saved->startx, 0);
 }
 
-TEST_F(LevelPlayTest, ATargetCollectedWhileTheLastSaveIsFreshSavesNothing) {
-  // Long enough that the second target comes while the first save still holds the flag.
+TEST_F(LevelPlayTest, ATargetCollectedDuringTheLastSavesPauseIsSavedAfterItWithTheLatestTerrain) {
+  // Long enough that the second target comes while the first save's pause still runs.
   MapManager::SetSavePauseForTesting(std::chrono::milliseconds(300));
   Play(1, "f2 key down RightArrow\n");
   ASSERT_TRUE(FramesUntil([&] { return level().savesStarted() == 1; }, 120));
@@ -137,10 +137,23 @@ TEST_F(LevelPlayTest, ATargetCollectedWhileTheLastSaveIsFreshSavesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(MapManager::Instance()->saving->load());
+  // An edit between the two targets, off the marble's way.
+  MapManager::Instance()->getMap()->SingleUp(8, 0, 2.0f);
   ASSERT_TRUE(FramesUntil([&] { return gs().currenttarget == 2; }, 120));
-  EXPECT_EQ(level().savesStarted(), 1);
+  EXPECT_EQ(level().savesStarted(), 2);
   // The target went through its collection all the same: the spawn point follows the marble.
   ExpectNear(level().spawnPoint->transform().position(), kSecondTarget, 1e-4f);
+
+  const std::filesystem::path file = DataFile("level1.xml");
+  const auto raised = [&] {
+    const std::unique_ptr<VornMap> saved = VornMap::Load(file.string());
+    return saved && saved->Get(TileKey{8, 0})->c == 3.0f;
+  };
+  for (int i = 0; i < 200 && !raised(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(raised()) << "written once the pause was over, not dropped";
+  const SaveTally& tally = *MapManager::Instance()->saveTally;
+  for (int i = 0; i < 200 && tally.written.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(tally.written.load(), 2);
 }
 
 TEST_F(LevelPlayTest, FallingIntoTheRespawnVolumePutsTheMarbleBackAfterTheFade) {

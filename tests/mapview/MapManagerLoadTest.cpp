@@ -222,6 +222,46 @@ TEST_F(MapViewTest, AnUnreadableLevelFileIsKeptAsideAndTheLevelStillLoads) {
   }
 }
 
+TEST_F(MapViewTest, AnUnreadableLevelFileThatCannotBeKeptAsideIsNeverWritten) {
+  const struct {
+    const char* label;
+    const char* id;
+    std::size_t tiles;
+  } cases[] = {
+      {"packaged text plays", "packed", 12},
+      {"generated terrain plays", "lonely", 2500},
+  };
+  const std::string garbage = "<VornMap><tiles><tile x=\"0\" z=";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(data_.path());
+    std::filesystem::create_directories(data_.path());
+    const std::string id = c.id;
+    WriteText(DataFile(id + ".xml"), garbage);
+    // Every name a kept-aside copy could take is in use.
+    WriteText(DataFile(id + ".xml.corrupt"), "older");
+    for (int n = 2; n <= 100; ++n) WriteText(DataFile(id + ".xml.corrupt-" + std::to_string(n)), "older");
+
+    engine::LogCapture log;
+    MapManager* manager = FreshManager();
+    manager->LoadMap(id);
+    ASSERT_NE(manager->getMap(), nullptr);
+    EXPECT_EQ(manager->getMap()->map.size(), c.tiles);
+    EXPECT_TRUE(log.Contains("too many kept-aside copies")) << log.text();
+
+    // Saves of the level (a collected target, leaving it) leave the file as the player had it.
+    manager->getMap()->SingleUp(1, 1, 1.0f);
+    manager->Save(MapManager::LevelFilePath(id).string(), *manager->getMap());
+    EXPECT_TRUE(manager->SaveFuture(MapManager::LevelFilePath(id).string(), *manager->getMap()).IsFailed());
+    MapManager::FinishPendingSaves(std::chrono::seconds(2));
+    MapManager::AbandonPendingSaves();
+    EXPECT_EQ(ReadText(DataFile(id + ".xml")), garbage);
+    EXPECT_EQ(manager->saveTally->refused.load(), 2);
+    EXPECT_EQ(manager->saveTally->asked.load(), 0);
+    EXPECT_TRUE(log.Contains("refused: the file could not be read nor kept aside")) << log.text();
+  }
+}
+
 TEST_F(MapViewTest, LoadMapOnAManagerThatHoldsAMapKeepsItAndRebuildsTheRoot) {
   MapManager* manager = MapManager::Instance();
   manager->LoadMap("packed");

@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# The program quits right after the player raised a tile: the level file must hold the edit,
+# and the next launch must start from it (raising the same tile again stacks on the first).
+# Arguments: -DGAME=<program> -DASSETS=<assets folder> -DDATA=<scratch data folder>
+#            -DSCRIPT=<input script: pause, click tile (1, 7), U, quit>
+file(REMOVE_RECURSE "${DATA}")
+set(tile_pattern "<tile x=\"1\" z=\"7\" c=\"([0-9.]+)\"")
+
+function(play_once expected_centre)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "ORBWANDER_ASSETS=${ASSETS}"
+                          "${GAME}" --headless --level 1 --frames 600 --script "${SCRIPT}" --data-dir "${DATA}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the game ended with ${code}: ${out}${err}")
+  endif()
+  file(READ "${DATA}/level1.xml" level)
+  if(NOT level MATCHES "${tile_pattern}")
+    message(FATAL_ERROR "level1.xml has no tile (1, 7)")
+  endif()
+  if(NOT CMAKE_MATCH_1 STREQUAL "${expected_centre}")
+    message(FATAL_ERROR "tile (1, 7) has centre ${CMAKE_MATCH_1} in the file, not ${expected_centre}")
+  endif()
+  message(STATUS "tile (1, 7) saved with centre ${CMAKE_MATCH_1}")
+endfunction()
+
+play_once("1.5")         # a flat tile at 1 becomes a pyramid
+play_once("1.85355341")  # from the pyramid's centre reading 1.35355, raised by 0.5

@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "level/LevelState.h"
+#include "mapview/MapManager.h"
+#include "terrain/VornMap.h"
 
 namespace orbwander::app {
 
@@ -47,6 +49,10 @@ std::string GameSummary(engine::World& world) {
     line += " marble=none";
   }
   line += level->savesStarted() > 0 ? " map=saved" : " map=unsaved";
+  // The level actually played, whatever the settings say.
+  const MapManager* manager = level->levelMap.get();
+  const VornMap* map = manager ? manager->getMap() : nullptr;
+  line += " level=" + (map && map->id ? *map->id : std::string("none"));
   return line;
 }
 

@@ -42,6 +42,11 @@ bool PanelShown(std::string_view panel, State state) {
 
 constexpr std::string_view kPanels[] = {"MainUI", "StartUI", "StopUI", "AllTargetUI", "OutTimeUI"};
 
+// States in which play stands still while the player reads a panel (or watches the guide).
+bool HeldForAPanel(State state) {
+  return state == State::PAUSE || state == State::ENDLEVEL || state == State::ENDGAME || state == State::VIDEO;
+}
+
 // Ground that a reload of the level keeps: the loader turns a tile whose centre is at or
 // below 0 into a hole.
 bool HasGround(const VornMap& map, TileKey key) {
@@ -289,6 +294,9 @@ void LevelState::OnFrame() {
     if (CameraDriver* look = lookScript.get()) look->demoMode = state == State::START;
   }
   if (sceneStarting) StartScene();
+  // A fade stands still with the game time; over a panel it would leave the screen dark, so
+  // it is not drawn then and goes on from where it was when play resumes.
+  if (engine::Image* image = FadeImg.get()) image->gameObject().SetActive(!HeldForAPanel(state));
   SetPanels();
   if (sceneEnding) {
     EndScene();

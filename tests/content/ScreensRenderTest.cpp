@@ -22,6 +22,9 @@
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "level/LevelState.h"
 #include "engine/ui/UiSystem.h"
 #include "engine_platform/TempFolder.h"
 #include "engine_render/TestWindow.h"
@@ -69,8 +72,15 @@ class ScreensRenderTest : public ::testing::Test {
 
   std::shared_ptr<engine::Texture> Shoot(const std::string& scene, int frames) {
     EXPECT_TRUE(world_->scenes().LoadScene(scene));
-    for (int i = 0; i < frames; ++i) world_->RunFrame(1.0 / 60);  // past the fade-in
-    const auto file = std::filesystem::path(folder_.path()) / (scene + ".png");
+    Frames(frames);  // past the fade-in
+    return Snap(scene);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world_->RunFrame(1.0 / 60);
+  }
+  // The next frame as drawn.
+  std::shared_ptr<engine::Texture> Snap(const std::string& name) {
+    const auto file = std::filesystem::path(folder_.path()) / (name + ".png");
     render_->SaveScreenshot(file);
     world_->RunFrame(1.0 / 60);
     auto picture = engine::Texture::LoadFile(file);
@@ -130,6 +140,26 @@ TEST_F(ScreensRenderTest, TheGameScreenShowsItsDisplayOverTheLevel) {
   EXPECT_GT(Within(*picture, "IStatus", Light).fraction(), 0.1);
   EXPECT_GT(Within(*picture, "IStatus", [](int r, int g, int b) { return r + g + b < 400; }).fraction(), 0.2);
   // The faded-in level: no black fade left over the middle of the screen.
+  EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
+}
+
+// Paused while the screen fades to black after a fall: the pause panel reads as well as ever.
+TEST_F(ScreensRenderTest, ThePausePanelIsReadableDuringTheFadeAfterAFall) {
+  GameState::Instance()->settings.currentlevel = 2;
+  ASSERT_TRUE(world_->scenes().LoadScene(content::kGameSceneName));
+  Frames(90);
+  auto* level = world_->Find(NameManager::LevelController)->GetComponent<LevelState>();
+  level->respawn();  // as the volume under the level asks when the marble falls in
+  for (int i = 0; i < 120 && level->FadeImg->color.a < 0.6f; ++i) Frames(1);
+  ASSERT_GT(level->FadeImg->color.a, 0.6f);
+  ASSERT_LT(level->FadeImg->color.a, 0.99f);
+  world_->Find("IStatus")->GetComponent<engine::Selectable>()->Press();
+  Frames(2);
+  ASSERT_EQ(GameState::Instance()->state, State::PAUSE);
+  auto picture = Snap("paused-in-fade");
+  ASSERT_NE(picture, nullptr);
+  // The Resume button's light face, as bright as without a fade.
+  EXPECT_GT(Within(*picture, "Resume", Light).fraction(), 0.6);
   EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
 }
 

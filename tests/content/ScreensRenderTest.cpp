@@ -8,13 +8,18 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "content/ScreenshotKey.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "core/Scenes.h"
 #include "core/GameStateHooks.h"
 #include "core/SettingsHooks.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -24,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "level/LevelState.h"
 #include "engine/ui/UiSystem.h"
 #include "engine_platform/TempFolder.h"
@@ -161,6 +167,48 @@ TEST_F(ScreensRenderTest, ThePausePanelIsReadableDuringTheFadeAfterAFall) {
   // The Resume button's light face, as bright as without a fade.
   EXPECT_GT(Within(*picture, "Resume", Light).fraction(), 0.6);
   EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
+}
+
+// F12 on a fresh data folder: the folder for the pictures is made, and the player reads where
+// the picture went; when the folder cannot be made, why it was not saved. Either way the line
+// goes after a few seconds, and the log says the same.
+TEST_F(ScreensRenderTest, F12SavesThePictureAndSaysWhereOrWhyNot) {
+  struct Case {
+    const char* name;
+    bool blocked;  // a file where the folder would go
+  };
+  for (const Case& c : {Case{"fresh data folder", false}, Case{"folder blocked", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = std::filesystem::path(folder_.path()) / "screenshots";
+    std::filesystem::remove_all(folder);
+    if (c.blocked) engine::test::WriteText(folder, "not a folder");
+    world_->GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(
+        engine::ParseScript("f" + std::to_string(world_->clock().frameCount() + 3) + " key tap F12\n")));
+    ASSERT_TRUE(world_->scenes().LoadScene(content::kIntroSceneName));
+    auto* key = content::ScreenshotKey::Add();
+    engine::LogCapture log;
+    Frames(5);
+
+    const engine::GameObject* strip = world_->Find("Notice");
+    ASSERT_NE(strip, nullptr) << "no notice shown";
+    const std::string shown = key->notice->text;
+    if (c.blocked) {
+      EXPECT_EQ(shown.rfind("Screenshot not saved: cannot make the folder \"" + folder.string() + "\"", 0), 0u) << shown;
+      EXPECT_EQ(engine::test::ReadText(folder), "not a folder");
+      EXPECT_TRUE(log.Contains("not saved: cannot make the folder")) << log.text();
+    } else {
+      const std::string prefix = "Screenshot saved to ";
+      ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+      const std::filesystem::path file = shown.substr(prefix.size());
+      EXPECT_EQ(file.parent_path(), folder);
+      EXPECT_NE(engine::Texture::LoadFile(file), nullptr) << file;
+      EXPECT_TRUE(log.Contains("screenshot saved to \"" + file.string() + "\"")) << log.text();
+    }
+    world_->RunFrame(content::ScreenshotKey::kNoticeSeconds);
+    world_->RunFrame(1.0 / 60);
+    EXPECT_EQ(world_->Find("Notice"), nullptr) << "the line stays";
+    engine::DestroyImmediate(&key->gameObject());
+  }
 }
 
 }  // namespace

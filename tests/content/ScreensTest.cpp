@@ -46,7 +46,8 @@ struct MenuCase {
 };
 
 TEST_F(ScreensTest, TitleOffersTheHighestLevelAndTheChooserOnlyWhenThereIsAChoice) {
-  for (const MenuCase& c : {MenuCase{0, "1", false}, MenuCase{1, "1", false}, MenuCase{3, "3", true}}) {
+  // The first case meets the game state's start-up as a new start of the program does.
+  for (const MenuCase& c : {MenuCase{3, "3", true}, MenuCase{0, "1", false}, MenuCase{1, "1", false}}) {
     SCOPED_TRACE(c.maxlevel);
     Title(c.maxlevel);
     EXPECT_EQ(gs().state, State::START);
@@ -54,6 +55,9 @@ TEST_F(ScreensTest, TitleOffersTheHighestLevelAndTheChooserOnlyWhenThereIsAChoic
     EXPECT_EQ(Shown("selectLevel"), c.chooser);
     EXPECT_TRUE(Shown("StartUI"));
     EXPECT_FALSE(Shown("MainUI"));
+    // Play starts the level shown.
+    Press("Play");
+    EXPECT_TRUE(UntilLevelRuns(std::stoi(c.shown)));
   }
 }
 

@@ -53,7 +53,10 @@ std::filesystem::path ScreenshotKey::FreePath(const std::filesystem::path& folde
   const std::string base = std::string("orbwander-") + stamp;
   std::filesystem::path file = folder / (base + ".png");
   // Two pictures within a second: the second must not replace the first.
-  for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (base + "-" + std::to_string(n) + ".png");
+  std::error_code unreadable;  // a folder that cannot be looked into holds no earlier picture
+  for (int n = 2; std::filesystem::exists(file, unreadable); ++n) {
+    file = folder / (base + "-" + std::to_string(n) + ".png");
+  }
   return file;
 }
 

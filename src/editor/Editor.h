@@ -58,9 +58,11 @@ class Editor : public engine::Component {
   void OnFirstFrame() override;
   void OnFrame() override;
 
-  // Raises (positive) or lowers the selected tile unless the marble or a target is too near.
+  // Raises (positive) or lowers the selected tile unless the marble, a target, the start tile
+  // or the spawn point is too near.
   void ChangeLevel(float offset);
-  // Smooths the selected tile into its neighbours unless the marble or a target is too near.
+  // Smooths the selected tile into its neighbours unless the marble, a target, the start tile
+  // or the spawn point is too near.
   void Smooth();
   // Whether tile p is locked for an operation reaching `range`; paints the selection in
   // `inactive` when locked, else in `active`. Nothing is locked (or painted) without a marble.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "content/GameScene.h"
@@ -209,6 +210,20 @@ TEST_F(ScreensRenderTest, F12SavesThePictureAndSaysWhereOrWhyNot) {
     EXPECT_EQ(world_->Find("Notice"), nullptr) << "the line stays";
     engine::DestroyImmediate(&key->gameObject());
   }
+}
+
+// Pictures taken within the same second each get a name of their own.
+TEST(ScreenshotNames, NeverTakeAnEarlierPicturesName) {
+  engine::test::TempFolder folder;
+  std::set<std::filesystem::path> taken;
+  for (int i = 0; i < 3; ++i) {
+    const std::filesystem::path file = content::ScreenshotKey::FreePath(folder.path());
+    EXPECT_EQ(file.parent_path(), folder.path());
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    engine::test::WriteText(file, "picture " + std::to_string(i));
+    taken.insert(file);
+  }
+  EXPECT_EQ(taken.size(), 3u);
 }
 
 }  // namespace

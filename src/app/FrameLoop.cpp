@@ -3,16 +3,14 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <ctime>
-#include <filesystem>
 
 #include "app/RunSummary.h"
+#include "content/ScreenshotKey.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
-#include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -20,16 +18,6 @@
 #include "engine/ui/UiSystem.h"
 
 namespace orbwander::app {
-namespace {
-
-std::filesystem::path NextScreenshotPath() {
-  const std::time_t now = std::time(nullptr);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  return engine::DataFolder::Path() / "screenshots" / (std::string("orbwander-") + stamp + ".png");
-}
-
-}  // namespace
 
 void PrepareHeadless(engine::World& world) {
   world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Silent));
@@ -76,6 +64,8 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
     input.SetWindowSize(window->width(), window->height());
   };
   syncSize();
+  // F12, read from the game's input like every other key (so a script can press it too).
+  if (!world.Find(content::ScreenshotKey::kObjectName)) content::ScreenshotKey::Add();
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
@@ -84,8 +74,6 @@ void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, co
     window->PumpEvents([&](const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
         window->ToggleFullscreen();
-      } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
-        render.SaveScreenshot(NextScreenshotPath());
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         syncSize();
       }

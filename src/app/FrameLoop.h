@@ -17,7 +17,7 @@ void PrepareHeadless(engine::World& world);
 
 // Runs the world in the window until the player closes it (or `frames` frames, when above 0):
 // SDL events go to the input backend (unless a script already feeds the input), F11 toggles
-// full screen, F12 saves a screenshot.
+// full screen, F12 saves a screenshot (content::ScreenshotKey).
 // With `screenshot` set, frames are a fixed `frameSeconds` and the last one is written there.
 // The window must outlive the world: the renderer's GL objects die with the world.
 void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "level/LevelState.h"
 #include "mapview/MapManager.h"
+#include "terrain/VornMap.h"
 
 namespace orbwander::app {
 
@@ -80,6 +81,10 @@ std::string GameSummary(engine::World& world) {
       line.append(text, static_cast<std::size_t>(used));
     }
   }
+  // The level actually played, whatever the settings say.
+  const MapManager* manager = level->levelMap.get();
+  const VornMap* map = manager ? manager->getMap() : nullptr;
+  line += " level=" + (map && map->id ? *map->id : std::string("none"));
   return line;
 }
 

@@ -20,7 +20,10 @@ GameState* GameState::Instance() {
 }
 
 void GameState::StartUp() {
-  settings = Settings::Load();
+  // The second run (before the first frame) keeps the record the first one loaded: anything
+  // set in between, such as the title's choice of level, is newer than the file.
+  if (!startedUp_) settings = Settings::Load();
+  startedUp_ = true;
   if (state == State::INIT) settings.currentlevel = 1;
   time = 0;
   initPlayService();

@@ -49,6 +49,7 @@ class GameState : public engine::Component {
   double fps = 0;
 
   // The start-up routine: at creation through Instance, and again before the first frame.
+  // Only the first run reads the settings file.
   void StartUp();
 
   void OnFirstFrame() override;
@@ -99,6 +100,7 @@ class GameState : public engine::Component {
 
  private:
   double deltaTime_ = 0;
+  bool startedUp_ = false;
   static inline engine::Ref<GameState> instance_;
 };
 

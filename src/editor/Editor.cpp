@@ -174,8 +174,28 @@ bool Editor::IsLockTile(TileKey p, float range, const engine::Vector4& active, c
       }
     }
   }
+  if (!locked) {
+    // The start tile and the spawn point are kept like a target's tile: lowered into a hole,
+    // the marble would have nowhere to start or come back to.
+    for (const engine::Vector3& kept : StartPlaces()) {
+      if (within(kept, range / 2)) {
+        locked = true;
+        break;
+      }
+    }
+  }
   DrawSelectedTile(currentSelection, locked ? inactive : active);
   return locked;
+}
+
+std::vector<engine::Vector3> Editor::StartPlaces() {
+  std::vector<engine::Vector3> places;
+  if (MapManager* manager = Map(); manager && manager->getMap()) {
+    const VornMap& map = *manager->getMap();
+    places.emplace_back(static_cast<float>(map.startx), 0.0f, static_cast<float>(map.startz));
+  }
+  if (engine::GameObject* spawn = engine::GameObject::Find(kSpawnPointName)) places.push_back(spawn->transform().position());
+  return places;
 }
 
 void Editor::ChangeLevel(float offset) {

@@ -21,8 +21,9 @@ class MapManager;
 
 // The terrain editor of the paused game: a tap (or click) on a tile selects it, U / D / L (or
 // the panel's buttons) raise, lower or smooth it, and the selected tile's outer sides show in
-// a colour that tells which changes are allowed. Changes next to the marble or a target are
-// refused, so nothing is ever built around or on top of them. Lives on "MainUI".
+// a colour that tells which changes are allowed. Changes next to the marble, a target, the
+// start tile or the spawn point are refused, so nothing is ever built around or on top of
+// them. Lives on "MainUI".
 class Editor : public engine::Component {
  public:
   static constexpr float kDefaultRayDistance = 1000.0f;
@@ -44,6 +45,8 @@ class Editor : public engine::Component {
   static constexpr const char* kEventSystemName = "EventSystem";
   static constexpr const char* kHighlightTop = "Texture/tile-white";
   static constexpr const char* kHighlightWall = "Texture/wall-white";
+  // The level controller's start object: where the marble comes back after a fall.
+  static constexpr const char* kSpawnPointName = "StartObject";
 
   float rayDistance = kDefaultRayDistance;
   TileKey currentSelection{0, 0};
@@ -55,9 +58,11 @@ class Editor : public engine::Component {
   void OnFirstFrame() override;
   void OnFrame() override;
 
-  // Raises (positive) or lowers the selected tile unless the marble or a target is too near.
+  // Raises (positive) or lowers the selected tile unless the marble, a target, the start tile
+  // or the spawn point is too near.
   void ChangeLevel(float offset);
-  // Smooths the selected tile into its neighbours unless the marble or a target is too near.
+  // Smooths the selected tile into its neighbours unless the marble, a target, the start tile
+  // or the spawn point is too near.
   void Smooth();
   // Whether tile p is locked for an operation reaching `range`; paints the selection in
   // `inactive` when locked, else in `active`. Nothing is locked (or painted) without a marble.
@@ -76,6 +81,8 @@ class Editor : public engine::Component {
   void Tap(const engine::Vector2& positionScreen);
   void ShowLock();
   void RedrawAround(TileKey p);
+  // The map's start tile and the spawn point, in world coordinates.
+  std::vector<engine::Vector3> StartPlaces();
   MapManager* Map();
 
   engine::Ref<engine::Camera> currentCamera_;

@@ -1,11 +1,14 @@
 #include "level/LevelState.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
@@ -38,6 +41,67 @@ bool PanelShown(std::string_view panel, State state) {
 }
 
 constexpr std::string_view kPanels[] = {"MainUI", "StartUI", "StopUI", "AllTargetUI", "OutTimeUI"};
+
+// States in which play stands still while the player reads a panel (or watches the guide).
+bool HeldForAPanel(State state) {
+  return state == State::PAUSE || state == State::ENDLEVEL || state == State::ENDGAME || state == State::VIDEO;
+}
+
+// Ground that a reload of the level keeps: the loader turns a tile whose centre is at or
+// below 0 into a hole.
+bool HasGround(const VornMap& map, TileKey key) {
+  return map.GetY(static_cast<float>(key.x) + 0.5f, static_cast<float>(key.z) + 0.5f) > 0.0f;
+}
+
+// The tile a world coordinate falls on (a tile is centred on its key).
+std::int64_t KeyAt(float v) {
+  constexpr double kFarthest = 1e15;  // beyond any map, and still exact as an integer
+  if (!std::isfinite(v)) return 0;
+  return static_cast<std::int64_t>(std::clamp(std::floor(static_cast<double>(v) + 0.5), -kFarthest, kFarthest));
+}
+
+// The ground tile nearest to `from` (ties go to the lower x, then the lower z); none when the
+// map has no ground at all.
+std::optional<TileKey> NearestGround(const VornMap& map, TileKey from) {
+  std::optional<TileKey> best;
+  double bestDistance = 0;
+  for (const auto& entry : map.map) {
+    const TileKey key = entry.first;
+    if (!HasGround(map, key)) continue;
+    const double dx = static_cast<double>(key.x - from.x);
+    const double dz = static_cast<double>(key.z - from.z);
+    const double distance = dx * dx + dz * dz;
+    if (!best || distance < bestDistance ||
+        (distance == bestDistance && (key.x < best->x || (key.x == best->x && key.z < best->z)))) {
+      best = key;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+std::string Describe(TileKey key) { return "(" + std::to_string(key.x) + ", " + std::to_string(key.z) + ")"; }
+
+// Where the marble stands on a tile.
+engine::Vector3 StandOn(const VornMap& map, TileKey key) {
+  const float x = static_cast<float>(key.x);
+  const float z = static_cast<float>(key.z);
+  return engine::Vector3(x, map.GetY(x + 0.5f, z + 0.5f) + LevelState::kStandHeight, z);
+}
+
+// `key` when it has ground, else the nearest tile that has, with a warning naming `what`.
+TileKey GroundFor(const VornMap& map, TileKey key, const std::string& what) {
+  if (HasGround(map, key)) return key;
+  const std::optional<TileKey> ground = NearestGround(map, key);
+  const std::string level = map.id.value_or("the level");
+  if (!ground) {
+    engine::Log::Warning(level + ": " + what + " " + Describe(key) + " is over a hole and the map has no ground");
+    return key;
+  }
+  engine::Log::Warning(level + ": " + what + " " + Describe(key) + " is over a hole; the marble is put on " +
+                       "the nearest ground tile " + Describe(*ground));
+  return *ground;
+}
 
 }  // namespace
 
@@ -79,9 +143,7 @@ void LevelState::Reset() {
 
   engine::GameObject* start = engine::GameObject::Find(kStartObjectName);
   if (!start) start = engine::GameObject::Create(kStartObjectName, managerObject);
-  const float sx = static_cast<float>(map.startx);
-  const float sz = static_cast<float>(map.startz);
-  const engine::Vector3 startPosition(sx, map.GetY(sx + 0.5f, sz + 0.5f) + kStandHeight, sz);
+  const engine::Vector3 startPosition = StandOn(map, GroundFor(map, TileKey{map.startx, map.startz}, "the start tile"));
   start->transform().SetPosition(startPosition);
   spawnPoint = start;
   if (engine::GameObject* marble = engine::GameObject::Find(NameManager::Player)) {
@@ -138,8 +200,12 @@ void LevelState::OnQuit() { SaveIfEdited(); }
 engine::Vector3 LevelState::SpawnPosition() const {
   const engine::Vector3 s = spawnPoint->transform().position();
   const VornMap* map = levelMap ? levelMap->getMap() : nullptr;
-  const float ground = map ? map->GetY(s.x + 0.5f, s.z + 0.5f) : s.y - kStandHeight;
-  return engine::Vector3(s.x, ground + kStandHeight, s.z);
+  if (!map) return s;
+  const TileKey under{KeyAt(s.x), KeyAt(s.z)};
+  if (!HasGround(*map, under)) {
+    if (const std::optional<TileKey> ground = NearestGround(*map, under)) return StandOn(*map, *ground);
+  }
+  return engine::Vector3(s.x, map->GetY(s.x + 0.5f, s.z + 0.5f) + kStandHeight, s.z);
 }
 
 void LevelState::StopMarble() {
@@ -153,6 +219,15 @@ void LevelState::StopMarble() {
 
 void LevelState::PutMarbleOnSpawnPoint() {
   if (!spawnPoint || !player) return;
+  const VornMap* map = levelMap ? levelMap->getMap() : nullptr;
+  engine::Transform& spawn = spawnPoint->transform();
+  if (map) {
+    const engine::Vector3 s = spawn.position();
+    const TileKey under{KeyAt(s.x), KeyAt(s.z)};
+    // Moved for good, so the warning comes once and later respawns land on the same tile.
+    const TileKey ground = GroundFor(*map, under, "the spawn point");
+    if (ground != under) spawn.SetPosition(StandOn(*map, ground));
+  }
   player->transform().SetPosition(SpawnPosition());
 }
 
@@ -226,6 +301,9 @@ void LevelState::OnFrame() {
     if (CameraDriver* look = lookScript.get()) look->demoMode = state == State::START;
   }
   if (sceneStarting) StartScene();
+  // A fade stands still with the game time; over a panel it would leave the screen dark, so
+  // it is not drawn then and goes on from where it was when play resumes.
+  if (engine::Image* image = FadeImg.get()) image->gameObject().SetActive(!HeldForAPanel(state));
   SetPanels();
   if (sceneEnding) {
     EndScene();

@@ -40,7 +40,9 @@ class LevelState : public engine::Component {
   static constexpr const char* kTemplateFolder = "Object/";
   static constexpr const char* kFollowerType = "blue";
 
-  engine::Ref<engine::Image> FadeImg;  // the full-screen fade (replaced by the one under "FadeScreen")
+  // The full-screen fade (replaced by the one under "FadeScreen"), on an object of its own: the
+  // object is switched off while play is held for a panel.
+  engine::Ref<engine::Image> FadeImg;
   engine::Ref<GameState> gamestate;
   float inittime = kDefaultInitTime;
   bool sceneStarting = true;

@@ -12,9 +12,10 @@ void RespawnScript::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& entering = other.gameObject();
   if (entering.name() == NameManager::Player) {
     if (LevelState* controller = level.get()) controller->respawn();
-  } else if (entering.name() == kFollowerName) {
-    if (Follows* follower = entering.GetComponent<Follows>()) follower->respawn();
-  } else {
+  } else if (Follows* follower = entering.GetComponent<Follows>()) {
+    // Whatever its name: a follower is collected only by its home, so a lost one starts over.
+    follower->respawn();
+  } else if (entering.name() != kFollowerName) {
     engine::Destroy(&entering);
   }
 }

@@ -7,8 +7,9 @@ namespace orbwander {
 
 class LevelState;
 
-// A respawn volume: the marble entering it is sent back to the spawn point, the follower
-// "Blue" back to where it started, and anything else that falls in is destroyed.
+// A respawn volume: the marble entering it is sent back to the spawn point, a follower back to
+// where it started, and anything else that falls in is destroyed (except an object named
+// "Blue", which is left alone).
 class RespawnScript : public engine::Component {
  public:
   static constexpr const char* kFollowerName = "Blue";

@@ -18,9 +18,10 @@ ScreensTest::ScreensTest() { world.GetSubsystem<engine::UiSystem>(); }
 
 void ScreensTest::Title(int maxlevel) {
   world.GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(engine::ParseScript("")));
+  // As a finished session leaves the settings for the next start: the start-up has just put
+  // the current level back to 1, whatever the highest level reached.
   GameState* state = GameState::Instance();
   state->settings.maxlevel = maxlevel;
-  state->settings.currentlevel = maxlevel > 0 ? maxlevel : 1;
   state->settings.tutorial = false;
   state->settings.Save();
   content::RegisterGameScene(world);

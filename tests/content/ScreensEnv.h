@@ -17,7 +17,8 @@ class ScreensTest : public LevelPlayTest {
  protected:
   ScreensTest();
 
-  // The title screen, for a player who has reached `maxlevel`.
+  // The title screen on the first start of the program, for a player who has reached
+  // `maxlevel` (the stored current level is 1, as the start-up leaves it).
   void Title(int maxlevel);
   // A level straight away (the walk-through off unless asked for).
   void Level(int level, const std::string& script = "", bool tutorial = false);

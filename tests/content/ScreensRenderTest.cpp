@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "content/GameScene.h"
+#include "content/ScreenshotKey.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "core/Scenes.h"
 #include "core/GameStateHooks.h"
 #include "core/SettingsHooks.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -22,6 +28,10 @@
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "level/LevelState.h"
 #include "engine/ui/UiSystem.h"
 #include "engine_platform/TempFolder.h"
 #include "engine_render/TestWindow.h"
@@ -69,8 +79,15 @@ class ScreensRenderTest : public ::testing::Test {
 
   std::shared_ptr<engine::Texture> Shoot(const std::string& scene, int frames) {
     EXPECT_TRUE(world_->scenes().LoadScene(scene));
-    for (int i = 0; i < frames; ++i) world_->RunFrame(1.0 / 60);  // past the fade-in
-    const auto file = std::filesystem::path(folder_.path()) / (scene + ".png");
+    Frames(frames);  // past the fade-in
+    return Snap(scene);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world_->RunFrame(1.0 / 60);
+  }
+  // The next frame as drawn.
+  std::shared_ptr<engine::Texture> Snap(const std::string& name) {
+    const auto file = std::filesystem::path(folder_.path()) / (name + ".png");
     render_->SaveScreenshot(file);
     world_->RunFrame(1.0 / 60);
     auto picture = engine::Texture::LoadFile(file);
@@ -131,6 +148,82 @@ TEST_F(ScreensRenderTest, TheGameScreenShowsItsDisplayOverTheLevel) {
   EXPECT_GT(Within(*picture, "IStatus", [](int r, int g, int b) { return r + g + b < 400; }).fraction(), 0.2);
   // The faded-in level: no black fade left over the middle of the screen.
   EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
+}
+
+// Paused while the screen fades to black after a fall: the pause panel reads as well as ever.
+TEST_F(ScreensRenderTest, ThePausePanelIsReadableDuringTheFadeAfterAFall) {
+  GameState::Instance()->settings.currentlevel = 2;
+  ASSERT_TRUE(world_->scenes().LoadScene(content::kGameSceneName));
+  Frames(90);
+  auto* level = world_->Find(NameManager::LevelController)->GetComponent<LevelState>();
+  level->respawn();  // as the volume under the level asks when the marble falls in
+  for (int i = 0; i < 120 && level->FadeImg->color.a < 0.6f; ++i) Frames(1);
+  ASSERT_GT(level->FadeImg->color.a, 0.6f);
+  ASSERT_LT(level->FadeImg->color.a, 0.99f);
+  world_->Find("IStatus")->GetComponent<engine::Selectable>()->Press();
+  Frames(2);
+  ASSERT_EQ(GameState::Instance()->state, State::PAUSE);
+  auto picture = Snap("paused-in-fade");
+  ASSERT_NE(picture, nullptr);
+  // The Resume button's light face, as bright as without a fade.
+  EXPECT_GT(Within(*picture, "Resume", Light).fraction(), 0.6);
+  EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
+}
+
+// F12 on a fresh data folder: the folder for the pictures is made, and the player reads where
+// the picture went; when the folder cannot be made, why it was not saved. Either way the line
+// goes after a few seconds, and the log says the same.
+TEST_F(ScreensRenderTest, F12SavesThePictureAndSaysWhereOrWhyNot) {
+  struct Case {
+    const char* name;
+    bool blocked;  // a file where the folder would go
+  };
+  for (const Case& c : {Case{"fresh data folder", false}, Case{"folder blocked", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = std::filesystem::path(folder_.path()) / "screenshots";
+    std::filesystem::remove_all(folder);
+    if (c.blocked) engine::test::WriteText(folder, "not a folder");
+    world_->GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(
+        engine::ParseScript("f" + std::to_string(world_->clock().frameCount() + 3) + " key tap F12\n")));
+    ASSERT_TRUE(world_->scenes().LoadScene(content::kIntroSceneName));
+    auto* key = content::ScreenshotKey::Add();
+    engine::LogCapture log;
+    Frames(5);
+
+    const engine::GameObject* strip = world_->Find("Notice");
+    ASSERT_NE(strip, nullptr) << "no notice shown";
+    const std::string shown = key->notice->text;
+    if (c.blocked) {
+      EXPECT_EQ(shown.rfind("Screenshot not saved: cannot make the folder \"" + folder.string() + "\"", 0), 0u) << shown;
+      EXPECT_EQ(engine::test::ReadText(folder), "not a folder");
+      EXPECT_TRUE(log.Contains("not saved: cannot make the folder")) << log.text();
+    } else {
+      const std::string prefix = "Screenshot saved to ";
+      ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+      const std::filesystem::path file = shown.substr(prefix.size());
+      EXPECT_EQ(file.parent_path(), folder);
+      EXPECT_NE(engine::Texture::LoadFile(file), nullptr) << file;
+      EXPECT_TRUE(log.Contains("screenshot saved to \"" + file.string() + "\"")) << log.text();
+    }
+    world_->RunFrame(content::ScreenshotKey::kNoticeSeconds);
+    world_->RunFrame(1.0 / 60);
+    EXPECT_EQ(world_->Find("Notice"), nullptr) << "the line stays";
+    engine::DestroyImmediate(&key->gameObject());
+  }
+}
+
+// Pictures taken within the same second each get a name of their own.
+TEST(ScreenshotNames, NeverTakeAnEarlierPicturesName) {
+  engine::test::TempFolder folder;
+  std::set<std::filesystem::path> taken;
+  for (int i = 0; i < 3; ++i) {
+    const std::filesystem::path file = content::ScreenshotKey::FreePath(folder.path());
+    EXPECT_EQ(file.parent_path(), folder.path());
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    engine::test::WriteText(file, "picture " + std::to_string(i));
+    taken.insert(file);
+  }
+  EXPECT_EQ(taken.size(), 3u);
 }
 
 }  // namespace

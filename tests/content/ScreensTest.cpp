@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/ScreensEnv.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
@@ -11,6 +13,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/Image.h"
+#include "level/LevelState.h"
 
 namespace orbwander::test {
 namespace {
@@ -42,7 +46,8 @@ struct MenuCase {
 };
 
 TEST_F(ScreensTest, TitleOffersTheHighestLevelAndTheChooserOnlyWhenThereIsAChoice) {
-  for (const MenuCase& c : {MenuCase{0, "1", false}, MenuCase{1, "1", false}, MenuCase{3, "3", true}}) {
+  // The first case meets the game state's start-up as a new start of the program does.
+  for (const MenuCase& c : {MenuCase{3, "3", true}, MenuCase{0, "1", false}, MenuCase{1, "1", false}}) {
     SCOPED_TRACE(c.maxlevel);
     Title(c.maxlevel);
     EXPECT_EQ(gs().state, State::START);
@@ -50,6 +55,9 @@ TEST_F(ScreensTest, TitleOffersTheHighestLevelAndTheChooserOnlyWhenThereIsAChoic
     EXPECT_EQ(Shown("selectLevel"), c.chooser);
     EXPECT_TRUE(Shown("StartUI"));
     EXPECT_FALSE(Shown("MainUI"));
+    // Play starts the level shown.
+    Press("Play");
+    EXPECT_TRUE(UntilLevelRuns(std::stoi(c.shown)));
   }
 }
 
@@ -150,6 +158,44 @@ TEST_F(ScreensTest, KeysPauseAndGoOn) {
   EXPECT_EQ(gs().state, State::PAUSE);
   EXPECT_TRUE(Shown("PauseUI"));
   ASSERT_TRUE(FramesUntil([&] { return gs().state == State::RUNNING; }, 30));
+}
+
+// The fade to black after a fall runs on game time, which stands still while a panel is up:
+// the panel must not stay under a dark screen, and the fade goes on once play does.
+TEST_F(ScreensTest, APanelThatComesUpDuringTheFadeAfterAFallIsNotCoveredByIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> bringUp;
+    const char* panel;
+    bool resumes;  // with the Resume button
+  };
+  const Case cases[] = {
+      {"paused", [this] { Press("IStatus"); }, "PauseUI", true},
+      {"time out", [this] { gs().time = gs().fulltime; }, "OutTimeUI", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Level(1);
+    LevelState& controller = level();
+    ASSERT_TRUE(FramesUntil([&] { return !controller.sceneStarting; }, 200));
+    marble().transform().SetPosition(engine::Vector3(-1.5f, 1.5f, 1));  // just off the strip's west edge
+    ASSERT_TRUE(FramesUntil([&] { return controller.respawning && controller.FadeImg->color.a > 0.4f; }, 400));
+    c.bringUp();
+    Frames(30);
+    EXPECT_TRUE(Shown(c.panel));
+    EXPECT_FALSE(Shown("FadeImage"));
+    const float alpha = controller.FadeImg->color.a;
+    EXPECT_GT(alpha, 0.4f);
+    EXPECT_LT(alpha, 0.99f);  // it stood still
+    if (!c.resumes) continue;
+
+    Press("Resume");
+    Frames(1);
+    EXPECT_TRUE(Shown("FadeImage"));
+    ASSERT_TRUE(FramesUntil([&] { return !controller.respawning; }, 200));
+    EXPECT_NEAR(MarblePosition().x, 0.0f, 0.05f);
+    ASSERT_TRUE(FramesUntil([&] { return !controller.sceneStarting; }, 200));
+  }
 }
 
 TEST_F(ScreensTest, ThePlayerSettingsShowOnTheToggles) {

@@ -86,7 +86,7 @@ TEST_F(GameStateTest, StartUpResetsTheLevelOnlyWhileNobodySetAState) {
   EXPECT_EQ(gs->time, 0);
 
   // Between the two runs: a level controller sets its state, a save stores level 6, and an
-  // unsaved change is made. The second run reads the file and keeps its level.
+  // unsaved change is made. The second run keeps both and saves them.
   gs->state = State::START;
   gs->settings.currentlevel = 6;
   gs->settings.Save();
@@ -94,8 +94,9 @@ TEST_F(GameStateTest, StartUpResetsTheLevelOnlyWhileNobodySetAState) {
   gs->time = 12;
   Frame();
   EXPECT_EQ(gs->settings.currentlevel, 6);
-  EXPECT_FALSE(gs->settings.music);
+  EXPECT_TRUE(gs->settings.music);
   EXPECT_EQ(gs->time, 0);
+  EXPECT_TRUE(Stored().music);
 }
 
 TEST_F(GameStateTest, TheSecondStartUpRunResetsTheLevelWhenTheStateIsStillInit) {

@@ -160,6 +160,46 @@ TEST_F(EditorEditingTest, TilesNearTheMarbleOrATargetAreLockedAndShowIt) {
   ball.SetActive(true);
 }
 
+// Lowered twice, the start tile would be saved at 0 and read back as a hole; the spawn point
+// (moved onto a collected target) likewise. Both are kept like a target's tile, whether the
+// marble is near or not.
+TEST_F(EditorEditingTest, TheStartTileAndTheSpawnPointAreLockedLikeATargetsTile) {
+  struct Case {
+    const char* name;
+    TileKey tile;
+    engine::Vector4 shown;
+    bool levels;
+    bool smooths;
+  };
+  constexpr TileKey kStart{1, 1};
+  constexpr TileKey kSpawn{3, 6};
+  const Case cases[] = {
+      {"the start tile", kStart, Editor::red, false, false},
+      {"next to the start tile", {2, 1}, Editor::yellow, true, false},
+      {"the spawn point's tile", kSpawn, Editor::red, false, false},
+      {"next to the spawn point", {3, 5}, Editor::yellow, true, false},
+      {"clear of both", {3, 3}, Editor::green, true, true},
+  };
+  Play();
+  Pause();
+  marble().transform().SetPosition(Vector3{6.5f, 1.5f, 3.5f});  // far from every tile tried
+  GameObject* spawn = world.Find(Editor::kSpawnPointName);
+  ASSERT_NE(spawn, nullptr);
+  spawn->transform().SetPosition(Vector3{3, 1.5f, 6});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(At(Click(), TopOf(c.tile)));
+    ASSERT_EQ(editor().currentSelection, c.tile);
+    const float centre = Tile(c.tile).c;
+    EXPECT_EQ(KeyRebuilds("D", c.tile), c.levels);
+    EXPECT_EQ(KeyRebuilds("D", c.tile), c.levels);
+    EXPECT_EQ(Tile(c.tile).c != centre, c.levels);
+    EXPECT_EQ(KeyRebuilds("L", c.tile), c.smooths);
+    Frames(1);
+    EXPECT_EQ(Side(c.tile, "UP").material().GetColor("_Color"), c.shown);
+  }
+}
+
 TEST_F(EditorEditingTest, WhileTheGameRunsTheEditorDoesNothingAndTheTileLooksAsUsual) {
   constexpr TileKey kBorder{0, 5};  // has a wall on the west edge
   Play();

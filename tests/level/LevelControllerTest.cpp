@@ -6,6 +6,7 @@
 #include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/Settings.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
@@ -172,9 +173,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SpawnCase{"startTile", {0, 1.5f, 1}, {0, 1.5f, 1}},
                     // A collected target's height does not matter: the ground under it does.
                     SpawnCase{"aboveATile", {3, 7, 2}, {3, 1.5f, 2}},
-                    // Nothing under it: the map's no-tile height.
-                    SpawnCase{"offTheMap", {-3, 5, 1}, {-3, -199.5f, 1}}),
+                    // Nothing under it: the nearest tile with ground, (0, 1).
+                    SpawnCase{"offTheMap", {-3, 5, 1}, {0, 1.5f, 1}}),
     [](const testing::TestParamInfo<SpawnCase>& param) { return std::string(param.param.name); });
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// level5 (tests/data/level_play): 5 x 3 tiles at height 1 whose start tile (2, 1) was saved
+// lowered to 0, which reads back as a hole. Its four neighbours are equally near; the lowest x
+// wins.
+TEST_F(LevelPlayTest, AStartOverAHolePutsTheMarbleOnTheNearestGroundAndSaysSo) {
+  engine::LogCapture log;
+  Play(5);
+  Frames(2);
+  ExpectNear(MarblePosition(), Vector3(1, 1.5f, 1), 0.05f);
+  ExpectNear(level().spawnPoint->transform().position(), Vector3(1, 1.5f, 1));
+  EXPECT_TRUE(log.Contains("level5: the start tile (2, 1) is over a hole; the marble is put on the nearest ground "
+                           "tile (1, 1)"))
+      << log.text();
+
+  // A spawn point over the hole (a target collected there) sends the marble to ground too, and
+  // moves for good: the second fall neither searches nor warns again.
+  level().spawnPoint->transform().SetPosition(Vector3(2.2f, 1.5f, 0.9f));
+  for (int fall = 0; fall < 2; ++fall) {
+    SCOPED_TRACE(fall);
+    marble().transform().SetPosition(Vector3(3, 1.5f, 2));
+    level().respawn();
+    ASSERT_TRUE(FramesUntil([&] { return !level().respawning; }, 300));
+    ExpectNear(MarblePosition(), Vector3(1, 1.5f, 1), 0.05f);
+  }
+  EXPECT_EQ(Count(log.text(), "the spawn point (2, 1) is over a hole"), 1u) << log.text();
+}
 
 TEST_F(LevelPlayTest, ARespawnDuringTheFadeInStopsItAndFadesOutFromWhereItWas) {
   Play(1);

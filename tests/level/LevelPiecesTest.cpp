@@ -166,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
     Pieces, RespawnVolume,
     testing::Values(VolumeCase{"followerBlueGoesBack", "Blue", true, false, true},
                     VolumeCase{"blueWithoutFollowerStays", "Blue", false, false, false},
-                    // A spawned follower is named after its type, in lower case: it is lost.
-                    VolumeCase{"spawnedBlueIsDestroyed", "blue", true, true, false},
+                    // A spawned follower is named after its type, in lower case: it goes back
+                    // too, as only its home may take it.
+                    VolumeCase{"spawnedBlueGoesBack", "blue", true, false, true},
                     VolumeCase{"anythingElseIsDestroyed", "rock", false, true, false}),
     [](const testing::TestParamInfo<VolumeCase>& param) { return std::string(param.param.name); });
 

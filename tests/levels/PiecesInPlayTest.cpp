@@ -7,6 +7,7 @@
 
 #include "core/GameState.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "level/EnemyMarble.h"
@@ -70,6 +71,33 @@ TEST_F(PiecesInPlay, FollowerNearItsHomeGoesInAndCountsAsCollected) {
   EXPECT_EQ(world.Find(LevelState::kFollowerType), nullptr);
   EXPECT_TRUE(Piece("homeblue").GetComponent<engine::AudioSource>()->isPlaying());
   EXPECT_EQ(gs().state, State::RUNNING);  // the target is still there
+}
+
+// A follower lost on the glowing tile or off the edge of the field is not collected: it starts
+// over where it stood, and only its home counts it.
+TEST_F(PiecesInPlay, LostFollowerGoesBackToItsStartAndOnlyItsHomeCountsIt) {
+  struct Case {
+    const char* name;
+    Vector3 lostAt;
+  };
+  const Vector3 followerStart{7, 1.5f, 4};
+  for (const Case& c : {Case{"on the glowing tile", {1, 1.5f, 4}}, Case{"off the edge", {6, -2, 7}}}) {
+    SCOPED_TRACE(c.name);
+    Play(1);
+    Frames(2);
+    engine::Ref<GameObject> follower(&Piece(LevelState::kFollowerType));
+    follower->transform().SetPosition(c.lostAt);
+    follower->GetComponent<engine::Rigidbody>()->SetVelocity(Vector3(0, -2, 0));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return !follower || glm::distance(follower->transform().position(), followerStart) < 0.05f; }, 120));
+    ASSERT_TRUE(follower) << "the lost follower was taken away";
+    Frames(2);
+    EXPECT_EQ(gs().currenttarget, 0);
+    EXPECT_EQ(world.Find(LevelState::kFollowerType), follower.get());
+    // From its start it rolls home, and that counts.
+    ASSERT_TRUE(FramesUntil([&] { return gs().currenttarget == 1; }, 600));
+    EXPECT_EQ(world.Find(LevelState::kFollowerType), nullptr);
+  }
 }
 
 TEST_F(PiecesInPlay, PoolSplashesAndPostKnocksAsTheMarbleRollsThrough) {

@@ -33,7 +33,21 @@ std::unique_ptr<RenderSystem> RenderSystem::ForWindow(World& world, Window& wind
 int RenderSystem::targetWidth() const { return backend_->width(); }
 int RenderSystem::targetHeight() const { return backend_->height(); }
 
-void RenderSystem::SaveScreenshot(std::filesystem::path file) { screenshots_.push_back(std::move(file)); }
+void RenderSystem::SaveScreenshot(std::filesystem::path file, ScreenshotDone done) {
+  screenshots_.push_back({std::move(file), std::move(done)});
+}
+
+std::string RenderSystem::WriteScreenshot(const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  if (!backend_->ReadPixels(w, h, rgba)) return "no picture (headless)";
+  if (const std::filesystem::path folder = file.parent_path(); !folder.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed) return "cannot make the folder \"" + folder.string() + "\": " + failed.message();
+  }
+  return WritePng(file, w, h, rgba);
+}
 
 Camera* RenderSystem::FindCamera(World& world) const {
   for (GameObject* object : world.FindAllWithTag("MainCamera")) {
@@ -72,21 +86,18 @@ void RenderSystem::Render(World& world) {
   backend_->Release(batcher_.TakeReleased());
   backend_->Draw(frame);
 
-  for (const auto& file : screenshots_) {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    if (!backend_->ReadPixels(w, h, rgba)) {
-      Log::Error("screenshot \"" + file.string() + "\" not saved: no picture (headless)");
-      continue;
-    }
-    const std::string error = WritePng(file, w, h, rgba);
-    if (error.empty()) {
-      Log::Info("screenshot saved to \"" + file.string() + "\"");
-    } else {
-      Log::Error("screenshot not saved: " + error);
-    }
-  }
+  // Taken first: a `done` may ask for another screenshot, which then waits for the next frame.
+  std::vector<Screenshot> shots = std::move(screenshots_);
   screenshots_.clear();
+  for (const Screenshot& shot : shots) {
+    const std::string error = WriteScreenshot(shot.file);
+    if (error.empty()) {
+      Log::Info("screenshot saved to \"" + shot.file.string() + "\"");
+    } else {
+      Log::Error("screenshot \"" + shot.file.string() + "\" not saved: " + error);
+    }
+    if (shot.done) shot.done(error);
+  }
   backend_->Present();
   overlay_.Clear();
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -41,9 +42,11 @@ class RenderSystem final : public Subsystem {
   // The user interface's quads for this frame; drawn and cleared by Render.
   OverlayDrawList& overlay() { return overlay_; }
 
-  // Saves the next frame as a PNG when it has been drawn (before it is shown); the outcome is
-  // logged. Headless there is no picture: logged as an error.
-  void SaveScreenshot(std::filesystem::path file);
+  // Saves the next frame as a PNG when it has been drawn (before it is shown), making the
+  // file's folder when there is none; the outcome is logged and handed to `done` (empty on
+  // success, else the reason). Headless there is no picture: logged as an error.
+  using ScreenshotDone = std::function<void(const std::string& error)>;
+  void SaveScreenshot(std::filesystem::path file, ScreenshotDone done = {});
 
   RenderBackend& backend() { return *backend_; }
   bool headless() const { return headless_; }
@@ -61,13 +64,19 @@ class RenderSystem final : public Subsystem {
 
  private:
   Camera* FindCamera(World& world) const;
+  // Empty when the drawn frame is in `file`, else the reason.
+  std::string WriteScreenshot(const std::filesystem::path& file);
 
   World& world_;
   std::unique_ptr<RenderBackend> backend_;
   bool headless_;
   SceneBatcher batcher_;
   OverlayDrawList overlay_;
-  std::vector<std::filesystem::path> screenshots_;
+  struct Screenshot {
+    std::filesystem::path file;
+    ScreenshotDone done;
+  };
+  std::vector<Screenshot> screenshots_;
 };
 
 }  // namespace engine

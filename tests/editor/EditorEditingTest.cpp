@@ -186,6 +186,7 @@ TEST_F(EditorEditingTest, TheStartTileAndTheSpawnPointAreLockedLikeATargetsTile)
   GameObject* spawn = world.Find(Editor::kSpawnPointName);
   ASSERT_NE(spawn, nullptr);
   spawn->transform().SetPosition(Vector3{3, 1.5f, 6});
+  Frames(120);  // the camera follows the moved marble even while paused: let it settle
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Run(At(Click(), TopOf(c.tile)));

@@ -40,9 +40,10 @@ bool KeepAside(const std::filesystem::path& path) {
   return false;
 }
 
-// What a map file with these bytes gives when read (holes where centres are at or below 0).
+// What a map file with these bytes gives when read as a level (holes where centres are at or
+// below 0; refused when it holds what no level can).
 std::unique_ptr<VornMap> ReadBytes(std::string bytes) {
-  std::unique_ptr<VornMap> map = VornMapFile::Read(std::move(bytes));
+  std::unique_ptr<VornMap> map = VornMapFile::ReadLevel(std::move(bytes));
   map->Initialize();
   return map;
 }

@@ -1,11 +1,13 @@
 #include "level/LevelState.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
@@ -59,14 +61,24 @@ void LevelState::OnCreate() {
                                                      static_cast<float>(engine::Screen::height()), 0));
   }
 
-  initMap();
+  // A level that cannot be set up must not count as won (nothing to collect reads as all
+  // collected): it ends at once, and the player may restart or leave.
+  try {
+    initMap();
+  } catch (const std::exception& error) {
+    engine::Log::Error(std::string("level ") + (levelId_.empty() ? "?" : levelId_) + " cannot be set up: " + error.what());
+    gs->currenttarget = 0;
+    gs->maxtarget = 0;
+    if (gs->state == State::RUNNING) gs->state = State::ENDGAME;
+  }
 }
 
 void LevelState::initMap() {
   GameState& gs = *gamestate;
   if (gs.settings.currentlevel == 0) gs.settings.currentlevel = 1;
   gs.settings.Save();
-  levelMap->LoadMap(kLevelPrefix + std::to_string(gs.settings.currentlevel));
+  levelId_ = kLevelPrefix + std::to_string(gs.settings.currentlevel);
+  levelMap->LoadMap(levelId_);
   Reset();
   gs.time = 0;
   gs.fulltime = inittime;
@@ -123,9 +135,9 @@ void LevelState::SpawnTargets(engine::GameObject& parent) {
 void LevelState::Save() {
   MapManager* manager = levelMap.get();
   VornMap* map = manager ? manager->getMap() : nullptr;
-  if (!map) return;
+  if (!map || levelId_.empty()) return;
   if (!manager->saving->load()) ++savesStarted_;
-  manager->Save(MapManager::LevelFilePath(map->id.value_or("")).string(), *map);
+  manager->Save(MapManager::LevelFilePath(levelId_).string(), *map);
 }
 
 engine::Vector3 LevelState::SpawnPosition() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/State.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
@@ -61,8 +63,8 @@ class LevelState : public engine::Component {
 
   void initMap();
   void Reset();
-  // Writes the current map to its level file in the background (dropped while an earlier save
-  // is still being completed).
+  // Writes the current map in the background to the file of the level it was loaded for
+  // (dropped while an earlier save is still being completed).
   void Save();
   void FadeToClear();
   void FadeToBlack();
@@ -85,6 +87,9 @@ class LevelState : public engine::Component {
 
   engine::Ref<engine::GameObject> rootObject_;  // "GUI"
   int savesStarted_ = 0;
+  // The id of the level whose file the map was loaded for: saves go there, not to whatever
+  // the map's own id says.
+  std::string levelId_;
 };
 
 }  // namespace orbwander

@@ -113,8 +113,12 @@ void MapManager::LoadMap(const std::string& id) {
     std::unique_ptr<VornMap> map = ReadLevelFile(path, mayWriteFile);
     if (!map) map = FromPackagedText(id, path, mayWriteFile);
     if (!map) map = GenerateAndWrite(id, path, mayWriteFile);
-    // Later saves go to this level's file.
-    if (!map->id) map->id = id;
+    // Later saves go to this level's file, whatever id the file named ("../x", "level3" in
+    // level2.xml, "settings"): the id is the level's own.
+    if (map->id && *map->id != id) {
+      engine::Log::Warning("level file " + path.string() + " names the id \"" + *map->id + "\"; it is kept as " + id);
+    }
+    map->id = id;
     vornmap = std::move(map);
   }
   CreateMap(id);

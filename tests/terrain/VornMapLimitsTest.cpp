@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TempFiles.h"
 #include "serial/XmlReader.h"
@@ -112,8 +114,11 @@ TEST(VornMapLimits, AdmitsTheEdgesOfTheRangeAndHoles) {
 TEST(VornMapLimits, EverythingTheGameWritesLoadsAgain) {
     // The packaged levels, the reference level and generated terrain of many seeds.
     TempFolder folder;
-    const std::string packaged = std::string(ORBWANDER_TEST_DATA) + "/../../assets/levels/level1.xml";
-    for (const std::string& path : {packaged, TestMap("level_small.xml")}) {
+    std::vector<std::string> paths{TestMap("level_small.xml")};
+    const std::filesystem::path packaged = std::filesystem::path(ORBWANDER_TEST_DATA) / "../../assets/levels";
+    for (const auto& entry : std::filesystem::directory_iterator(packaged)) paths.push_back(entry.path().string());
+    EXPECT_GE(paths.size(), 11u);
+    for (const std::string& path : paths) {
         std::ostringstream log;
         EXPECT_NE(VornMap::Load(path, log), nullptr) << path << ": " << log.str();
     }

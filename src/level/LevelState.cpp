@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "camera/CameraDriver.h"
@@ -63,10 +64,16 @@ void LevelState::OnCreate() {
 
   // A level that cannot be set up must not count as won (nothing to collect reads as all
   // collected): it ends at once, and the player may restart or leave.
+  std::optional<std::string> failure;
   try {
     initMap();
   } catch (const std::exception& error) {
-    engine::Log::Error(std::string("level ") + (levelId_.empty() ? "?" : levelId_) + " cannot be set up: " + error.what());
+    failure = error.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  if (failure) {
+    engine::Log::Error("level " + (levelId_.empty() ? std::string("?") : levelId_) + " cannot be set up: " + *failure);
     gs->currenttarget = 0;
     gs->maxtarget = 0;
     if (gs->state == State::RUNNING) gs->state = State::ENDGAME;

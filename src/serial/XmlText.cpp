@@ -1,6 +1,7 @@
 #include "serial/XmlText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,21 +22,22 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 // whose digits are those of m * 5^n and end in 5: a tie when there are precision + 1 of them.
 // Whole floats never are one: their last digit is even, or they have at most 8 digits.
 bool DecimalTie(float value, int precision) {
-    int exponent = 0;
-    const float fraction = std::frexp(std::fabs(value), &exponent);
-    constexpr int kMantissaBits = std::numeric_limits<float>::digits;
-    std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));
-    int n = kMantissaBits - exponent;  // value = mantissa * 2^-n
-    if (mantissa == 0) return false;
-    while (n > 0 && (mantissa & 1u) == 0) {
-        mantissa >>= 1;
-        --n;
-    }
-    if (n <= 0) return false;
+    constexpr int kFractionBits = std::numeric_limits<float>::digits - 1;
+    constexpr std::uint32_t kFractionMask = (std::uint32_t{1} << kFractionBits) - 1;
+    constexpr int kExponentBias = 127 + kFractionBits;  // value = mantissa * 2^(exponent - bias)
+    constexpr std::uint32_t kSpecial = 0xFF;
     // Beyond 5^16 there are more digits than any precision here asks for; up to it, 24 bits
     // of mantissa times 5^n stay within 64 bits.
     constexpr int kLargestFive = 16;
-    if (n > kLargestFive) return false;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t exponent = (bits >> kFractionBits) & kSpecial;
+    // Subnormals have too many digits, infinities and NaN none.
+    if (exponent == 0 || exponent == kSpecial) return false;
+    std::uint32_t mantissa = (bits & kFractionMask) | (std::uint32_t{1} << kFractionBits);
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    const int n = kExponentBias - static_cast<int>(exponent) - zeros;
+    if (n <= 0 || n > kLargestFive) return false;
     std::uint64_t digits = mantissa;
     for (int i = 0; i < n; ++i) digits *= 5;
     std::uint64_t low = 1;

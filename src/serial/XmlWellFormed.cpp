@@ -107,6 +107,13 @@ void Checker::Enter(pugi::xml_node element) {
     bool prefixedAttributes = false;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view attribute = a.name();
+        if (attribute == "xmlns") {
+            const std::string_view uri = a.value();
+            if (uri == kXmlNamespace || uri == kXmlnsNamespace) {
+                Fail("the default namespace is a reserved one in element " + Quoted(name));
+            }
+            continue;
+        }
         if (attribute.find(':') == std::string_view::npos) continue;
         const QName q = Split(attribute, "attribute");
         if (q.prefix == "xmlns") {

@@ -90,7 +90,9 @@ public:
     // An attribute no reader looks at. One with a prefix is left to the full reader, which
     // knows whether an element declares it.
     void Unknown(std::string_view name) {
-        if (name.find(':') != std::string_view::npos) throw GiveUp{};
+        // Many unknown names are no file the writer wrote: the full reader compares them.
+        constexpr std::size_t kMostUnknown = 16;
+        if (name.find(':') != std::string_view::npos || unknown_.size() == kMostUnknown) throw GiveUp{};
         for (const std::string_view other : unknown_) {
             if (other == name) throw GiveUp{};
         }

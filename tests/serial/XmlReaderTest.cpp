@@ -65,6 +65,7 @@ TEST(XmlReader, RefusesDocumentsThatAreNotWellFormed) {
         {"<a xmlns:xmlns=\"urn:x\"/>", "the prefix \"xmlns\" is declared"},
         {"<a xmlns:xml=\"urn:x\"/>", "the prefix \"xml\" is bound to another namespace"},
         {"<a xmlns:p=\"http://www.w3.org/XML/1998/namespace\"/>", "the prefix \"p\" is bound to a reserved namespace"},
+        {"<a xmlns=\"http://www.w3.org/2000/xmlns/\"/>", "the default namespace is a reserved one in element \"a\""},
         {"<a:b:c xmlns:a=\"urn:a\"/>", "the element name \"a:b:c\" is not a valid qualified name"},
         {"<a :x=\"1\"/>", "XML is not well-formed"},
         {"<a/><?xml version=\"1.0\"?>", "an XML declaration that is not at the start"},

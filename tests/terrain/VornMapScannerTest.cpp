@@ -180,8 +180,11 @@ TEST(VornMapScanner, LeavesOtherFormsAndEveryFailureToTheFullReader) {
         const char* what;
         std::string bytes;
     };
+    std::string manyUnknown;
+    for (int i = 0; i < 40; ++i) manyUnknown += " u" + std::to_string(i) + "=\"\"";
     const Case cases[] = {
         // Read by the full reader, but not in the writer's forms.
+        {"many unknown attributes", kRoot + "<tiles><tile c=\"1\"" + manyUnknown + " /></tiles><targets /></VornMap>"},
         {"comment", Replace(written, "<tiles>", "<!-- <tile x=\"9\" /> --><tiles>")},
         {"comment after the root", written + "<!-- end -->"},
         {"CDATA", kRoot + "<tiles><tile><tutorial><![CDATA[a<b]]></tutorial></tile></tiles><targets /></VornMap>"},

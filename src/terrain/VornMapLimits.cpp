@@ -11,10 +11,15 @@ namespace orbwander {
 
 namespace {
 
-const std::string kHeightRange = "from -" + XmlText::FormatFloat(VornMapLimits::kHeight) + " to " +
-                                 XmlText::FormatFloat(VornMapLimits::kHeight);
-const std::string kCoordinateRange = "from -" + XmlText::FormatInt(VornMapLimits::kCoordinate) + " to " +
-                                     XmlText::FormatInt(VornMapLimits::kCoordinate);
+// Texts for errors only: built when one is thrown.
+std::string HeightRange() {
+    const std::string bound = XmlText::FormatFloat(VornMapLimits::kHeight);
+    return "from -" + bound + " to " + bound;
+}
+std::string CoordinateRange() {
+    const std::string bound = XmlText::FormatInt(VornMapLimits::kCoordinate);
+    return "from -" + bound + " to " + bound;
+}
 
 std::string TileName(const VornTile& tile, std::size_t number) {
     return "the " + Ordinal(number) + " tile (" + XmlText::FormatInt(tile.x) + ", " + XmlText::FormatInt(tile.z) + ")";
@@ -26,10 +31,10 @@ std::string TileName(const VornTile& tile, std::size_t number) {
 
 void CheckTile(const VornTile& tile, std::size_t number) {
     if (!VornMapLimits::CoordinateFits(tile.x)) {
-        Outside("attribute \"x\" of " + TileName(tile, number), XmlText::FormatInt(tile.x), kCoordinateRange);
+        Outside("attribute \"x\" of " + TileName(tile, number), XmlText::FormatInt(tile.x), CoordinateRange());
     }
     if (!VornMapLimits::CoordinateFits(tile.z)) {
-        Outside("attribute \"z\" of " + TileName(tile, number), XmlText::FormatInt(tile.z), kCoordinateRange);
+        Outside("attribute \"z\" of " + TileName(tile, number), XmlText::FormatInt(tile.z), CoordinateRange());
     }
     const std::pair<const char*, float> heights[] = {
         {"c", tile.c}, {"nw", tile.nw}, {"ne", tile.ne}, {"sw", tile.sw}, {"se", tile.se},
@@ -37,7 +42,7 @@ void CheckTile(const VornTile& tile, std::size_t number) {
     for (const auto& [name, height] : heights) {
         if (!VornMapLimits::HeightFits(height)) {
             Outside("height \"" + std::string(name) + "\" of " + TileName(tile, number), XmlText::FormatFloat(height),
-                    kHeightRange);
+                    HeightRange());
         }
     }
 }
@@ -50,8 +55,12 @@ bool VornMapLimits::TileFits(const VornTile& tile) {
 }
 
 void VornMapLimits::Check(const VornMap& map) {
-    if (!CoordinateFits(map.startx)) Outside("the start's \"x_start\"", XmlText::FormatInt(map.startx), kCoordinateRange);
-    if (!CoordinateFits(map.startz)) Outside("the start's \"z_start\"", XmlText::FormatInt(map.startz), kCoordinateRange);
+    if (!CoordinateFits(map.startx)) {
+        Outside("the start's \"x_start\"", XmlText::FormatInt(map.startx), CoordinateRange());
+    }
+    if (!CoordinateFits(map.startz)) {
+        Outside("the start's \"z_start\"", XmlText::FormatInt(map.startz), CoordinateRange());
+    }
     if (map.tiles) {
         if (map.tiles->size() > kTiles) {
             Outside("the number of tiles", std::to_string(map.tiles->size()), "at most " + std::to_string(kTiles));
@@ -69,7 +78,7 @@ void VornMapLimits::Check(const VornMap& map) {
             for (const auto& [name, value] : {std::pair<const char*, std::int64_t>{"x", target->x}, {"z", target->z}}) {
                 if (!CoordinateFits(value)) {
                     Outside("attribute \"" + std::string(name) + "\" of the " + Ordinal(number) + " target",
-                            XmlText::FormatInt(value), kCoordinateRange);
+                            XmlText::FormatInt(value), CoordinateRange());
                 }
             }
         }

@@ -46,6 +46,7 @@ TEST(XmlReader, RefusesDocumentsThatAreNotWellFormed) {
     const Case cases[] = {
         {"<t c=\"1\" c=\"5\"/>", "attribute \"c\" appears twice in element \"t\""},
         {"<r><t a=\"1\" b=\"2\" a=\"3\"/></r>", "attribute \"a\" appears twice in element \"t\""},
+        {"<r><s><t/>text</s><u><v/></u><w x=\"1\" x=\"2\"/></r>", "attribute \"x\" appears twice in element \"w\""},
         {"<t a0=\"\" a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" a7=\"\" a8=\"\" a9=\"\" b0=\"\" b1=\"\" "
          "b2=\"\" b3=\"\" a4=\"\"/>",
          "attribute \"a4\" appears twice in element \"t\""},

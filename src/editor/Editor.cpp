@@ -6,6 +6,7 @@
 
 #include "core/GameState.h"
 #include "core/NameManager.h"
+#include "editor/EditorLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -202,7 +203,9 @@ void Editor::ChangeLevel(float offset) {
   if (IsLockTile(currentSelection, kLevelRange, yellow, red)) return;
   MapManager* map = Map();
   if (!map || !map->getMap()) return;
-  map->getMap()->SingleLevel(currentSelection.x, currentSelection.z, offset);
+  VornMap& terrain = *map->getMap();
+  const TileKey p = currentSelection;
+  if (!EditWithinLimits(terrain, p, [&] { terrain.SingleLevel(p.x, p.z, offset); })) return;
   RedrawAround(currentSelection);
 }
 
@@ -210,7 +213,9 @@ void Editor::Smooth() {
   if (IsLockTile(currentSelection, kSmoothRange, green, red)) return;
   MapManager* map = Map();
   if (!map || !map->getMap()) return;
-  map->getMap()->SingleSmooth(currentSelection.x, currentSelection.z, kSmoothLimit);
+  VornMap& terrain = *map->getMap();
+  const TileKey p = currentSelection;
+  if (!EditWithinLimits(terrain, p, [&] { terrain.SingleSmooth(p.x, p.z, kSmoothLimit); })) return;
   RedrawAround(currentSelection);
 }
 

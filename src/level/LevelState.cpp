@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -123,14 +124,30 @@ void LevelState::OnCreate() {
                                                      static_cast<float>(engine::Screen::height()), 0));
   }
 
-  initMap();
+  // A level that cannot be set up must not count as won (nothing to collect reads as all
+  // collected): it ends at once, and the player may restart or leave.
+  std::optional<std::string> failure;
+  try {
+    initMap();
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  if (failure) {
+    engine::Log::Error("level " + (levelId_.empty() ? std::string("?") : levelId_) + " cannot be set up: " + *failure);
+    gs->currenttarget = 0;
+    gs->maxtarget = 0;
+    if (gs->state == State::RUNNING) gs->state = State::ENDGAME;
+  }
 }
 
 void LevelState::initMap() {
   GameState& gs = *gamestate;
   if (gs.settings.currentlevel == 0) gs.settings.currentlevel = 1;
   gs.settings.Save();
-  levelMap->LoadMap(kLevelPrefix + std::to_string(gs.settings.currentlevel));
+  levelId_ = kLevelPrefix + std::to_string(gs.settings.currentlevel);
+  levelMap->LoadMap(levelId_);
   Reset();
   gs.time = 0;
   gs.fulltime = inittime;
@@ -185,9 +202,9 @@ void LevelState::SpawnTargets(engine::GameObject& parent) {
 void LevelState::Save() {
   MapManager* manager = levelMap.get();
   VornMap* map = manager ? manager->getMap() : nullptr;
-  if (!map) return;
+  if (!map || levelId_.empty()) return;
   ++savesStarted_;
-  manager->Save(MapManager::LevelFilePath(map->id.value_or("")).string(), *map);
+  manager->Save(MapManager::LevelFilePath(levelId_).string(), *map);
 }
 
 void LevelState::SaveIfEdited() {

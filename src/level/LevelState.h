@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/State.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
@@ -64,7 +66,7 @@ class LevelState : public engine::Component {
 
   void initMap();
   void Reset();
-  // Writes the current map to its level file in the background.
+  // Writes the current map in the background to the file of the level it was loaded for.
   void Save();
   // Save, when the map was edited since it was loaded or last saved: leaving the level or the
   // game keeps the edits (a retry does not call it: it starts from the last save).
@@ -90,6 +92,9 @@ class LevelState : public engine::Component {
 
   engine::Ref<engine::GameObject> rootObject_;  // "GUI"
   int savesStarted_ = 0;
+  // The id of the level whose file the map was loaded for: saves go there, not to whatever
+  // the map's own id says.
+  std::string levelId_;
 };
 
 }  // namespace orbwander

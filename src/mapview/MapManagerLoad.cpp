@@ -40,9 +40,10 @@ bool KeepAside(const std::filesystem::path& path) {
   return false;
 }
 
-// What a map file with these bytes gives when read (holes where centres are at or below 0).
+// What a map file with these bytes gives when read as a level (holes where centres are at or
+// below 0; refused when it holds what no level can).
 std::unique_ptr<VornMap> ReadBytes(std::string bytes) {
-  std::unique_ptr<VornMap> map = VornMapFile::Read(std::move(bytes));
+  std::unique_ptr<VornMap> map = VornMapFile::ReadLevel(std::move(bytes));
   map->Initialize();
   return map;
 }
@@ -114,8 +115,12 @@ void MapManager::LoadMap(const std::string& id) {
     if (!map) map = FromPackagedText(id, path, mayWriteFile);
     if (!map) map = GenerateAndWrite(id, path, mayWriteFile);
     if (!mayWriteFile) keptFile_ = path;
-    // Later saves go to this level's file.
-    if (!map->id) map->id = id;
+    // Later saves go to this level's file, whatever id the file named ("../x", "level3" in
+    // level2.xml, "settings"): the id is the level's own.
+    if (map->id && *map->id != id) {
+      engine::Log::Warning("level file " + path.string() + " names the id \"" + *map->id + "\"; it is kept as " + id);
+    }
+    map->id = id;
     vornmap = std::move(map);
     savedEdits_ = vornmap->edits;
   }

@@ -5,12 +5,13 @@
 
 #include "serial/XmlChars.h"
 #include "serial/XmlText.h"
+#include "serial/XmlWellFormed.h"
 
 namespace orbwander {
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | XmlWellFormed::kParseOptions;
 
 template <typename T>
 T Require(const std::optional<T>& value, std::string_view kind, std::string_view text, std::string_view what) {
@@ -27,6 +28,7 @@ void XmlReader::Parse(std::string_view bytes, pugi::xml_document& document) {
         throw XmlReadError(std::string("XML is not well-formed: ") + result.description() + " at byte " +
                            std::to_string(result.offset));
     }
+    XmlWellFormed::Check(document);
 }
 
 void XmlReader::ParseInPlace(std::string& bytes, pugi::xml_document& document) {
@@ -36,6 +38,7 @@ void XmlReader::ParseInPlace(std::string& bytes, pugi::xml_document& document) {
         throw XmlReadError(std::string("XML is not well-formed: ") + result.description() + " at byte " +
                            std::to_string(result.offset));
     }
+    XmlWellFormed::Check(document);
 }
 
 void XmlReader::ParseFile(const std::string& path, pugi::xml_document& document) {

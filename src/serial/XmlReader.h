@@ -28,6 +28,8 @@ public:
 class XmlReader {
 public:
     // Parses a document held in memory (UTF-8 or UTF-16, with or without byte-order mark).
+    // What pugixml lets through but XML forbids is refused too (XmlWellFormed): a repeated
+    // attribute, a second root, text outside the root, an undeclared prefix.
     static void Parse(std::string_view bytes, pugi::xml_document& document);
     // The same without a copy: the document points into `bytes`, which it changes and which
     // must outlive it. For large files.

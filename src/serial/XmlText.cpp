@@ -1,8 +1,10 @@
 #include "serial/XmlText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -15,9 +17,45 @@ namespace {
 bool IsXmlSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// True when the exact decimal value of `value` lies half way between two texts of
+// `precision` significant digits. A float m * 2^-n (m odd, n > 0) is exactly m * 5^n / 10^n,
+// whose digits are those of m * 5^n and end in 5: a tie when there are precision + 1 of them.
+// Whole floats never are one: their last digit is even, or they have at most 8 digits.
+bool DecimalTie(float value, int precision) {
+    constexpr int kFractionBits = std::numeric_limits<float>::digits - 1;
+    constexpr std::uint32_t kFractionMask = (std::uint32_t{1} << kFractionBits) - 1;
+    constexpr int kExponentBias = 127 + kFractionBits;  // value = mantissa * 2^(exponent - bias)
+    constexpr std::uint32_t kSpecial = 0xFF;
+    // Beyond 5^16 there are more digits than any precision here asks for; up to it, 24 bits
+    // of mantissa times 5^n stay within 64 bits.
+    constexpr int kLargestFive = 16;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t exponent = (bits >> kFractionBits) & kSpecial;
+    // Subnormals have too many digits, infinities and NaN none.
+    if (exponent == 0 || exponent == kSpecial) return false;
+    std::uint32_t mantissa = (bits & kFractionMask) | (std::uint32_t{1} << kFractionBits);
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    const int n = kExponentBias - static_cast<int>(exponent) - zeros;
+    if (n <= 0 || n > kLargestFive) return false;
+    std::uint64_t digits = mantissa;
+    for (int i = 0; i < n; ++i) digits *= 5;
+    std::uint64_t low = 1;
+    for (int i = 0; i < precision; ++i) low *= 10;
+    return digits >= low && digits < low * 10;
+}
+
+// The stored format rounds a tie half away from zero, where to_chars rounds it to even.
 std::string GeneralFormat(float value, int precision) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    std::to_chars_result result{};
+    if (DecimalTie(value, precision)) {
+        // The next double away from zero is past the tie and rounds where the format does.
+        const double past = std::nextafter(static_cast<double>(value), value < 0 ? -HUGE_VAL : HUGE_VAL);
+        result = std::to_chars(buffer, buffer + sizeof buffer, past, std::chars_format::general, precision);
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    }
     std::string text(buffer, result.ptr);
     for (char& ch : text) {
         if (ch == 'e') ch = 'E';

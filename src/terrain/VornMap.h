@@ -41,7 +41,8 @@ public:
     // --- map file (VornMapFile writes and reads the document) ---
 
     // None when there is no file; none after writing a description to `log` (standard
-    // output by default) and a 10 ms pause when it cannot be read. Never throws.
+    // output by default) and a 10 ms pause when it cannot be read, or holds what no level
+    // can (VornMapLimits). Never throws.
     static std::unique_ptr<VornMap> Load(const std::string& filename);
     static std::unique_ptr<VornMap> Load(const std::string& filename, std::ostream& log);
     // The document as indented text with a "utf-16" declaration.

@@ -9,23 +9,12 @@
 #include "serial/XmlChars.h"
 #include "serial/XmlReader.h"
 #include "serial/XmlText.h"
+#include "terrain/Ordinal.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander {
 
 namespace {
-
-// "1st", "2nd", "3rd", "4th", "11th", "12th", "21st" ...
-std::string Ordinal(std::size_t n) {
-    const std::size_t lastTwo = n % 100;
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (n % 10 == 1) suffix = "st";
-        if (n % 10 == 2) suffix = "nd";
-        if (n % 10 == 3) suffix = "rd";
-    }
-    return std::to_string(n) + suffix;
-}
 
 std::string Where(const char* owner, std::size_t number) {
     return number == 0 ? std::string("the ") + owner : "the " + Ordinal(number) + " " + owner;

@@ -13,6 +13,7 @@
 #include "serial/XmlText.h"
 #include "terrain/VornMap.h"
 #include "terrain/VornMapDocumentReader.h"
+#include "terrain/VornMapLimits.h"
 #include "terrain/VornMapScanner.h"
 
 namespace orbwander {
@@ -143,6 +144,12 @@ std::string VornMapFile::Write(const VornMap& vornmap, XmlStyle style) {
 std::unique_ptr<VornMap> VornMapFile::Read(std::string_view bytes) {
     if (std::unique_ptr<VornMap> map = VornMapScanner::Read(bytes)) return map;
     return VornMapDocumentReader::Read(std::string(bytes));
+}
+
+std::unique_ptr<VornMap> VornMapFile::ReadLevel(std::string_view bytes) {
+    std::unique_ptr<VornMap> map = Read(bytes);
+    VornMapLimits::Check(*map);
+    return map;
 }
 
 void VornMapFile::Save(const VornMap& vornmap, const std::string& path) {

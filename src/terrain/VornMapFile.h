@@ -25,6 +25,10 @@ public:
     // saved again). Files in the writer's layout take the quick VornMapScanner, all others
     // the full VornMapDocumentReader; both give the same map.
     static std::unique_ptr<VornMap> Read(std::string_view bytes);
+    // Read, and then refused (XmlReadError naming the tile) when the map holds what no level
+    // can (VornMapLimits): the way a level is read. Read alone takes every value the format
+    // can carry (NaN, 1E+38), for tools that only copy files.
+    static std::unique_ptr<VornMap> ReadLevel(std::string_view bytes);
 
     // Writes the file style to path through a new temporary file in the same folder that is
     // synced to disk and then renamed over it, and syncs the folder, so that neither a failed

@@ -46,7 +46,7 @@ std::unique_ptr<VornMap> VornMap::Load(const std::string& filename, std::ostream
             }
             if (in.bad()) throw XmlReadError("the file cannot be read");
         }
-        std::unique_ptr<VornMap> map = VornMapFile::Read(bytes);
+        std::unique_ptr<VornMap> map = VornMapFile::ReadLevel(bytes);
         map->Initialize();
         return map;
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "serial/DecimalFloat.h"
 #include "serial/XmlChars.h"
@@ -22,6 +23,10 @@ constexpr std::string_view kDeclarations[] = {
     R"(<?xml version="1.0" encoding="utf-8"?>)",
     R"(<?xml version="1.0" encoding="utf-16"?>)",
 };
+
+// Namespaces no other prefix may be bound to; the full reader refuses such a declaration.
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
 // Tiles per allocation: a million tiles are a few thousand allocations.
 constexpr std::size_t kTileBlock = 256;
@@ -74,16 +79,29 @@ std::string_view Kept(std::string_view text) {
     return text;
 }
 
-// Bits of the attributes an element has had: a repeated one is left to the full reader.
+// The attributes an element has had: a repeated one is left to the full reader, which
+// refuses it. Known names are bits; the few unknown ones are kept by name.
 class Seen {
 public:
     void Once(unsigned bit) {
         if ((bits_ & bit) != 0) throw GiveUp{};
         bits_ |= bit;
     }
+    // An attribute no reader looks at. One with a prefix is left to the full reader, which
+    // knows whether an element declares it.
+    void Unknown(std::string_view name) {
+        // Many unknown names are no file the writer wrote: the full reader compares them.
+        constexpr std::size_t kMostUnknown = 16;
+        if (name.find(':') != std::string_view::npos || unknown_.size() == kMostUnknown) throw GiveUp{};
+        for (const std::string_view other : unknown_) {
+            if (other == name) throw GiveUp{};
+        }
+        unknown_.push_back(name);
+    }
 
 private:
     unsigned bits_ = 0;
+    std::vector<std::string_view> unknown_;
 };
 
 class Scan {
@@ -259,6 +277,7 @@ void Scan::TileAttribute(VornTile& tile, Seen& seen, std::string_view name) {
                 seen.Once(1u << 2);
                 tile.c = FloatValue();
             } else {
+                seen.Unknown(name);
                 Value();
             }
             break;
@@ -276,6 +295,7 @@ void Scan::TileAttribute(VornTile& tile, Seen& seen, std::string_view name) {
                 seen.Once(1u << 6);
                 tile.se = FloatValue();
             } else {
+                seen.Unknown(name);
                 Value();
             }
             break;
@@ -287,10 +307,14 @@ void Scan::TileAttribute(VornTile& tile, Seen& seen, std::string_view name) {
                 seen.Once(1u << 8);
                 TextValue(tile.tex_wall);
             } else {
+                seen.Unknown(name);
                 Value();
             }
             break;
-        default: Value(); break;
+        default:
+            seen.Unknown(name);
+            Value();
+            break;
     }
 }
 
@@ -305,6 +329,7 @@ void Scan::TargetAttribute(VornTarget& target, Seen& seen, std::string_view name
         seen.Once(1u << 2);
         TextValue(target.type);
     } else {
+        seen.Unknown(name);
         Value();
     }
 }
@@ -329,8 +354,15 @@ void Scan::RootAttribute(VornMap& map, Seen& seen, std::string_view name) {
         seen.Once(1u << 5);
         TextValue(map.id);
     } else if (name == "xmlns") {
+        seen.Once(1u << 6);
         if (!Value().empty()) throw GiveUp{};  // the full reader refuses it with the namespace's name
+    } else if (name == "xmlns:xsd" || name == "xmlns:xsi") {
+        // The writer's two declarations; nothing uses them, but they must be sound.
+        seen.Once(name == "xmlns:xsd" ? 1u << 7 : 1u << 8);
+        const std::string_view uri = Value();
+        if (uri.empty() || uri == kXmlNamespace || uri == kXmlnsNamespace) throw GiveUp{};
     } else {
+        seen.Unknown(name);
         Value();
     }
 }
@@ -395,7 +427,11 @@ void Scan::Tile(VornTile& tile) {
     if (empty) return;
     while (!EndOrChild("tile")) {
         const std::string_view name = Name();
-        const bool childEmpty = Attributes([this](std::string_view) { Value(); });
+        Seen childSeen;
+        const bool childEmpty = Attributes([&](std::string_view attribute) {
+            childSeen.Unknown(attribute);
+            Value();
+        });
         if (name == "target") {
             tile.target = TextContent(name, childEmpty);
         } else if (name == "tutorial") {
@@ -457,7 +493,11 @@ std::unique_ptr<VornMap> Scan::Document(std::size_t size) {
     if (!empty) {
         while (!EndOrChild("VornMap")) {
             const std::string_view name = Name();
-            const bool childEmpty = Attributes([this](std::string_view) { Value(); });
+            Seen childSeen;
+            const bool childEmpty = Attributes([&](std::string_view attribute) {
+                childSeen.Unknown(attribute);
+                Value();
+            });
             if (name == "tiles") {
                 Tiles(*map, childEmpty, size);
             } else if (name == "targets") {

@@ -177,6 +177,11 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideAndDefaultsAreUsed) {
       // Texts every later save would fail to write: they must not be taken in.
       {"control character", Document(Element("gameid", "a&#1;b"))},
       {"invalid UTF-8", Document(Element("maxlevel", "2") + Element("platform", "Linux \xC3("))},
+      // XML that is not well-formed, though every element in it reads.
+      {"repeated attribute", Document("<maxlevel a=\"1\" a=\"2\">3</maxlevel>")},
+      {"second root", Document(Element("maxlevel", "3")) + "<Settings />"},
+      {"text after the root", Document(Element("maxlevel", "3")) + "9"},
+      {"undeclared prefix", Document(Element("maxlevel", "3") + Element("p:music", "true"))},
   };
   for (const auto& [name, bytes] : cases) {
     fs::remove(DataFile("settings.xml.corrupt"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -290,3 +291,54 @@ TEST(Casts, BadArgumentsFindNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level ground around the origin, and in the same mesh a spike away from it whose tip
+// stands at `height`.
+GameObject* GroundWithSpike(float height, const Vector3& scale = Vector3(1)) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices({{-0.5f, 1, -0.5f}, {0.5f, 1, -0.5f}, {0.5f, 1, 0.5f}, {-0.5f, 1, 0.5f},
+                     {3, 1, 3}, {4, 1, 3}, {3.5f, height, 3.5f}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6});
+  GameObject* side = GameObject::Create("UP");
+  side->AddComponent<engine::MeshCollider>(mesh);
+  side->transform().SetLocalScale(scale);
+  return side;
+}
+
+}  // namespace
+
+// Vertices far beyond any scene break the shape's bounds (a finite 2E+38 overflows them and
+// has corrupted the heap when the shape was freed): such a mesh collides with nothing.
+TEST(Casts, AMeshWithVerticesBeyondASaneMagnitudeCollidesWithNothing) {
+  struct Case {
+    const char* what;
+    float height;
+    Vector3 scale;
+    bool collides;
+  };
+  const Case cases[] = {
+      {"huge height", 2e38f, Vector3(1), false},
+      {"huge depth", -2e38f, Vector3(1), false},
+      {"largest float", std::numeric_limits<float>::max(), Vector3(1), false},
+      {"just beyond", 1.5e7f, Vector3(1), false},
+      {"beyond once scaled", 8e6f, Vector3(1, 2, 1), false},
+      {"far but sane", 1e6f, Vector3(1), true},
+      {"level ground", 1, Vector3(1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::LogCapture log;
+    {
+      World world;
+      GroundWithSpike(c.height, c.scale);
+      engine::Rigidbody* marble = physicstest::MakeMarble(Vector3(0.3f, 3, 0.3f), 0.1f);
+      for (int i = 0; i < 30; ++i) world.RunFrame(0.02);
+      RaycastHit hit;
+      EXPECT_EQ(Physics::Raycast(Vector3(-0.4f, 5, -0.4f), Vector3(0, -1, 0), hit), c.collides);
+      EXPECT_TRUE(std::isfinite(marble->transform().position().y));
+      EXPECT_EQ(log.Contains("beyond"), !c.collides) << log.text();
+    }  // the world and its shapes go here
+  }
+}

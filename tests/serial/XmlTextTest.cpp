@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <limits>
 #include <random>
 
@@ -71,11 +73,27 @@ TEST(XmlTextFloat, EveryFloatReadsBackBitForBit) {
     }
 }
 
-// The rule written out with printf and strtof: 7 digits when they read back, else 9.
+// True when the value's exact decimal expansion has `digits` + 1 significant digits, the last
+// a 5: rounding to `digits` is then a tie, which printf breaks towards even.
+bool ExactTieAt(float value, int digits) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%.150e", std::fabs(static_cast<double>(value)));
+    std::string mantissa(text, std::strchr(text, 'e'));
+    mantissa.erase(1, 1);  // the point
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    return static_cast<int>(mantissa.size()) == digits + 1 && mantissa.back() == '5';
+}
+
+// The rule written out with printf and strtof: 7 digits when they read back, else 9. printf
+// rounds an exact tie to even; the format rounds it away from zero, which printf does for the
+// next double beyond the tie.
 std::string ByTheRule(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
-    if (std::strtof(text, nullptr) != value) std::snprintf(text, sizeof text, "%.9G", static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) return text;
+    double shown = value;
+    if (ExactTieAt(value, 9)) shown = std::nextafter(shown, value < 0 ? -1e300 : 1e300);
+    std::snprintf(text, sizeof text, "%.9G", shown);
     return text;
 }
 
@@ -96,6 +114,31 @@ TEST(XmlTextFloat, AgreesWithTheSevenOrNineDigitRule) {
     }
     for (const float value : {98765432.0f, 12345670.0f, 16777218.0f, 123456784.0f, 9999999.0f, 10000001.0f}) {
         EXPECT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << value;
+    }
+}
+
+// A value exactly half way between two 9-digit texts is written with the one farther from
+// zero, as the stored format's own writer does (printf and to_chars would take the even one).
+TEST(XmlTextFloat, RoundsNineDigitTiesHalfAwayFromZero) {
+    const FloatText cases[] = {
+        {0.00006103515625f, "6.10351563E-05"},   // 2^-14
+        {-0.00006103515625f, "-6.10351563E-05"},
+        {0.0001220703125f, "0.000122070313"},    // 2^-13
+        {156619.0625f, "156619.063"},
+        {-156619.0625f, "-156619.063"},
+        {6051.390625f, "6051.39063"},
+        {42283.40625f, "42283.4063"},
+        {1726199.625f, "1726199.63"},
+        // Ties after an odd digit: the same either way.
+        {1571460.375f, "1571460.38"},
+        {299856.9375f, "299856.938"},
+        // Near ties that are not ties round to nearest as before.
+        {std::nextafter(156619.0625f, 0.0f), "156619.047"},
+        {std::nextafter(156619.0625f, 1e9f), "156619.078"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XmlText::FormatFloat(c.value), c.text);
+        EXPECT_EQ(Bits(*XmlText::ParseFloat(c.text)), Bits(c.value)) << c.text;
     }
 }
 

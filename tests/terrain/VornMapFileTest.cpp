@@ -56,16 +56,26 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     return names;
 }
 
+// The format itself, with every value it carries (the edge cases hold NaN and 1E+08, which
+// no level may).
+std::unique_ptr<VornMap> ReadDocument(const std::string& bytes) {
+    std::unique_ptr<VornMap> map = VornMapFile::Read(bytes);
+    map->Initialize();
+    return map;
+}
+
 TEST(VornMapFile, ReferenceFilesComeBackByteForByte) {
     for (const char* name : {"level_small.xml", "edge_cases.xml"}) {
         const std::string bytes = ReadBytes(TestMap(name));
         ASSERT_FALSE(bytes.empty()) << name;
-        std::ostringstream log;
-        const std::unique_ptr<VornMap> map = VornMap::Load(TestMap(name), log);
-        ASSERT_NE(map, nullptr) << log.str();
-        EXPECT_EQ(VornMapFile::Write(*map), bytes) << name;
-        EXPECT_TRUE(log.str().empty());
+        EXPECT_EQ(VornMapFile::Write(*ReadDocument(bytes)), bytes) << name;
     }
+    // The small level also loads as a level and comes back the same.
+    std::ostringstream log;
+    const std::unique_ptr<VornMap> level = VornMap::Load(TestMap("level_small.xml"), log);
+    ASSERT_NE(level, nullptr) << log.str();
+    EXPECT_EQ(VornMapFile::Write(*level), ReadBytes(TestMap("level_small.xml")));
+    EXPECT_TRUE(log.str().empty());
 }
 
 TEST(VornMapFile, ReadsTheSmallLevel) {
@@ -96,9 +106,7 @@ TEST(VornMapFile, ReadsTheSmallLevel) {
 }
 
 TEST(VornMapFile, ReadsTheEdgeCases) {
-    std::ostringstream log;
-    const std::unique_ptr<VornMap> map = VornMap::Load(TestMap("edge_cases.xml"), log);
-    ASSERT_NE(map, nullptr) << log.str();
+    const std::unique_ptr<VornMap> map = ReadDocument(ReadBytes(TestMap("edge_cases.xml")));
     EXPECT_EQ(map->id, "edge & <cases>");
     EXPECT_EQ(map->startx, -1);
     EXPECT_TRUE(map->fulldraw);
@@ -113,6 +121,12 @@ TEST(VornMapFile, ReadsTheEdgeCases) {
     EXPECT_EQ(second.sw, std::numeric_limits<float>::infinity());
     EXPECT_TRUE(std::isnan(second.se));
     EXPECT_EQ(second.target, "");
+    // As a level it is refused, for the first height out of range.
+    std::ostringstream log;
+    EXPECT_EQ(VornMap::Load(TestMap("edge_cases.xml"), log), nullptr);
+    EXPECT_NE(log.str().find("height \"c\" of the 2nd tile (0, -3) is 123456.7, outside what a level may hold"),
+              std::string::npos)
+        << log.str();
 }
 
 TEST(VornMapFile, HeightsSurviveARoundTripBitForBit) {
@@ -146,9 +160,7 @@ TEST(VornMapFile, HeightsSurviveARoundTripBitForBit) {
     TempFolder folder;
     const std::string path = folder.File("round.xml");
     VornMapFile::Save(map, path);
-    std::ostringstream log;
-    const std::unique_ptr<VornMap> back = VornMap::Load(path, log);
-    ASSERT_NE(back, nullptr) << log.str();
+    const std::unique_ptr<VornMap> back = ReadDocument(ReadBytes(path));
     ASSERT_EQ(back->tiles->size(), map.tiles->size());
     for (std::size_t i = 0; i + 1 < map.tiles->size(); ++i) {
         const VornTile& a = *(*map.tiles)[i];
@@ -317,6 +329,16 @@ TEST(VornMapFile, LoadFailuresGiveNoneAndSayWhy) {
          "text that XML cannot carry in attribute \"id\" of the root element"},
         {"broken texture", "<VornMap><tiles><tile /><tile tex_wall=\"\xC3\" /></tiles><targets /></VornMap>",
          "text that XML cannot carry in attribute \"tex_wall\" of the 2nd tile"},
+        // XML that is not well-formed, though in the writer's layout otherwise.
+        {"repeated height", Document(R"( x_start="1" z_start="1"><tiles><tile x="1" z="1" c="1" c="5" /></tiles>)"
+                                     R"(<targets /><fulldraw>false</fulldraw></VornMap>)"),
+         "attribute \"c\" appears twice in element \"tile\""},
+        {"second root", Document(R"(><tiles /><targets /><fulldraw>false</fulldraw></VornMap><VornMap />)"),
+         "a second root element \"VornMap\" follows the first"},
+        {"text after the root", Document(R"(><tiles /><targets /><fulldraw>false</fulldraw></VornMap>level)"),
+         "text after the root element"},
+        {"undeclared prefix", Document(R"(><tiles><tile x="1" z="1" p:c="5" /></tiles><targets /></VornMap>)"),
+         "the prefix \"p\" of \"p:c\" is not declared"},
     };
     TempFolder folder;
     for (const Case& c : cases) {

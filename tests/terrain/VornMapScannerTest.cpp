@@ -180,8 +180,11 @@ TEST(VornMapScanner, LeavesOtherFormsAndEveryFailureToTheFullReader) {
         const char* what;
         std::string bytes;
     };
+    std::string manyUnknown;
+    for (int i = 0; i < 40; ++i) manyUnknown += " u" + std::to_string(i) + "=\"\"";
     const Case cases[] = {
         // Read by the full reader, but not in the writer's forms.
+        {"many unknown attributes", kRoot + "<tiles><tile c=\"1\"" + manyUnknown + " /></tiles><targets /></VornMap>"},
         {"comment", Replace(written, "<tiles>", "<!-- <tile x=\"9\" /> --><tiles>")},
         {"comment after the root", written + "<!-- end -->"},
         {"CDATA", kRoot + "<tiles><tile><tutorial><![CDATA[a<b]]></tutorial></tile></tiles><targets /></VornMap>"},
@@ -192,6 +195,15 @@ TEST(VornMapScanner, LeavesOtherFormsAndEveryFailureToTheFullReader) {
         {"unknown element in a tile", kRoot + "<tiles><tile><more /></tile></tiles><targets /></VornMap>"},
         {"element in a text", kRoot + "<tiles><tile><target>a<b />c</target></tile></tiles><targets /></VornMap>"},
         {"repeated attribute", kRoot + "<tiles><tile c=\"1\" c=\"2\" /></tiles><targets /></VornMap>"},
+        {"repeated unknown attribute", kRoot + "<tiles><tile c=\"1\" k=\"1\" k=\"2\" /></tiles><targets /></VornMap>"},
+        {"repeated attribute of a text",
+         kRoot + "<tiles><tile><target k=\"1\" k=\"2\">t</target></tile></tiles><targets /></VornMap>"},
+        {"repeated attribute of a list", kRoot + "<tiles k=\"1\" k=\"1\" /><targets /></VornMap>"},
+        {"repeated attribute of a target", kRoot + "<tiles /><targets><target type=\"a\" type=\"b\" /></targets></VornMap>"},
+        {"repeated declaration", Replace(written, "xmlns:xsd=", "xmlns:xsi=\"v\" xmlns:xsd=")},
+        {"prefixed attribute", kRoot + "<tiles><tile xsi:nil=\"true\" /></tiles><targets /></VornMap>"},
+        {"other declared prefix", "<VornMap xmlns:p=\"urn:p\"><tiles /><targets /></VornMap>"},
+        {"declaration of no namespace", "<VornMap xmlns:xsi=\"\"><tiles /><targets /></VornMap>"},
         {"other declaration", "<?xml version=\"1.0\"?>" + kRoot + "<tiles /><targets /></VornMap>"},
         {"doctype", "<!DOCTYPE VornMap>" + kRoot + "<tiles /><targets /></VornMap>"},
         {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><VornMap id=\"\xE9\"><tiles /><targets /></VornMap>"},
@@ -208,6 +220,8 @@ TEST(VornMapScanner, LeavesOtherFormsAndEveryFailureToTheFullReader) {
         {"mismatched end", Replace(written, "</tiles>", "</tile>")},
         {"text after the root", written + "x"},
         {"second root", written + kRoot + "</VornMap>"},
+        {"text before the root", "x" + kRoot + "<tiles /><targets /></VornMap>"},
+        {"prefixed root", "<p:VornMap xmlns:p=\"urn:p\"><tiles /><targets /></p:VornMap>"},
         {"NUL byte", Replace(written, "<targets>", std::string("<targets>\0", 10))},
     };
     for (const Case& c : cases) EXPECT_FALSE(ScannerAgrees(c.bytes, c.what)) << c.what << " was taken";

@@ -2,9 +2,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <iterator>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -41,6 +43,25 @@ std::unique_ptr<VornMap> LoadOrExplain(const std::string& file) {
     return map;
 }
 
+// Reads the file as a document of the format only, without the limits of a level: a copy
+// keeps every value the format carries. On failure prints the reason and gives none.
+std::unique_ptr<VornMap> ReadOrExplain(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "orbwander-map: cannot open \"" << file << "\"\n";
+        return nullptr;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        std::unique_ptr<VornMap> map = VornMapFile::Read(bytes);
+        map->Initialize();
+        return map;
+    } catch (const std::exception& error) {
+        std::cerr << "orbwander-map: cannot read \"" << file << "\": " << error.what() << "\n";
+        return nullptr;
+    }
+}
+
 int Check(const std::string& file) {
     const std::unique_ptr<VornMap> map = LoadOrExplain(file);
     if (!map) return 1;
@@ -49,7 +70,7 @@ int Check(const std::string& file) {
 }
 
 int RoundTrip(const std::string& in, const std::string& out) {
-    const std::unique_ptr<VornMap> map = LoadOrExplain(in);
+    const std::unique_ptr<VornMap> map = ReadOrExplain(in);
     if (!map) return 1;
     VornMapFile::Save(*map, out);
     std::cout << "wrote \"" << out << "\"\n";
@@ -90,7 +111,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("check", "Load FILE as the game would and summarise it (exit 1 if it cannot be loaded)");
     check->add_option("FILE", file, "map file")->required();
 
-    CLI::App* roundtrip = app.add_subcommand("roundtrip", "Load IN and write it again to OUT");
+    CLI::App* roundtrip = app.add_subcommand("roundtrip", "Read IN and write it again to OUT (every value the format carries, even one no level may hold)");
     roundtrip->add_option("IN", file, "map file to read")->required();
     roundtrip->add_option("OUT", out, "map file to write")->required();
 

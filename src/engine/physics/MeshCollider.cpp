@@ -26,7 +26,12 @@ class OwnedTriangleMesh : public btBvhTriangleMeshShape {
     auto data = std::make_unique<Data>();
     data->vertices.reserve(mesh.vertices().size() * 3);
     for (const Vector3& v : mesh.vertices()) {
-      if (!std::isfinite(v.x + v.y + v.z)) return nullptr;
+      // Each axis on its own: one huge finite value does not show in a sum, and NaN fails
+      // every comparison.
+      for (int axis = 0; axis < 3; ++axis) {
+        const float scaled = v[axis] * scale[axis];
+        if (!(std::fabs(scaled) <= MeshCollider::kMaxVertexMagnitude)) return nullptr;
+      }
       data->vertices.insert(data->vertices.end(), {v.x, v.y, v.z});
     }
     data->indices.assign(mesh.triangles().begin(), mesh.triangles().end());
@@ -62,7 +67,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale)
   if (!mesh_ || mesh_->triangles().size() < 3 || mesh_->vertices().empty()) return nullptr;
   auto shape = OwnedTriangleMesh::Make(*mesh_, scale);
   if (!shape) {
-    Log::Warning("mesh collider on '" + gameObject().name() + "': the mesh has non-finite vertices; it collides with nothing");
+    Log::Warning("mesh collider on '" + gameObject().name() +
+                 "': the mesh has non-finite vertices or vertices beyond a sane magnitude; it collides with nothing");
   }
   return shape;
 }

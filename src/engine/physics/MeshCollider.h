@@ -12,6 +12,10 @@ namespace engine {
 // the collision shape is rebuilt when a new mesh is set or the mesh's version changes.
 class MeshCollider : public Collider {
  public:
+  // A mesh with a vertex (after the scale) farther out on any axis than this, or not finite,
+  // collides with nothing: beyond it the shape's bounds lose all precision or overflow.
+  static constexpr float kMaxVertexMagnitude = 1e7f;
+
   MeshCollider() = default;
   explicit MeshCollider(std::shared_ptr<Mesh> mesh) : mesh_(std::move(mesh)) {}
 

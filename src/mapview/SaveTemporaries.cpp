@@ -1,22 +1,8 @@
 #include "mapview/SaveTemporaries.h"
 
-#include <charconv>
-
 #include "engine/platform/StaleTemporaries.h"
 
 namespace orbwander {
-
-namespace {
-
-bool Digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<long> MapFileTemporaryWriter(std::string_view fileName) {
   constexpr std::string_view kSuffix = ".tmp";
@@ -31,13 +17,10 @@ std::optional<long> MapFileTemporaryWriter(std::string_view fileName) {
   const std::size_t second = first == std::string_view::npos ? first : stamp.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   const std::string_view pid = stamp.substr(0, first);
-  if (!Digits(pid) || !Digits(stamp.substr(first + 1, second - first - 1)) || !Digits(stamp.substr(second + 1))) {
+  if (!engine::AllDigits(stamp.substr(first + 1, second - first - 1)) || !engine::AllDigits(stamp.substr(second + 1))) {
     return std::nullopt;
   }
-  long value = 0;
-  const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), value);
-  if (error != std::errc() || end != pid.data() + pid.size() || value <= 0) return std::nullopt;
-  return value;
+  return engine::ParseProcessId(pid);
 }
 
 int RemoveStaleSaveTemporaries(const std::filesystem::path& folder) {

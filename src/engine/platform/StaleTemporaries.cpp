@@ -14,22 +14,6 @@ namespace engine {
 
 namespace {
 
-bool Digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-std::optional<long> ProcessId(std::string_view text) {
-  long value = 0;
-  if (!Digits(text)) return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-  return value;
-}
-
 bool Running(long pid) {
   if (pid == static_cast<long>(::getpid())) return false;  // an earlier process with our id
   // EPERM: it runs, under another user.
@@ -38,6 +22,22 @@ bool Running(long pid) {
 
 }  // namespace
 
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::optional<long> ParseProcessId(std::string_view text) {
+  long value = 0;
+  if (!AllDigits(text)) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
 std::optional<long> AtomicTemporaryWriter(std::string_view fileName) {
   constexpr std::string_view kMark = ".tmp-";
   if (fileName.size() < 2 || fileName.front() != '.') return std::nullopt;
@@ -45,8 +45,8 @@ std::optional<long> AtomicTemporaryWriter(std::string_view fileName) {
   if (mark == std::string_view::npos || mark < 2) return std::nullopt;
   const std::string_view tail = fileName.substr(mark + kMark.size());  // <pid>-<n>
   const std::size_t dash = tail.find('-');
-  if (dash == std::string_view::npos || !Digits(tail.substr(dash + 1))) return std::nullopt;
-  return ProcessId(tail.substr(0, dash));
+  if (dash == std::string_view::npos || !AllDigits(tail.substr(dash + 1))) return std::nullopt;
+  return ParseProcessId(tail.substr(0, dash));
 }
 
 int RemoveStaleTemporaries(const std::filesystem::path& folder, const std::vector<TemporaryWriterOf>& recognisers,

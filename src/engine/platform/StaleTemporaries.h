@@ -13,6 +13,11 @@ namespace engine {
 // none for a name that is not one of that writer's.
 using TemporaryWriterOf = std::function<std::optional<long>(std::string_view fileName)>;
 
+// Whether `text` is one or more decimal digits, and the positive process id it spells (none
+// otherwise): the pieces writers build their temporary names from.
+bool AllDigits(std::string_view text);
+std::optional<long> ParseProcessId(std::string_view text);
+
 // The writer of one of WriteFileAtomically's temporary files (".<file>.tmp-<pid>-<n>").
 std::optional<long> AtomicTemporaryWriter(std::string_view fileName);
 

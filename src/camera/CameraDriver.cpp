@@ -33,6 +33,7 @@ constexpr float kSightBoxShortfall = 1.0f;
 constexpr float kTouchScale = 200.0f;
 constexpr float kTouchYawFactor = 0.3f;
 constexpr float kTouchPitchFactor = -0.1f;
+constexpr float kKeyTurnRate = 90.0f;  // Q and E turn the view, degrees per second
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
   std::int32_t value = 0;
@@ -99,6 +100,11 @@ void CameraDriver::ReadInput(float dt) {
       if (gs) gs->setCurrentControlType(ControlType::MOUSE);
     }
     zoom_ = engine::Input::GetAxis("Mouse ScrollWheel");
+    const int keys = (engine::Input::GetKey(engine::KeyCode::E) ? 1 : 0) - (engine::Input::GetKey(engine::KeyCode::Q) ? 1 : 0);
+    if (keys != 0) {
+      x_ += static_cast<float>(keys) * kKeyTurnRate * dt;
+      if (gs) gs->setCurrentControlType(ControlType::KEYBOARD);
+    }
   } else if (touches == 2) {
     if (gs) gs->setCurrentControlType(ControlType::TOUCH);
     zoomRate = 1;

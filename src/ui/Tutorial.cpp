@@ -1,5 +1,7 @@
 #include "ui/Tutorial.h"
 
+#include <cmath>
+
 #include "core/GameState.h"
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "level/TargetHooks.h"
 #include "ui/TutorialObjects.h"
+#include "ui/TutorialProgress.h"
 
 namespace orbwander {
 
@@ -40,6 +43,20 @@ void Tutorial::InstallHooks() {
     const Tutorial* tutorial = Instance();
     return tutorial && tutorial->step != Step::NONE;
   };
+  // A newcomer reads every hint and then acts: the level's time waits for the walk-through.
+  GameStateHooks::Current().clockHeld = [] {
+    Tutorial* tutorial = Instance();
+    return tutorial && tutorial->step != Step::NONE && tutorial->Active();
+  };
+}
+
+bool Tutorial::ShowsKeys(ControlType control) {
+  return control == ControlType::KEYBOARD || control == ControlType::NONE;
+}
+
+bool Tutorial::Active() {
+  const GameState* gs = State();
+  return gs->settings.currentlevel <= 1 && gs->settings.tutorial;
 }
 
 std::string_view Tutorial::StepName(Step s) {
@@ -75,6 +92,14 @@ void Tutorial::OnCreate() {
   startPosition = PositionOf(TouchRightSelect);
   Player = gamestate->getPlayer();
   if (GameObject* marble = Player.get()) rb = marble->GetComponent<engine::Rigidbody>();
+  // U, D and L count for the editing steps as the panel's buttons do.
+  if (Editor* e = editor.get()) {
+    e->keyEdited = [] {
+      if (Tutorial* tutorial = Instance()) tutorial->nextStep();
+    };
+  }
+  // Trying again, or coming back from the title screen, goes on where the player left off.
+  step = TutorialProgress::StartingStep(TutorialProgress::Of(*gamestate).reached, afterPause_);
 }
 
 GameState* Tutorial::State() {
@@ -83,9 +108,12 @@ GameState* Tutorial::State() {
 }
 
 void Tutorial::OnFrame() {
-  GameState* gs = State();
-  if (gs->settings.currentlevel > 1 || !gs->settings.tutorial) return;
-  if (step == Step::VIEW) StopMarble();
+  if (!Active()) return;
+  if (step == Step::VIEW) {
+    StopMarble();
+    WatchView();
+  }
+  if (step == Step::MOVE) WatchMove();
 
   const double now = engine::Time::realtimeSinceStartup();
   if (now - lasttime <= kTickInterval) return;
@@ -108,14 +136,22 @@ void Tutorial::Tick() {
   } else {
     screenPoint = getScreenPointObject();
   }
+  const Step done = step;
   ByStep();
+  // A step completed just now: the hint that starts below is the next step's, so it points at
+  // that step's marker, not at the one just left behind.
+  if (step != done && step != Step::NONE && SearchMarker()) {
+    screenPoint = getScreenPointObject();
+    ByStep();
+  }
   IdleTest();
   if (!running) disable();
 }
 
-void Tutorial::SearchMarker() {
+bool Tutorial::SearchMarker() {
   const GameObject* marble = Player.get();
-  if (!marble) return;
+  if (!marble) return false;
+  bool found = false;
   const engine::Vector3 from = marble->transform().position();
   const std::string name = std::string(StepName(step)) + std::string(kMarkerSuffix);
   float best = kMarkerSearchStart;
@@ -126,26 +162,25 @@ void Tutorial::SearchMarker() {
       engine::Log::Info("gmoj:" + marker->name());
       best = distance;
       lastDistance = distance;
+      found = true;
     }
   }
+  return found;
 }
 
 void Tutorial::ByStep() {
   switch (step) {
-    case Step::VIEW: {
-      const engine::Camera* camera = engine::Camera::main();
-      if (!camera) break;
-      const float heading = engine::math::ToEuler(camera->transform().rotation()).y;
-      viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
-      if (heading > kViewLeftFrom && heading < kViewDoneBelow) nextStep();
+    case Step::VIEW:
+      WatchView();
       break;
-    }
     case Step::NONE:
       nextStep();
       break;
     case Step::CRAFTUP:
     case Step::CRAFTDOWN:
     case Step::CRAFTSMOOTH:
+      FaceMarker();
+      if (gameobject) screenPoint = getScreenPointObject();
       startPosition = engine::Vector3(screenPoint, 0);
       SecondaryTarget = Named(step == Step::CRAFTUP     ? kRaiseButtonName
                               : step == Step::CRAFTDOWN ? kLowerButtonName
@@ -188,6 +223,46 @@ void Tutorial::IdleTest() {
   }
 }
 
+// The view is checked every frame, not only at the tick: a camera turned by keys or a quick
+// drag may pass through the heading window between two ticks.
+void Tutorial::WatchView() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const float heading = engine::math::ToEuler(camera->transform().rotation()).y;
+  viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
+  if (heading > kViewLeftFrom && heading < kViewDoneBelow) nextStep();
+}
+
+// Rolling over the ring is over in a moment; the tick, every few seconds, would miss it.
+void Tutorial::WatchMove() {
+  const GameObject* marble = Player.get();
+  const GameObject* marker = gameobject.get();
+  if (!marble || !marker || marker->name() != std::string(StepName(Step::MOVE)) + std::string(kMarkerSuffix)) return;
+  const engine::Vector3 d = marble->transform().position() - marker->transform().position();
+  if (glm::length(engine::Vector2(d.x, d.z)) <= kMoveReached) moveReached_ = true;
+}
+
+// The tile to edit is behind the camera or off the screen: turn the camera about the marble
+// until it looks the marble's way to the tile, so the hint can point at it. This happens while
+// paused; once the game runs again the camera eases back to the player's own view.
+void Tutorial::FaceMarker() {
+  engine::Camera* camera = engine::Camera::main();
+  const GameObject* marble = Player.get();
+  if (!camera || !marble || !gameobject) return;
+  const engine::Vector3 tile = PositionOf(gameobject) + kMarkerOffset;
+  const engine::Vector3 p = camera->WorldToScreenPoint(tile);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) return;
+  const engine::Vector3 focus = marble->transform().position();
+  const engine::Vector3 forward = camera->transform().forward();
+  const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
+  const engine::Vector2 have(forward.x, forward.z);
+  if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
+  const float turn = glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y));
+  camera->transform().RotateAround(focus, engine::Vector3(0, 1, 0), turn);
+}
+
 void Tutorial::StopMarble() {
   if (engine::Rigidbody* body = rb.get()) {
     body->SetVelocity(engine::Vector3(0));
@@ -224,10 +299,10 @@ void Tutorial::nextStep() {
   hintsPlayed = 0;
   switch (step) {
     case Step::MOVE:
-      if (lastDistance > kMoveDistance) step = Step::VIEW;
+      if (lastDistance > kMoveDistance || moveReached_) step = Step::VIEW;
       break;
     case Step::VIEW: step = Step::PAUSE; break;
-    case Step::PAUSE: step = Step::CRAFTDOWN; break;
+    case Step::PAUSE: step = afterPause_; break;
     case Step::CRAFTDOWN: step = Step::CRAFTUP; break;
     case Step::CRAFTUP: step = Step::CRAFTSMOOTH; break;
     case Step::CRAFTSMOOTH: step = Step::RESUME; break;
@@ -241,6 +316,8 @@ void Tutorial::nextStep() {
     }
     default: step = Step::NONE; break;
   }
+  // Only the walk-through's own progress is kept (the buttons call this on any level).
+  if (Active()) TutorialProgress::Of(*State()).reached = step;
 }
 
 engine::Vector3 Tutorial::WorldToScreen(const engine::Vector3& world) const {

@@ -239,13 +239,14 @@ TEST_F(TutorialTest, MarkerSearchTakesTheNearestActiveOrNot) {
 
   // The marble rolls away: the next tick measures more than 10 and MOVE is done.
   marble->transform().SetPosition(at + Vector3(0, 0, 16));
+  log.Clear();
   Tick();
-  EXPECT_FLOAT_EQ(tutorial->lastDistance, 11.0f);
   EXPECT_EQ(tutorial->step, Step::VIEW);
+  EXPECT_LT(log.text().find("gmoj:MOVEObject"), log.text().find("gmoj:VIEWObject")) << log.text();
 
-  // The next step searches its own markers.
-  Tick();
+  // In the same tick the next step searches its own markers: its hint starts from there.
   EXPECT_EQ(tutorial->gameobject->name(), "VIEWObject");
+  EXPECT_FLOAT_EQ(tutorial->lastDistance, glm::distance(at + Vector3(0, 0, 16), at + Vector3(1, 0, 0)));
 }
 
 TEST_F(TutorialTest, AMarkerFoundEarlierStaysWhenTheStepHasNone) {

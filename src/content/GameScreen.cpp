@@ -57,7 +57,8 @@ constexpr Vector4 kBackdrop{0, 0, 0, 0.8f};
 constexpr Vector2 kMarkerSize{56, 56};
 constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
 constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
-constexpr float kKeyHintLift = 24;  // above the frame-rate line
+constexpr float kKeyHintTop = 68;         // below the bars
+constexpr float kKeyHintWidth = 600;
 constexpr float kKeyHintHeight = 46;
 constexpr int kKeyHintSize = 17;
 constexpr Vector4 kKeyHintBack{0.08f, 0.1f, 0.16f, 0.82f};
@@ -188,9 +189,7 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   markers->primary->raycastTarget = false;
   markers->secondary->raycastTarget = false;
 
-  // Across the bottom, clear of the editor's panel at the bottom right.
-  const ui::Placement bar{{0, 0}, {1, 0}, {0.5f, 0}, {-(kMargin + kEditButton + 16) / 2, kKeyHintLift},
-                          {-(2 * kMargin + kEditButton + 16 + kMargin), kKeyHintHeight}};
+  const ui::Placement bar{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kKeyHintTop}, {kKeyHintWidth, kKeyHintHeight}};
   engine::Image* panel = ui::Plain("KeyHint", *overlay, bar, kKeyHintBack);
   panel->raycastTarget = false;
   engine::Image* keyboard = ui::Picture("KeyHintIcon", panel->gameObject(),
@@ -203,6 +202,10 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   text->raycastTarget = false;
   markers->keyHint = &panel->gameObject();
   markers->keyText = text;
+  markers->keyHintTop = kKeyHintTop;
+  markers->keyHintPausedBottom = kMargin;
+  markers->keyHintPausedRight = kMargin + kEditButton + 16;
+  markers->keyHintWidth = kKeyHintWidth;
   panel->gameObject().SetActive(false);
   markers->tutorial = overlay->AddComponent<Tutorial>();
 }

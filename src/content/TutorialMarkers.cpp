@@ -2,7 +2,10 @@
 
 #include "core/GameState.h"
 #include "engine/scene/GameObject.h"
+#include <algorithm>
+
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/Tutorial.h"
 
@@ -10,16 +13,20 @@ namespace orbwander::content {
 
 using Step = Tutorial::Step;
 
+namespace {
+constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either side
+}  // namespace
+
 std::string_view TutorialMarkers::KeysOf(Step step) {
   switch (step) {
-    case Step::MOVE: return "Roll the marble onto the ring:  arrow keys  or  W A S D";
-    case Step::VIEW: return "Turn the view around the marble:  hold  Q  or  E";
-    case Step::PAUSE: return "Pause the game:  press  P  or  Esc";
-    case Step::CRAFTDOWN: return "Move the green tile onto the ring with the arrow keys, then press  D  to lower it";
-    case Step::CRAFTUP: return "Move the green tile onto the ring with the arrow keys, then press  U  to raise it";
-    case Step::CRAFTSMOOTH: return "Move the green tile onto the ring with the arrow keys, then press  L  to smooth it";
-    case Step::RESUME: return "Back to the game:  press  P  or  Return";
-    case Step::IDEA: return "Watch the video guide:  press  G";
+    case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
+    case Step::VIEW: return "Hold Q or E:  turn the view around the marble";
+    case Step::PAUSE: return "P or Esc:  pause the game";
+    case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
+    case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";
+    case Step::CRAFTSMOOTH: return "Arrow keys:  move the highlighted tile onto the ring,  then  L:  smooth it";
+    case Step::RESUME: return "P or Return:  back to the game";
+    case Step::IDEA: return "G:  watch the video guide";
     case Step::NONE: break;
   }
   return "";
@@ -30,7 +37,9 @@ void TutorialMarkers::OnFrame() {
   const GameState* gs = GameState::Existing();
   const bool active = walkThrough && gs && walkThrough->step != Step::NONE && gs->settings.tutorial &&
                       gs->settings.currentlevel <= 1;
-  const bool showing = active && walkThrough->running;
+  // Only the markers of the hint playing now: a step just completed leaves its hint's markers
+  // behind until the next step's hint starts.
+  const bool showing = active && walkThrough->running && walkThrough->previusStep == walkThrough->step;
   const bool keys = active && Tutorial::ShowsKeys(gs->currentControlType);
   // The hints place the first marker in the move step and in the drag of the view step, and
   // the second on the tile to edit; the pause, resume and guide hints point at their buttons.
@@ -49,9 +58,21 @@ void TutorialMarkers::OnFrame() {
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
   const std::string_view text = keys && playing ? KeysOf(walkThrough->step) : "";
   if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
-  if (engine::GameObject* panel = keyHint.get(); panel && panel->activeSelf() != !text.empty()) {
-    panel->SetActive(!text.empty());
-  }
+  engine::GameObject* panel = keyHint.get();
+  if (!panel) return;
+  if (panel->activeSelf() != !text.empty()) panel->SetActive(!text.empty());
+  if (text.empty()) return;
+  const bool paused = gs->state == State::PAUSE;
+  const engine::Vector2 edge(0.5f, paused ? 0.0f : 1.0f);
+  engine::RectTransform& rect = engine::RectTransform::Of(*panel);
+  rect.SetAnchors(edge, edge);
+  rect.SetPivot(edge);
+  const float reserved = paused ? keyHintPausedRight : 0;
+  const engine::Transform* parent = panel->transform().parent();
+  const float across = parent ? engine::RectTransform::Of(parent->gameObject()).size().x : 0;
+  const float width = std::max(0.0f, std::min(keyHintWidth, across - 2 * kKeyHintSideMargin - reserved));
+  rect.SetSizeDelta(engine::Vector2(width, rect.sizeDelta().y));
+  rect.SetAnchoredPosition(paused ? engine::Vector2(-reserved / 2, keyHintPausedBottom) : engine::Vector2(0, -keyHintTop));
 }
 
 }  // namespace orbwander::content

@@ -22,8 +22,15 @@ class TutorialMarkers : public engine::Component {
   engine::Ref<Tutorial> tutorial;
   engine::Ref<engine::Image> primary;
   engine::Ref<engine::Image> secondary;
-  engine::Ref<engine::GameObject> keyHint;  // the panel with the keys
+  engine::Ref<engine::GameObject> keyHint;  // the panel with the keys, pinned to the top centre
   engine::Ref<engine::Text> keyText;
+  // Its place in canvas units: below the bars while the game runs; while paused (the pause's
+  // title and panel take the top and the left) at the bottom, clear of the editor's panel on
+  // the right. As wide as this or the screen allows.
+  float keyHintTop = 0;
+  float keyHintPausedBottom = 0;
+  float keyHintPausedRight = 0;
+  float keyHintWidth = 0;
 
   // What a keyboard player reads at each step ("" when there is nothing to do).
   static std::string_view KeysOf(Tutorial::Step step);

@@ -8,6 +8,8 @@
 #include "editor/Editor.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -15,10 +17,16 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "level/TargetHooks.h"
+#include "mapview/MapManager.h"
 #include "ui/TutorialObjects.h"
 #include "ui/TutorialProgress.h"
 
 namespace orbwander {
+
+namespace {
+constexpr float kSightLift = 0.05f;  // the sight line ends this far above the tile's top
+constexpr int kFacingSides = 8;      // the sides the camera may look at a tile from
+}  // namespace
 
 using engine::GameObject;
 using engine::Ref;
@@ -242,25 +250,52 @@ void Tutorial::WatchMove() {
   if (glm::length(engine::Vector2(d.x, d.z)) <= kMoveReached) moveReached_ = true;
 }
 
-// The tile to edit is behind the camera or off the screen: turn the camera about the marble
-// until it looks the marble's way to the tile, so the hint can point at it. This happens while
-// paused; once the game runs again the camera eases back to the player's own view.
+namespace {
+
+// Whether the point shows on the screen with nothing in front of it but its own tile.
+bool InSight(const engine::Camera& camera, const engine::Vector3& point, const std::string& tileName) {
+  const engine::Vector3 p = camera.WorldToScreenPoint(point);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) return false;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Linecast(camera.transform().position(), point + engine::Vector3(0, kSightLift, 0), hit)) {
+    return true;
+  }
+  const engine::Transform* parent = hit.gameObject ? hit.gameObject->transform().parent() : nullptr;
+  return parent && parent->gameObject().name() == tileName;
+}
+
+}  // namespace
+
+// The tile to edit is off the screen, behind the camera or hidden behind higher ground: turn
+// the camera about the marble until it looks the marble's way to the tile (or, when that is
+// hidden too, from another side, an eighth of a turn at a time), so the hint can point at it.
+// This happens while paused; once the game runs again the camera eases back to the player's
+// own view.
 void Tutorial::FaceMarker() {
   engine::Camera* camera = engine::Camera::main();
   const GameObject* marble = Player.get();
   if (!camera || !marble || !gameobject) return;
   const engine::Vector3 tile = PositionOf(gameobject) + kMarkerOffset;
-  const engine::Vector3 p = camera->WorldToScreenPoint(tile);
-  const auto w = static_cast<float>(engine::Screen::width());
-  const auto h = static_cast<float>(engine::Screen::height());
-  if (p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) return;
+  const std::string tileName =
+      MapManager::TileName(TileKey{static_cast<std::int64_t>(std::lround(tile.x)), static_cast<std::int64_t>(std::lround(tile.z))});
+  if (InSight(*camera, tile, tileName)) return;
   const engine::Vector3 focus = marble->transform().position();
   const engine::Vector3 forward = camera->transform().forward();
   const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
   const engine::Vector2 have(forward.x, forward.z);
   if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
   const float turn = glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y));
-  camera->transform().RotateAround(focus, engine::Vector3(0, 1, 0), turn);
+  engine::Transform& view = camera->transform();
+  view.RotateAround(focus, engine::Vector3(0, 1, 0), turn);
+  for (int side = 1; side < kFacingSides && !InSight(*camera, tile, tileName); ++side) {
+    view.RotateAround(focus, engine::Vector3(0, 1, 0), 360.0f / kFacingSides);
+  }
+  // Hidden from every side: straight over the marble is the best there is.
+  if (!InSight(*camera, tile, tileName)) {
+    view.RotateAround(focus, engine::Vector3(0, 1, 0), 360.0f / kFacingSides);
+  }
 }
 
 void Tutorial::StopMarble() {
@@ -328,14 +363,21 @@ engine::Vector3 Tutorial::WorldToScreen(const engine::Vector3& world) const {
 }
 
 engine::Vector2 Tutorial::getScreenPointObject() const {
-  const engine::Vector3 p = WorldToScreen(PositionOf(gameobject) + kMarkerOffset);
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return engine::Vector2(kScreenMargin);
+  engine::Vector3 p = camera->WorldToScreenPoint(PositionOf(gameobject) + kMarkerOffset);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) return engine::Vector2(p.x, p.y);
+  // Behind the camera the projection comes out mirrored: it is below the bottom edge, on the
+  // side it lies on.
+  if (p.z <= 0) p = engine::Vector3(w - p.x, -1, p.z);
   const auto clamp = [](float v, float size) {
     if (v < kScreenMargin) return kScreenMargin;
     if (v > size - kScreenMargin) return size - kScreenMargin;
     return v;
   };
-  return engine::Vector2(clamp(p.x, static_cast<float>(engine::Screen::width())),
-                 clamp(p.y, static_cast<float>(engine::Screen::height())));
+  return engine::Vector2(clamp(p.x, w), clamp(p.y, h));
 }
 
 engine::Vector3 Tutorial::UIScreenPosition(const GameObject* object) const {

@@ -60,7 +60,8 @@ class Tutorial : public engine::Component {
   static constexpr float kMoveReached = 0.6f;
   // The player counts as idle while the marble is slower than this.
   static constexpr float kIdleSpeed = 2.0f;
-  // Markers are pointed at no nearer than this to a screen edge (pixels).
+  // A marker off the screen is pointed at this far inside the edge it is beyond (pixels); one
+  // on the screen is pointed at where it shows.
   static constexpr float kScreenMargin = 100.0f;
   // The VIEW step: headings of the main camera (degrees) that flip the drag, and the window
   // (exclusive) that completes the step.
@@ -73,8 +74,9 @@ class Tutorial : public engine::Component {
   // A drag is over when the pictogram is this near its goal; it moves every kDragWait seconds.
   static constexpr float kDragArrival = 1.0f;
   static constexpr double kDragWait = 0.02;
-  // Offset from a marker's origin to the point the hint shows (world units).
-  static constexpr engine::Vector3 kMarkerOffset{0.5f, -1.0f, 0.5f};
+  // Offset from a marker's origin to the point the hint shows (world units): a marker stands
+  // on its tile's centre, half a unit up, and its ring lies on the tile's top.
+  static constexpr engine::Vector3 kMarkerOffset{0.0f, -0.5f, 0.0f};
   // How long a keyboard hint plays (real seconds): its markers show meanwhile, and the keys
   // to press stay written on the screen for the whole step.
   static constexpr double kKeyHintShown = 2.0;

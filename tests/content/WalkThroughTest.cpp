@@ -203,7 +203,7 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
 
   // Roll onto the ring with the arrow key that points at it on the screen.
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("arrow keys"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("Arrow keys"), std::string::npos) << KeysShown();
   const engine::Vector3 ring = Named("MOVEObject")->transform().position();
   const Key toRing = ArrowToward(ScreenOf(marble().transform().position()), ScreenOf(ring));
   Hold(toRing);
@@ -212,13 +212,13 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
   EXPECT_EQ(gs().currentControlType, ControlType::KEYBOARD);
 
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("Q"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("Q or E:"), std::string::npos) << KeysShown();
   Hold(Key::Q);
   ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
   Release(Key::Q);
 
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("P"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("P or Esc:"), std::string::npos) << KeysShown();
   Tap(Key::P);
   EXPECT_EQ(gs().state, State::PAUSE);
   ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
@@ -236,7 +236,7 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
     SCOPED_TRACE(edit.marker);
     ASSERT_EQ(tutorial().step, edit.step);
     ASSERT_TRUE(HintPlayed());
-    EXPECT_NE(KeysShown().find(std::string(" ") + edit.named + " "), std::string::npos) << KeysShown();
+    EXPECT_NE(KeysShown().find(std::string(edit.named) + ":"), std::string::npos) << KeysShown();
     const TileKey tile = TileOf(edit.marker);
     ASSERT_TRUE(SelectWithArrows(tile)) << editor().currentSelection.x << "," << editor().currentSelection.z;
     const float before = CentreOf(tile);
@@ -248,13 +248,13 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
   }
 
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("Return"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("P or Return:"), std::string::npos) << KeysShown();
   Tap(Key::Return);
   EXPECT_EQ(gs().state, State::RUNNING);
   ASSERT_TRUE(StepBecomes(Tutorial::Step::IDEA));
 
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("G"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("G:"), std::string::npos) << KeysShown();
   Tap(Key::G);
   EXPECT_EQ(tutorial().step, Tutorial::Step::NONE);
   EXPECT_EQ(gs().state, State::VIDEO);

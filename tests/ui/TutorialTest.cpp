@@ -270,11 +270,14 @@ struct ClampCase {
   Vector2 pointed;
 };
 
-TEST_F(TutorialTest, ScreenPointOfAMarkerKeepsAHundredPixelsFromTheEdges) {
+TEST_F(TutorialTest, ScreenPointOfAMarkerIsWhereItShowsOrAHundredPixelsInside) {
+  // On the screen, even near an edge, the hint points at the marker itself; beyond an edge, a
+  // hundred pixels inside it.
   const std::vector<ClampCase> cases = {
-      {{640, 360}, {640, 360}},  {{100, 100}, {100, 100}},   {{50, 360}, {100, 360}},
-      {{1230, 360}, {1180, 360}}, {{640, 20}, {640, 100}},   {{640, 700}, {640, 620}},
-      {{-400, 2000}, {100, 620}}, {{3000, -50}, {1180, 100}},
+      {{640, 360}, {640, 360}},   {{100, 100}, {100, 100}},  {{50, 360}, {50, 360}},
+      {{1230, 360}, {1230, 360}}, {{640, 20}, {640, 20}},    {{640, 700}, {640, 700}},
+      {{-400, 2000}, {100, 620}}, {{3000, -50}, {1180, 100}}, {{1300, 20}, {1180, 100}},
+      {{-1, 360}, {100, 360}},
   };
   GameObject* marker = Marker("MOVEObject", Vector3(0));
   tutorial->gameobject = marker;
@@ -285,10 +288,15 @@ TEST_F(TutorialTest, ScreenPointOfAMarkerKeepsAHundredPixelsFromTheEdges) {
     EXPECT_NEAR(p.x, c.pointed.x, 0.05f) << c.projected.x << "," << c.projected.y;
     EXPECT_NEAR(p.y, c.pointed.y, 0.05f) << c.projected.x << "," << c.projected.y;
   }
-  // A screen narrower than 200 px: a point left of 100 goes to 100.
+  // A screen narrower than 200 px: a point off its left edge goes to 100.
   engine::Screen::SetSize(150, kHeight);
-  marker->transform().SetPosition(camera->ScreenToWorldPoint(Vector3(40, 360, 12)) - Tutorial::kMarkerOffset);
+  marker->transform().SetPosition(camera->ScreenToWorldPoint(Vector3(-40, 360, 12)) - Tutorial::kMarkerOffset);
   EXPECT_NEAR(tutorial->getScreenPointObject().x, 100.0f, 0.05f);
+  // Behind the camera nothing shows: pointed at inside the edges, never at the mirror image.
+  engine::Screen::SetSize(kWidth, kHeight);
+  marker->transform().SetPosition(camera->transform().position() - camera->transform().forward() * 10.0f);
+  const Vector2 behind = tutorial->getScreenPointObject();
+  EXPECT_TRUE(behind.x == 100 || behind.x == 1180 || behind.y == 100 || behind.y == 620) << behind.x << "," << behind.y;
 }
 
 // ---- the view step ------------------------------------------------------------------------------

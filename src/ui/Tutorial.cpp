@@ -268,9 +268,9 @@ bool InSight(const engine::Camera& camera, const engine::Vector3& point, const s
 
 }  // namespace
 
-// The tile to edit is off the screen, behind the camera or hidden behind higher ground: turn
-// the camera about the marble until it looks the marble's way to the tile (or, when that is
-// hidden too, from another side, an eighth of a turn at a time), so the hint can point at it.
+// The tile to edit is off the screen or behind the camera: turn the camera about the marble
+// until it looks the marble's way to the tile. Hidden behind higher ground: go round the tile,
+// an eighth of a turn at a time, until it shows. Either way the hint can then point at it.
 // This happens while paused; once the game runs again the camera eases back to the player's
 // own view.
 void Tutorial::FaceMarker() {
@@ -278,24 +278,28 @@ void Tutorial::FaceMarker() {
   const GameObject* marble = Player.get();
   if (!camera || !marble || !gameobject) return;
   const engine::Vector3 tile = PositionOf(gameobject) + kMarkerOffset;
-  const std::string tileName =
-      MapManager::TileName(TileKey{static_cast<std::int64_t>(std::lround(tile.x)), static_cast<std::int64_t>(std::lround(tile.z))});
+  const std::string tileName = MapManager::TileName(
+      TileKey{static_cast<std::int64_t>(std::lround(tile.x)), static_cast<std::int64_t>(std::lround(tile.z))});
   if (InSight(*camera, tile, tileName)) return;
-  const engine::Vector3 focus = marble->transform().position();
-  const engine::Vector3 forward = camera->transform().forward();
-  const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
-  const engine::Vector2 have(forward.x, forward.z);
-  if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
-  const float turn = glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y));
   engine::Transform& view = camera->transform();
-  view.RotateAround(focus, engine::Vector3(0, 1, 0), turn);
-  for (int side = 1; side < kFacingSides && !InSight(*camera, tile, tileName); ++side) {
-    view.RotateAround(focus, engine::Vector3(0, 1, 0), 360.0f / kFacingSides);
+  const engine::Vector3 up(0, 1, 0);
+  const engine::Vector3 p = camera->WorldToScreenPoint(tile);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) {
+    const engine::Vector3 focus = marble->transform().position();
+    const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
+    const engine::Vector2 have(view.forward().x, view.forward().z);
+    if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
+    view.RotateAround(focus, up, glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y)));
+    if (InSight(*camera, tile, tileName)) return;
   }
-  // Hidden from every side: straight over the marble is the best there is.
-  if (!InSight(*camera, tile, tileName)) {
-    view.RotateAround(focus, engine::Vector3(0, 1, 0), 360.0f / kFacingSides);
+  for (int side = 1; side < kFacingSides; ++side) {
+    view.RotateAround(tile, up, 360.0f / kFacingSides);
+    if (InSight(*camera, tile, tileName)) return;
   }
+  // Hidden from every side: back to the first.
+  view.RotateAround(tile, up, 360.0f / kFacingSides);
 }
 
 void Tutorial::StopMarble() {

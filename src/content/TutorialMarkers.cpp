@@ -73,6 +73,8 @@ void TutorialMarkers::OnFrame() {
   const float width = std::max(0.0f, std::min(keyHintWidth, across - 2 * kKeyHintSideMargin - reserved));
   rect.SetSizeDelta(engine::Vector2(width, rect.sizeDelta().y));
   rect.SetAnchoredPosition(paused ? engine::Vector2(-reserved / 2, keyHintPausedBottom) : engine::Vector2(0, -keyHintTop));
+  // The icon and the words follow the panel at once, not only when the interface is next laid out.
+  for (engine::Transform* child : panel->transform().children()) engine::RectTransform::Of(child->gameObject()).Sync();
 }
 
 }  // namespace orbwander::content

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "content/ScreensEnv.h"
@@ -18,15 +20,21 @@
 #include "engine/input/RawInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Text.h"
 #include "terrain/VornMap.h"
 #include "terrain/VornTile.h"
 #include "ui/Tutorial.h"
+#include "ui/TutorialProgress.h"
 
 namespace orbwander::test {
 namespace {
@@ -268,6 +276,170 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
   Frames(30);
   EXPECT_GT(gs().time, 0.4f);
 }
+
+TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {
+  // Rolled away, turned, paused, one tile lowered: the raise is next.
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  Tap(Key::D);
+  ASSERT_EQ(tutorial().step, Tutorial::Step::CRAFTUP);
+
+  // Try again from the pause panel: a fresh scene, and the walk-through asks for the pause
+  // first, then goes on with the raise.
+  Press("PauseRestart");
+  Press("ConfirmRestart");
+  ASSERT_TRUE(UntilLevelRuns(1));
+  ASSERT_NE(Tutorial::Instance(), nullptr);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::PAUSE);
+  EXPECT_EQ(gs().time, 0.0f);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTUP));
+  Tap(Key::U);
+  ASSERT_EQ(tutorial().step, Tutorial::Step::CRAFTSMOOTH);
+
+  // Out to the title screen and back in: still where it was.
+  Tap(Key::P);
+  ASSERT_EQ(gs().state, State::RUNNING);
+  Tap(Key::P);
+  Press("PauseMainMenu");
+  Press("ConfirmLeave");
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::START && Named("Play") != nullptr; }, 400));
+  Press("Play");
+  ASSERT_TRUE(UntilLevelRuns(1));
+  EXPECT_EQ(tutorial().step, Tutorial::Step::PAUSE);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTSMOOTH));
+  EXPECT_EQ(gs().time, 0.0f) << "the clock waits in every visit";
+  EXPECT_TRUE(Settings::Load().tutorial) << "only the end of the walk-through is stored";
+}
+
+// Steps past the pause are kept as they are, the editing ones lead through the pause.
+TEST(WalkThroughStart, AKeptStepStartsTheWalkThroughOrLeadsThroughThePause) {
+  using Step = Tutorial::Step;
+  struct Case {
+    Step reached;
+    Step starts;
+    Step afterPause;
+  };
+  for (const Case& c : {Case{Step::MOVE, Step::MOVE, Step::CRAFTDOWN}, Case{Step::VIEW, Step::VIEW, Step::CRAFTDOWN},
+                        Case{Step::PAUSE, Step::PAUSE, Step::CRAFTDOWN},
+                        Case{Step::CRAFTDOWN, Step::PAUSE, Step::CRAFTDOWN},
+                        Case{Step::CRAFTUP, Step::PAUSE, Step::CRAFTUP},
+                        Case{Step::CRAFTSMOOTH, Step::PAUSE, Step::CRAFTSMOOTH},
+                        Case{Step::RESUME, Step::RESUME, Step::CRAFTDOWN}, Case{Step::IDEA, Step::IDEA, Step::CRAFTDOWN}}) {
+    Step after = Step::NONE;
+    EXPECT_EQ(TutorialProgress::StartingStep(c.reached, after), c.starts) << Tutorial::StepName(c.reached);
+    EXPECT_EQ(after, c.afterPause) << Tutorial::StepName(c.reached);
+  }
+}
+
+// Every hint of every step, for the mouse, the touch screen and the keyboard, on a wide and
+// on a tall screen: everything the overlay shows stays inside the screen, and what it points
+// at is the thing the step names.
+struct ScreenCase {
+  int width;
+  int height;
+};
+
+class HintsOnScreen : public WalkThroughTest, public testing::WithParamInterface<ScreenCase> {
+ protected:
+  // The overlay's shown pictures, by name, with where they cover the screen.
+  std::vector<std::pair<std::string, engine::Rect>> ShownPictures() const {
+    std::vector<std::pair<std::string, engine::Rect>> shown;
+    std::vector<engine::GameObject*> open{Named("TutorialUI")};
+    while (!open.empty()) {
+      engine::GameObject* at = open.back();
+      open.pop_back();
+      for (engine::Transform* child : at->transform().children()) open.push_back(&child->gameObject());
+      const auto* picture = at->GetComponent<engine::Graphic>();
+      if (picture && picture->enabled && at->activeInHierarchy()) {
+        shown.emplace_back(at->name(), engine::RectTransform::Of(*at).screenRect());
+      }
+    }
+    return shown;
+  }
+  engine::Vector2 CentreOf(const std::string& name) const {
+    const engine::Rect r = engine::RectTransform::Of(*Named(name)).screenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+};
+
+TEST_P(HintsOnScreen, EveryHintStaysOnTheScreenAndPointsAtItsThing) {
+  const ScreenCase& screen = GetParam();
+  // The window: its picture and the camera's view of the same size.
+  engine::Screen::SetSize(screen.width, screen.height);
+  ASSERT_EQ(world.FindSubsystem<engine::RenderSystem>(), nullptr);
+  world.AddSubsystem(
+      std::make_unique<engine::RenderSystem>(world, std::make_unique<engine::NullBackend>(screen.width, screen.height)));
+  ASSERT_EQ(engine::Camera::main()->pixelWidth(), screen.width);
+  const auto w = static_cast<float>(screen.width);
+  const auto h = static_cast<float>(screen.height);
+  // The marble where the walk-through has it after the first step.
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  Frames(2);
+
+  using Step = Tutorial::Step;
+  for (ControlType control : {ControlType::MOUSE, ControlType::TOUCH, ControlType::KEYBOARD}) {
+    for (Step step : {Step::MOVE, Step::VIEW, Step::PAUSE, Step::CRAFTDOWN, Step::CRAFTUP, Step::CRAFTSMOOTH,
+                      Step::RESUME, Step::IDEA}) {
+      const std::string what =
+          std::string(Tutorial::StepName(step)) + " control " + std::to_string(static_cast<int>(control));
+      SCOPED_TRACE(what);
+      const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
+      const bool paused = editing || step == Step::RESUME;
+      if (paused != (gs().state == State::PAUSE)) Press("IStatus");
+      ASSERT_EQ(gs().state, paused ? State::PAUSE : State::RUNNING);
+      tutorial().StopTutorial();
+      tutorial().step = step;
+      tutorial().hintsPlayed = 0;
+      gs().currentControlType = control;
+
+      bool pointed = false;
+      bool pictured = false;
+      const bool played = FramesUntil(
+          [&] {
+            for (const auto& [name, r] : ShownPictures()) {
+              pictured = pictured || name != "KeyHint";
+              EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= w + 0.5f && r.yMax() <= h + 0.5f)
+                  << name << " covers " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+              if (step == Step::PAUSE || step == Step::RESUME || step == Step::IDEA) {
+                const engine::Vector2 button = CentreOf(step == Step::IDEA ? "IVidGuide" : "IStatus");
+                EXPECT_FALSE(name == "PrimaryTarget" || name == "SecondaryTarget") << name << " points at no button";
+                if (name.rfind("Mouse", 0) == 0 || name.rfind("Touch", 0) == 0) pointed = pointed || r.Contains(button);
+              }
+              if (editing && name == "SecondaryTarget") {
+                const engine::Vector3 ring = Named(std::string(Tutorial::StepName(step)) + "Object")->transform().position();
+                const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ring + Tutorial::kMarkerOffset);
+                EXPECT_GT(p.z, 0);
+                pointed = pointed || r.Contains(engine::Vector2(p.x, p.y));
+              }
+            }
+            return tutorial().hintsPlayed >= 1;
+          },
+          900);
+      ASSERT_TRUE(played);
+      if (control == ControlType::KEYBOARD) {
+        EXPECT_TRUE(Shown("KeyHint"));
+      } else {
+        EXPECT_TRUE(pictured);
+      }
+      const bool pointsAtButton = step == Step::PAUSE || step == Step::RESUME || step == Step::IDEA;
+      if ((pointsAtButton && control != ControlType::KEYBOARD) || editing) {
+        EXPECT_TRUE(pointed);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{1280, 720}, ScreenCase{500, 700}),
+                         [](const testing::TestParamInfo<ScreenCase>& param) {
+                           return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
 
 }  // namespace
 }  // namespace orbwander::test

@@ -441,5 +441,52 @@ INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{
                            return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
 
+// The view step is done however the player turns the camera: the keys, the right mouse
+// button or two fingers, checked as the camera turns, not only every few seconds.
+struct TurnCase {
+  const char* name;
+  void (*turn)(engine::RawInput& raw, int frame);
+  ControlType control;
+};
+
+class ViewTurns : public WalkThroughTest, public testing::WithParamInterface<TurnCase> {};
+
+TEST_P(ViewTurns, TheViewStepIsDoneByTurningTheCamera) {
+  const TurnCase& c = GetParam();
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  const float from = Heading();
+  int frame = 0;
+  input_->poll = [&](engine::RawInput& raw) { c.turn(raw, frame++); };
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 900)) << "heading " << from << " to " << Heading();
+  EXPECT_EQ(gs().currentControlType, c.control);
+  // Done where the turn reached the window, not up to a tick later.
+  EXPECT_GT(Heading(), Tutorial::kViewLeftFrom);
+  EXPECT_LT(Heading(), Tutorial::kViewDoneBelow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WalkThrough, ViewTurns,
+    testing::Values(TurnCase{"keyQ", [](engine::RawInput& raw, int) { raw.keys = {engine::KeyCode::Q}; },
+                             ControlType::KEYBOARD},
+                    TurnCase{"rightDrag",
+                             [](engine::RawInput& raw, int) {
+                               raw.mouseButtons[1] = true;
+                               raw.mouseDelta = {-8, 0};
+                               raw.mousePosition += raw.mouseDelta;
+                               if (raw.mousePosition.x < 100) raw.mousePosition.x = 1100;
+                             },
+                             ControlType::MOUSE},
+                    TurnCase{"twoFingers",
+                             [](engine::RawInput& raw, int frame) {
+                               // The left finger holds, the right one swipes leftwards, again and again.
+                               const float x = 1200.0f - 8.0f * static_cast<float>(frame % 60);
+                               const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
+                               raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
+                                              engine::Touch{1, {x, 360}, {0, 0}, phase}};
+                             },
+                             ControlType::TOUCH}),
+    [](const testing::TestParamInfo<TurnCase>& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace orbwander::test

@@ -593,13 +593,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CraftCase{"touchButton", ControlType::TOUCH, true, "TouchLeftSelect", "TouchLeftUnselect", true}),
     [](const testing::TestParamInfo<CraftCase>& param) { return std::string(param.param.name); });
 
-TEST_F(TutorialTest, OtherControlsCompleteStepsWithoutPictograms) {
-  for (ControlType control : {ControlType::KEYBOARD, ControlType::ACCEL, ControlType::NONE}) {
+// The keyboard (and a player who has not touched anything yet) is shown the keys: no hand or
+// mouse, but a hint that plays for a while and then ends, as the others do. Tilt gets nothing.
+TEST_F(TutorialTest, OtherControlsGetNoPictogramsAndTheKeyboardAHintOfItsOwn) {
+  struct Case {
+    ControlType control;
+    bool keys;
+  };
+  for (const Case& c : {Case{ControlType::KEYBOARD, true}, Case{ControlType::NONE, true}, Case{ControlType::ACCEL, false}}) {
+    EXPECT_EQ(Tutorial::ShowsKeys(c.control), c.keys);
     for (Step s : {Step::VIEW, Step::MOVE, Step::CRAFTUP, Step::PAUSE, Step::IDEA}) {
-      StartHint(s, control);
-      const Timeline timeline = Play(3.0);
+      SCOPED_TRACE(std::string(Tutorial::StepName(s)) + " control " + std::to_string(static_cast<int>(c.control)));
+      tutorial->hintsPlayed = 0;
+      StartHint(s, c.control);
+      Timeline timeline = Play(1.0);
+      EXPECT_EQ(tutorial->running, c.keys);
+      const Timeline rest = Play(Tutorial::kKeyHintShown + 0.6);
+      for (const Names& shown : rest.sets()) timeline.Record(shown);
       EXPECT_EQ(timeline.sets().size(), 1u) << timeline.text();
-      EXPECT_FALSE(tutorial->running) << Tutorial::StepName(s);
+      EXPECT_FALSE(tutorial->running);
+      EXPECT_EQ(tutorial->hintsPlayed, 1);
       tutorial->StopTutorial();
     }
   }

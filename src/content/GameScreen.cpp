@@ -58,6 +58,11 @@ constexpr Vector4 kBackdrop{0, 0, 0, 0.8f};
 constexpr Vector2 kMarkerSize{56, 56};
 constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
 constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
+constexpr float kKeyHintTop = 68;         // below the bars
+constexpr float kKeyHintWidth = 600;
+constexpr float kKeyHintHeight = 46;
+constexpr int kKeyHintSize = 17;
+constexpr Vector4 kKeyHintBack{0.08f, 0.1f, 0.16f, 0.82f};
 
 // What leaving and retrying do to the level's edits: leaving saves them, a retry starts from
 // the level as last saved (a collected target or leaving saves it).
@@ -182,21 +187,41 @@ engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& c
   return panel;
 }
 
-// The hint pictograms and the two markers the tutorial points them at.
+// The hint pictograms and the two markers the tutorial points them at, each centred on the
+// point it is placed at (the fingertip and the mouse are drawn at the middle of their
+// pictures); and the panel that tells a keyboard player which keys to press.
 void BuildTutorialOverlay(engine::GameObject& gui) {
   engine::GameObject* overlay = ui::Element("TutorialUI", gui, Stretch());
+  const auto centred = [](Vector2 size) { return ui::Placement{{0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, size}; };
   for (const char* name : {"TouchRightUnselect", "TouchRightSelect", "TouchLeftUnselect", "TouchLeftSelect",
                            "MouseUnclick", "MouseRightButton", "MouseLeftButton"}) {
-    engine::Image* pictogram =
-        ui::Picture(name, *overlay, At({0, 0}, {0, 0}, kPictogramSize), std::string("GUI/") + name);
+    engine::Image* pictogram = ui::Picture(name, *overlay, centred(kPictogramSize), std::string("GUI/") + name);
     pictogram->raycastTarget = false;
   }
   auto* markers = overlay->AddComponent<TutorialMarkers>();
-  markers->primary = ui::Picture("PrimaryTarget", *overlay, At({0, 0}, {0, 0}, kMarkerSize), "GUI/target", kMarkerColor);
-  markers->secondary =
-      ui::Picture("SecondaryTarget", *overlay, At({0, 0}, {0, 0}, kMarkerSize), "GUI/target", kMarkerColor);
+  markers->primary = ui::Picture("PrimaryTarget", *overlay, centred(kMarkerSize), "GUI/target", kMarkerColor);
+  markers->secondary = ui::Picture("SecondaryTarget", *overlay, centred(kMarkerSize), "GUI/target", kMarkerColor);
   markers->primary->raycastTarget = false;
   markers->secondary->raycastTarget = false;
+
+  const ui::Placement bar{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kKeyHintTop}, {kKeyHintWidth, kKeyHintHeight}};
+  engine::Image* panel = ui::Plain("KeyHint", *overlay, bar, kKeyHintBack);
+  panel->raycastTarget = false;
+  engine::Image* keyboard = ui::Picture("KeyHintIcon", panel->gameObject(),
+                                        At({0, 0.5f}, {8, 0}, {kKeyHintHeight - 12, kKeyHintHeight - 12}),
+                                        "GUI/keyboard");
+  keyboard->raycastTarget = false;
+  const ui::Placement words{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(kKeyHintHeight - 4) / 2, 0}, {-(kKeyHintHeight + 8), -6}};
+  engine::Text* text = ui::Label("KeyHintText", panel->gameObject(), words, "", kKeyHintSize);
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
+  markers->keyHint = &panel->gameObject();
+  markers->keyText = text;
+  markers->keyHintTop = kKeyHintTop;
+  markers->keyHintPausedBottom = kMargin;
+  markers->keyHintPausedRight = kMargin + kEditButton + 16;
+  markers->keyHintWidth = kKeyHintWidth;
+  panel->gameObject().SetActive(false);
   markers->tutorial = overlay->AddComponent<Tutorial>();
 }
 

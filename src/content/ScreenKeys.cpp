@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Toggle.h"
 #include "ui/ControlGUIScript.h"
 
 namespace orbwander::content {
@@ -40,6 +41,10 @@ void ScreenKeys::OnFrame() {
     screen->nextLevel();
   } else if (state == State::ENDGAME && returnKey) {
     screen->restart();
+  } else if (Input::GetKeyDown(KeyCode::G)) {
+    // The video guide's toggle, where it is offered (level 1): on, and off again.
+    engine::Toggle* guide = screen->tvidguide.get();
+    if (guide && guide->gameObject().activeInHierarchy() && guide->IsInteractable()) guide->Press();
   }
 }
 

@@ -11,8 +11,8 @@ namespace content {
 
 // Keyboard shortcuts for the screens' buttons, so a keyboard player never needs the mouse:
 // on the title screen Return plays and the arrow keys choose the level; in a level Escape
-// pauses (with the pause panel), P pauses and resumes, and Return resumes, goes on to the next
-// level after a win or tries again after the time ran out.
+// pauses (with the pause panel), P pauses and resumes, Return resumes, goes on to the next
+// level after a win or tries again after the time ran out, and G switches the video guide.
 class ScreenKeys : public engine::Component {
  public:
   engine::Ref<ControlGUIScript> controller;

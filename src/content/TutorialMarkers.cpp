@@ -2,26 +2,79 @@
 
 #include "core/GameState.h"
 #include "engine/scene/GameObject.h"
+#include <algorithm>
+
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "ui/Tutorial.h"
 
 namespace orbwander::content {
 
+using Step = Tutorial::Step;
+
+namespace {
+constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either side
+}  // namespace
+
+std::string_view TutorialMarkers::KeysOf(Step step) {
+  switch (step) {
+    case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
+    case Step::VIEW: return "Hold Q or E:  turn the view around the marble";
+    case Step::PAUSE: return "P or Esc:  pause the game";
+    case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
+    case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";
+    case Step::CRAFTSMOOTH: return "Arrow keys:  move the highlighted tile onto the ring,  then  L:  smooth it";
+    case Step::RESUME: return "P or Return:  back to the game";
+    case Step::IDEA: return "G:  watch the video guide";
+    case Step::NONE: break;
+  }
+  return "";
+}
+
 void TutorialMarkers::OnFrame() {
-  const Tutorial* walkThrough = tutorial.get();
+  Tutorial* walkThrough = tutorial.get();
   const GameState* gs = GameState::Existing();
-  const bool showing = walkThrough && gs && walkThrough->running && walkThrough->step != Tutorial::Step::NONE &&
-                       gs->settings.tutorial && gs->settings.currentlevel <= 1;
-  // The hints place the first marker in the move and view steps and the second in the pause
-  // step; the other steps point at buttons, or leave a marker where an earlier step put it.
-  const Tutorial::Step step = showing ? walkThrough->step : Tutorial::Step::NONE;
+  const bool active = walkThrough && gs && walkThrough->step != Step::NONE && gs->settings.tutorial &&
+                      gs->settings.currentlevel <= 1;
+  // Only the markers of the hint playing now: a step just completed leaves its hint's markers
+  // behind until the next step's hint starts.
+  const bool showing = active && walkThrough->running && walkThrough->previusStep == walkThrough->step;
+  const bool keys = active && Tutorial::ShowsKeys(gs->currentControlType);
+  // The hints place the first marker in the move step and in the drag of the view step, and
+  // the second on the tile to edit; the pause, resume and guide hints point at their buttons.
+  const Step step = showing ? walkThrough->step : Step::NONE;
   if (engine::Image* image = primary.get()) {
-    image->enabled = (step == Tutorial::Step::MOVE || step == Tutorial::Step::VIEW) &&
+    image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) &&
                      walkThrough->PrimaryTarget.get() == &image->gameObject();
   }
   if (engine::Image* image = secondary.get()) {
-    image->enabled = step == Tutorial::Step::PAUSE && walkThrough->SecondaryTarget.get() == &image->gameObject();
+    const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
+    const bool placed = editing && walkThrough->startPosition != engine::Vector3(0);
+    if (placed) image->gameObject().transform().SetPosition(walkThrough->startPosition);
+    image->enabled = placed;
   }
+
+  const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
+  const std::string_view text = keys && playing ? KeysOf(walkThrough->step) : "";
+  if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
+  engine::GameObject* panel = keyHint.get();
+  if (!panel) return;
+  if (panel->activeSelf() != !text.empty()) panel->SetActive(!text.empty());
+  if (text.empty()) return;
+  const bool paused = gs->state == State::PAUSE;
+  const engine::Vector2 edge(0.5f, paused ? 0.0f : 1.0f);
+  engine::RectTransform& rect = engine::RectTransform::Of(*panel);
+  rect.SetAnchors(edge, edge);
+  rect.SetPivot(edge);
+  const float reserved = paused ? keyHintPausedRight : 0;
+  const engine::Transform* parent = panel->transform().parent();
+  const float across = parent ? engine::RectTransform::Of(parent->gameObject()).size().x : 0;
+  const float width = std::max(0.0f, std::min(keyHintWidth, across - 2 * kKeyHintSideMargin - reserved));
+  rect.SetSizeDelta(engine::Vector2(width, rect.sizeDelta().y));
+  rect.SetAnchoredPosition(paused ? engine::Vector2(-reserved / 2, keyHintPausedBottom) : engine::Vector2(0, -keyHintTop));
+  // The icon and the words follow the panel at once, not only when the interface is next laid out.
+  for (engine::Transform* child : panel->transform().children()) engine::RectTransform::Of(child->gameObject()).Sync();
 }
 
 }  // namespace orbwander::content

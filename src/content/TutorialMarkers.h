@@ -1,28 +1,41 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "ui/Tutorial.h"
 
 namespace engine {
+class GameObject;
 class Image;
-}
+class Text;
+}  // namespace engine
 
-namespace orbwander {
-
-class Tutorial;
-
-namespace content {
+namespace orbwander::content {
 
 // Shows the tutorial's two target markers only while a hint plays and only in the steps that
-// place them (the others point at buttons), so no reticle lingers after the walk-through.
+// place them, so no reticle lingers after the walk-through; and, for a keyboard player, the
+// keys of the current step written at the bottom of the screen for as long as the step lasts.
 class TutorialMarkers : public engine::Component {
  public:
   engine::Ref<Tutorial> tutorial;
   engine::Ref<engine::Image> primary;
   engine::Ref<engine::Image> secondary;
+  engine::Ref<engine::GameObject> keyHint;  // the panel with the keys, pinned to the top centre
+  engine::Ref<engine::Text> keyText;
+  // Its place in canvas units: below the bars while the game runs; while paused (the pause's
+  // title and panel take the top and the left) at the bottom, clear of the editor's panel on
+  // the right. As wide as this or the screen allows.
+  float keyHintTop = 0;
+  float keyHintPausedBottom = 0;
+  float keyHintPausedRight = 0;
+  float keyHintWidth = 0;
+
+  // What a keyboard player reads at each step ("" when there is nothing to do).
+  static std::string_view KeysOf(Tutorial::Step step);
 
   void OnFrame() override;
 };
 
-}  // namespace content
-}  // namespace orbwander
+}  // namespace orbwander::content

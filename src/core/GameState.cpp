@@ -56,7 +56,7 @@ void GameState::OnFrame() {
         state = State::ENDLEVEL;
       }
       currenttarget = maxtarget - static_cast<std::int32_t>(getTarget().size());
-      time += static_cast<float>(step);
+      if (const auto& held = GameStateHooks::Current().clockHeld; !held || !held()) time += static_cast<float>(step);
       break;
     case State::PAUSE:
     case State::ENDLEVEL:

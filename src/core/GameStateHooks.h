@@ -17,6 +17,9 @@ struct GameStateHooks {
   std::function<VornMap*()> getVornMap;
   // Runs after every setCurrentControlType (the tutorial stops its hint).
   std::function<void(ControlType)> controlTypeSet;
+  // True while something holds the level clock (the walk-through, so a newcomer can learn
+  // at their own pace); the state of play runs on as usual.
+  std::function<bool()> clockHeld;
   // The games-service sign-in, its outcome, and the host's package query.
   std::function<void(GameState&)> initPlayService;
   std::function<void(GameState&, bool)> signInCallback;

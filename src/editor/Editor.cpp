@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 
@@ -100,9 +101,27 @@ void Editor::OnFrame() {
       }
     }
 
-    if (engine::Input::GetKeyDown(engine::KeyCode::U)) ChangeLevel(kLevelStep);
-    if (engine::Input::GetKeyDown(engine::KeyCode::D)) ChangeLevel(-kLevelStep);
-    if (engine::Input::GetKeyDown(engine::KeyCode::L)) Smooth();
+    using engine::KeyCode;
+    const auto pressed = [](KeyCode key) { return engine::Input::GetKeyDown(key) ? 1 : 0; };
+    const int across = pressed(KeyCode::RightArrow) - pressed(KeyCode::LeftArrow);
+    const int along = pressed(KeyCode::UpArrow) - pressed(KeyCode::DownArrow);
+    if (across != 0 || along != 0) StepSelection(across, along);
+
+    const auto edited = [this] {
+      if (keyEdited) keyEdited();
+    };
+    if (engine::Input::GetKeyDown(KeyCode::U)) {
+      ChangeLevel(kLevelStep);
+      edited();
+    }
+    if (engine::Input::GetKeyDown(KeyCode::D)) {
+      ChangeLevel(-kLevelStep);
+      edited();
+    }
+    if (engine::Input::GetKeyDown(KeyCode::L)) {
+      Smooth();
+      edited();
+    }
 
     const engine::Vector2 mouse(engine::Input::mousePosition());
     if (engine::Input::GetMouseButtonDown(0)) {
@@ -126,6 +145,37 @@ void Editor::Tap(const engine::Vector2& positionScreen) {
   previousSelection = currentSelection;
   Pickup(positionScreen);
   ShowLock();
+}
+
+namespace {
+
+// The map axis nearest to a direction on the ground, as a step of one tile.
+TileKey AxisStep(const engine::Vector3& direction) {
+  if (std::abs(direction.x) >= std::abs(direction.z)) return TileKey{direction.x >= 0 ? 1 : -1, 0};
+  return TileKey{0, direction.z >= 0 ? 1 : -1};
+}
+
+}  // namespace
+
+void Editor::StepSelection(int across, int along) {
+  const engine::Camera* camera = currentCamera_.get();
+  if (!camera) return;
+  TileKey from = currentSelection;
+  if (!chosen_) {
+    if (const engine::GameObject* marble = engine::GameObject::Find(NameManager::Player)) {
+      const engine::Vector3 at = marble->transform().position();
+      from = TileKey{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+    }
+  }
+  const TileKey right = AxisStep(camera->transform().right());
+  const TileKey ahead = AxisStep(camera->transform().forward());
+  const TileKey to{from.x + across * right.x + along * ahead.x, from.z + across * right.z + along * ahead.z};
+  // Only onto a tile that is there to be seen; off the terrain the selection would vanish.
+  if (!engine::GameObject::Find(MapManager::TileName(to))) return;
+  DrawSelectedTile(currentSelection, white);
+  previousSelection = currentSelection;
+  currentSelection = to;
+  chosen_ = true;
 }
 
 void Editor::ShowLock() {
@@ -156,6 +206,7 @@ void Editor::Pickup(const engine::Vector2& positionScreen) {
   engine::Transform* parent = hit.gameObject->transform().parent();
   if (!parent) return;
   currentSelection = ParseTileName(parent->gameObject().name());
+  chosen_ = true;
 }
 
 bool Editor::IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ namespace orbwander {
 
 class MapManager;
 
-// The terrain editor of the paused game: a tap (or click) on a tile selects it, U / D / L (or
-// the panel's buttons) raise, lower or smooth it, and the selected tile's outer sides show in
-// a colour that tells which changes are allowed. Changes next to the marble, a target, the
+// The terrain editor of the paused game: a tap (or click) on a tile selects it, or the arrow
+// keys move the selection one tile the way they point on the screen; U / D / L (or the
+// panel's buttons) raise, lower or smooth it, and the selected tile's outer sides show in a
+// colour that tells which changes are allowed. Changes next to the marble, a target, the
 // start tile or the spawn point are refused, so nothing is ever built around or on top of
 // them. Lives on "MainUI".
 class Editor : public engine::Component {
@@ -54,6 +56,9 @@ class Editor : public engine::Component {
   engine::Vector2 endPos{0, 0};
   engine::Vector2 startPos{0, 0};
   std::vector<std::string> maskLayersString;  // layers picking ignores besides "Ignore Raycast"
+  // Runs after every U, D or L press, as the walk-through's step does after the panel's
+  // buttons; none: nothing more happens.
+  std::function<void()> keyEdited;
 
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -79,6 +84,10 @@ class Editor : public engine::Component {
 
  private:
   void Tap(const engine::Vector2& positionScreen);
+  // Moves the selection by one tile: `across` to the screen's right (negative: left), `along`
+  // away from the camera (negative: towards it). The first move of a selection nobody chose
+  // yet starts from the marble's tile, which is on the screen.
+  void StepSelection(int across, int along);
   void ShowLock();
   void RedrawAround(TileKey p);
   // The map's start tile and the spawn point, in world coordinates.
@@ -91,6 +100,7 @@ class Editor : public engine::Component {
   std::vector<engine::Ref<engine::GraphicRaycaster>> raycasters_;
   engine::Ref<engine::EventSystem> m_EventSystem_;
   engine::Ref<MapManager> levelmap_;
+  bool chosen_ = false;  // a tap or an arrow key has chosen the selection
 };
 
 }  // namespace orbwander

@@ -79,6 +79,9 @@ void PlayerController::OnFrame() {
   PlayRollingSound();
 
   if (touches == 0 && gs && gs->isTilt()) ReadTilt(gs, weight);
+  // No physics step runs while paused: keys pressed meanwhile (the editor's arrows, D) would
+  // add up into one big push at the resume.
+  if (gs && gs->isPause()) movpcam = engine::Vector3(0);
 }
 
 void PlayerController::ReadKeyboardAndMouse(GameState* gs) {

@@ -1,11 +1,15 @@
 #include "ui/Tutorial.h"
 
+#include <cmath>
+
 #include "core/GameState.h"
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
 #include "editor/Editor.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -13,9 +17,16 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "level/TargetHooks.h"
+#include "mapview/MapManager.h"
 #include "ui/TutorialObjects.h"
+#include "ui/TutorialProgress.h"
 
 namespace orbwander {
+
+namespace {
+constexpr float kSightLift = 0.05f;  // the sight line ends this far above the tile's top
+constexpr int kFacingSides = 8;      // the sides the camera may look at a tile from
+}  // namespace
 
 using engine::GameObject;
 using engine::Ref;
@@ -40,6 +51,20 @@ void Tutorial::InstallHooks() {
     const Tutorial* tutorial = Instance();
     return tutorial && tutorial->step != Step::NONE;
   };
+  // A newcomer reads every hint and then acts: the level's time waits for the walk-through.
+  GameStateHooks::Current().clockHeld = [] {
+    Tutorial* tutorial = Instance();
+    return tutorial && tutorial->step != Step::NONE && tutorial->Active();
+  };
+}
+
+bool Tutorial::ShowsKeys(ControlType control) {
+  return control == ControlType::KEYBOARD || control == ControlType::NONE;
+}
+
+bool Tutorial::Active() {
+  const GameState* gs = State();
+  return gs->settings.currentlevel <= 1 && gs->settings.tutorial;
 }
 
 std::string_view Tutorial::StepName(Step s) {
@@ -75,6 +100,14 @@ void Tutorial::OnCreate() {
   startPosition = PositionOf(TouchRightSelect);
   Player = gamestate->getPlayer();
   if (GameObject* marble = Player.get()) rb = marble->GetComponent<engine::Rigidbody>();
+  // U, D and L count for the editing steps as the panel's buttons do.
+  if (Editor* e = editor.get()) {
+    e->keyEdited = [] {
+      if (Tutorial* tutorial = Instance()) tutorial->nextStep();
+    };
+  }
+  // Trying again, or coming back from the title screen, goes on where the player left off.
+  step = TutorialProgress::StartingStep(TutorialProgress::Of(*gamestate).reached, afterPause_);
 }
 
 GameState* Tutorial::State() {
@@ -83,9 +116,12 @@ GameState* Tutorial::State() {
 }
 
 void Tutorial::OnFrame() {
-  GameState* gs = State();
-  if (gs->settings.currentlevel > 1 || !gs->settings.tutorial) return;
-  if (step == Step::VIEW) StopMarble();
+  if (!Active()) return;
+  if (step == Step::VIEW) {
+    StopMarble();
+    WatchView();
+  }
+  if (step == Step::MOVE) WatchMove();
 
   const double now = engine::Time::realtimeSinceStartup();
   if (now - lasttime <= kTickInterval) return;
@@ -108,14 +144,22 @@ void Tutorial::Tick() {
   } else {
     screenPoint = getScreenPointObject();
   }
+  const Step done = step;
   ByStep();
+  // A step completed just now: the hint that starts below is the next step's, so it points at
+  // that step's marker, not at the one just left behind.
+  if (step != done && step != Step::NONE && SearchMarker()) {
+    screenPoint = getScreenPointObject();
+    ByStep();
+  }
   IdleTest();
   if (!running) disable();
 }
 
-void Tutorial::SearchMarker() {
+bool Tutorial::SearchMarker() {
   const GameObject* marble = Player.get();
-  if (!marble) return;
+  if (!marble) return false;
+  bool found = false;
   const engine::Vector3 from = marble->transform().position();
   const std::string name = std::string(StepName(step)) + std::string(kMarkerSuffix);
   float best = kMarkerSearchStart;
@@ -126,26 +170,25 @@ void Tutorial::SearchMarker() {
       engine::Log::Info("gmoj:" + marker->name());
       best = distance;
       lastDistance = distance;
+      found = true;
     }
   }
+  return found;
 }
 
 void Tutorial::ByStep() {
   switch (step) {
-    case Step::VIEW: {
-      const engine::Camera* camera = engine::Camera::main();
-      if (!camera) break;
-      const float heading = engine::math::ToEuler(camera->transform().rotation()).y;
-      viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
-      if (heading > kViewLeftFrom && heading < kViewDoneBelow) nextStep();
+    case Step::VIEW:
+      WatchView();
       break;
-    }
     case Step::NONE:
       nextStep();
       break;
     case Step::CRAFTUP:
     case Step::CRAFTDOWN:
     case Step::CRAFTSMOOTH:
+      FaceMarker();
+      if (gameobject) screenPoint = getScreenPointObject();
       startPosition = engine::Vector3(screenPoint, 0);
       SecondaryTarget = Named(step == Step::CRAFTUP     ? kRaiseButtonName
                               : step == Step::CRAFTDOWN ? kLowerButtonName
@@ -188,6 +231,77 @@ void Tutorial::IdleTest() {
   }
 }
 
+// The view is checked every frame, not only at the tick: a camera turned by keys or a quick
+// drag may pass through the heading window between two ticks.
+void Tutorial::WatchView() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const float heading = engine::math::ToEuler(camera->transform().rotation()).y;
+  viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
+  if (heading > kViewLeftFrom && heading < kViewDoneBelow) nextStep();
+}
+
+// Rolling over the ring is over in a moment; the tick, every few seconds, would miss it.
+void Tutorial::WatchMove() {
+  const GameObject* marble = Player.get();
+  const GameObject* marker = gameobject.get();
+  if (!marble || !marker || marker->name() != std::string(StepName(Step::MOVE)) + std::string(kMarkerSuffix)) return;
+  const engine::Vector3 d = marble->transform().position() - marker->transform().position();
+  if (glm::length(engine::Vector2(d.x, d.z)) <= kMoveReached) moveReached_ = true;
+}
+
+namespace {
+
+// Whether the point shows on the screen with nothing in front of it but its own tile.
+bool InSight(const engine::Camera& camera, const engine::Vector3& point, const std::string& tileName) {
+  const engine::Vector3 p = camera.WorldToScreenPoint(point);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) return false;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Linecast(camera.transform().position(), point + engine::Vector3(0, kSightLift, 0), hit)) {
+    return true;
+  }
+  const engine::Transform* parent = hit.gameObject ? hit.gameObject->transform().parent() : nullptr;
+  return parent && parent->gameObject().name() == tileName;
+}
+
+}  // namespace
+
+// The tile to edit is off the screen or behind the camera: turn the camera about the marble
+// until it looks the marble's way to the tile. Hidden behind higher ground: go round the tile,
+// an eighth of a turn at a time, until it shows. Either way the hint can then point at it.
+// This happens while paused; once the game runs again the camera eases back to the player's
+// own view.
+void Tutorial::FaceMarker() {
+  engine::Camera* camera = engine::Camera::main();
+  const GameObject* marble = Player.get();
+  if (!camera || !marble || !gameobject) return;
+  const engine::Vector3 tile = PositionOf(gameobject) + kMarkerOffset;
+  const std::string tileName = MapManager::TileName(
+      TileKey{static_cast<std::int64_t>(std::lround(tile.x)), static_cast<std::int64_t>(std::lround(tile.z))});
+  if (InSight(*camera, tile, tileName)) return;
+  engine::Transform& view = camera->transform();
+  const engine::Vector3 up(0, 1, 0);
+  const engine::Vector3 p = camera->WorldToScreenPoint(tile);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) {
+    const engine::Vector3 focus = marble->transform().position();
+    const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
+    const engine::Vector2 have(view.forward().x, view.forward().z);
+    if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
+    view.RotateAround(focus, up, glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y)));
+    if (InSight(*camera, tile, tileName)) return;
+  }
+  for (int side = 1; side < kFacingSides; ++side) {
+    view.RotateAround(tile, up, 360.0f / kFacingSides);
+    if (InSight(*camera, tile, tileName)) return;
+  }
+  // Hidden from every side: back to the first.
+  view.RotateAround(tile, up, 360.0f / kFacingSides);
+}
+
 void Tutorial::StopMarble() {
   if (engine::Rigidbody* body = rb.get()) {
     body->SetVelocity(engine::Vector3(0));
@@ -224,10 +338,10 @@ void Tutorial::nextStep() {
   hintsPlayed = 0;
   switch (step) {
     case Step::MOVE:
-      if (lastDistance > kMoveDistance) step = Step::VIEW;
+      if (lastDistance > kMoveDistance || moveReached_) step = Step::VIEW;
       break;
     case Step::VIEW: step = Step::PAUSE; break;
-    case Step::PAUSE: step = Step::CRAFTDOWN; break;
+    case Step::PAUSE: step = afterPause_; break;
     case Step::CRAFTDOWN: step = Step::CRAFTUP; break;
     case Step::CRAFTUP: step = Step::CRAFTSMOOTH; break;
     case Step::CRAFTSMOOTH: step = Step::RESUME; break;
@@ -241,6 +355,8 @@ void Tutorial::nextStep() {
     }
     default: step = Step::NONE; break;
   }
+  // Only the walk-through's own progress is kept (the buttons call this on any level).
+  if (Active()) TutorialProgress::Of(*State()).reached = step;
 }
 
 engine::Vector3 Tutorial::WorldToScreen(const engine::Vector3& world) const {
@@ -251,14 +367,21 @@ engine::Vector3 Tutorial::WorldToScreen(const engine::Vector3& world) const {
 }
 
 engine::Vector2 Tutorial::getScreenPointObject() const {
-  const engine::Vector3 p = WorldToScreen(PositionOf(gameobject) + kMarkerOffset);
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return engine::Vector2(kScreenMargin);
+  engine::Vector3 p = camera->WorldToScreenPoint(PositionOf(gameobject) + kMarkerOffset);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) return engine::Vector2(p.x, p.y);
+  // Behind the camera the projection comes out mirrored: it is below the bottom edge, on the
+  // side it lies on.
+  if (p.z <= 0) p = engine::Vector3(w - p.x, -1, p.z);
   const auto clamp = [](float v, float size) {
     if (v < kScreenMargin) return kScreenMargin;
     if (v > size - kScreenMargin) return size - kScreenMargin;
     return v;
   };
-  return engine::Vector2(clamp(p.x, static_cast<float>(engine::Screen::width())),
-                 clamp(p.y, static_cast<float>(engine::Screen::height())));
+  return engine::Vector2(clamp(p.x, w), clamp(p.y, h));
 }
 
 engine::Vector3 Tutorial::UIScreenPosition(const GameObject* object) const {

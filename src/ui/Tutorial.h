@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ControlType.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Math.h"
@@ -53,11 +54,14 @@ class Tutorial : public engine::Component {
   // A marker farther than this from the marble counts as "found"; the nearest one wins.
   static constexpr float kMarkerSearchStart = 10000.0f;
   static constexpr float kInitialLastDistance = 100000.0f;
-  // MOVE is done once the marble is farther than this from its marker.
+  // MOVE is done once the marble is farther than this from its marker, or once it has rolled
+  // onto the marker's ring (this near it, along the ground), where the hint leads.
   static constexpr float kMoveDistance = 10.0f;
+  static constexpr float kMoveReached = 0.6f;
   // The player counts as idle while the marble is slower than this.
   static constexpr float kIdleSpeed = 2.0f;
-  // Markers are pointed at no nearer than this to a screen edge (pixels).
+  // A marker off the screen is pointed at this far inside the edge it is beyond (pixels); one
+  // on the screen is pointed at where it shows.
   static constexpr float kScreenMargin = 100.0f;
   // The VIEW step: headings of the main camera (degrees) that flip the drag, and the window
   // (exclusive) that completes the step.
@@ -70,8 +74,12 @@ class Tutorial : public engine::Component {
   // A drag is over when the pictogram is this near its goal; it moves every kDragWait seconds.
   static constexpr float kDragArrival = 1.0f;
   static constexpr double kDragWait = 0.02;
-  // Offset from a marker's origin to the point the hint shows (world units).
-  static constexpr engine::Vector3 kMarkerOffset{0.5f, -1.0f, 0.5f};
+  // Offset from a marker's origin to the point the hint shows (world units): a marker stands
+  // on its tile's centre, half a unit up, and its ring lies on the tile's top.
+  static constexpr engine::Vector3 kMarkerOffset{0.0f, -0.5f, 0.0f};
+  // How long a keyboard hint plays (real seconds): its markers show meanwhile, and the keys
+  // to press stay written on the screen for the whole step.
+  static constexpr double kKeyHintShown = 2.0;
 
   // Pictograms and markers, found by their own names at creation.
   engine::Ref<engine::GameObject> TouchRightUnselect;
@@ -117,6 +125,12 @@ class Tutorial : public engine::Component {
   void OnCreate() override;
   void OnFrame() override;
 
+  // The walk-through shows itself: level 1 and the settings' tutorial flag still on.
+  bool Active();
+  // Whether the hints of this control name keys instead of showing a hand or a mouse. A player
+  // who has not touched anything yet is shown the keys too: every player has a keyboard.
+  static bool ShowsKeys(ControlType control);
+
   void StartTutorial();
   void StopTutorial();
   void runningOff();
@@ -135,10 +149,14 @@ class Tutorial : public engine::Component {
 
  private:
   void Tick();
-  void SearchMarker();
+  // Whether a marker of the current step was found now.
+  bool SearchMarker();
   void ByStep();
   void IdleTest();
   void StopMarble();
+  void WatchView();
+  void WatchMove();
+  void FaceMarker();
   engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
   GameState* State();
 
@@ -148,9 +166,15 @@ class Tutorial : public engine::Component {
   engine::Sequence MoveTouch();
   engine::Sequence Craft(bool mouse);
   engine::Sequence TapButton(bool mouse);
+  engine::Sequence KeyHint();
   engine::Sequence Drag(engine::Ref<engine::GameObject> mover, engine::Ref<engine::GameObject> follower,
                         engine::Ref<engine::GameObject> goal);
   engine::Sequence Finish();
+
+  // Where the pause step leads: the first editing step not yet done.
+  Step afterPause_ = Step::CRAFTDOWN;
+  // The marble has been on the move step's ring.
+  bool moveReached_ = false;
 
   static inline engine::Ref<Tutorial> instance_;
 };

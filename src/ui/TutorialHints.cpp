@@ -26,6 +26,14 @@ engine::Sequence Tutorial::ActionTutorial(Step tut) {
   const ControlType control = State()->getCurrentControlType();
   const bool mouse = control == ControlType::MOUSE;
   const bool touch = control == ControlType::TOUCH;
+  if (ShowsKeys(control) && tut != Step::NONE) {
+    if (tut == Step::PAUSE || tut == Step::RESUME || tut == Step::IDEA) {
+      PrimaryTarget = Named(tut == Step::IDEA ? kVideoGuideName : kPauseButtonName);
+    }
+    co_await KeyHint();
+    co_await Finish();
+    co_return;
+  }
   switch (tut) {
     case Step::VIEW:
       if (mouse) co_await ViewMouse();
@@ -67,7 +75,7 @@ engine::Sequence Tutorial::Drag(Ref<GameObject> mover, Ref<GameObject> follower,
     const GameObject* to = goal.get();
     if (!from || !to) co_return;
     const engine::Vector3 here = from->transform().position();
-    const engine::Vector3 there = to->transform().position();
+    const engine::Vector3 there = tutorial_detail::InsideScreen(*from, to->transform().position());
     const float left = glm::distance(here, there);
     if (left <= kDragArrival) co_return;
     const float reach = engine::Time::deltaTime() * speed;
@@ -205,6 +213,10 @@ engine::Sequence Tutorial::Craft(bool mouse) {
   }
   co_await engine::WaitForSecondsRealtime{1};
 }
+
+// The keys themselves are written on the screen by the overlay while the step lasts; the hint
+// is the time the step's markers show with them.
+engine::Sequence Tutorial::KeyHint() { co_await engine::WaitForSecondsRealtime{kKeyHintShown}; }
 
 engine::Sequence Tutorial::TapButton(bool mouse) {
   co_await engine::WaitForSecondsRealtime{0.5};

@@ -3,22 +3,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+#include <string>
 
 #include "content/ScreensEnv.h"
 #include "core/GameState.h"
 #include "core/Settings.h"
+#include "editor/Editor.h"
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/RawInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Text.h"
+#include "terrain/VornMap.h"
+#include "terrain/VornTile.h"
 #include "ui/Tutorial.h"
+#include "ui/TutorialProgress.h"
 
 namespace orbwander::test {
 namespace {
@@ -58,6 +74,79 @@ class WalkThroughTest : public ScreensTest {
   }
 
   LiveInput* input_ = nullptr;
+};
+
+// A newcomer at the keyboard: waits for each hint to play, reads the keys it names and
+// presses them, looking at the screen to tell which arrow leads where.
+class KeyboardWalkThrough : public WalkThroughTest {
+ protected:
+  using Key = engine::KeyCode;
+
+  void SetUp() override {
+    WalkThroughTest::SetUp();
+    input_->poll = [this](engine::RawInput& raw) { raw.keys = held_; };
+  }
+
+  void Hold(Key key) { held_.insert(key); }
+  void Release(Key key) { held_.erase(key); }
+  void Tap(Key key) {
+    Hold(key);
+    Frames(1);
+    Release(key);
+    Frames(1);
+  }
+  // Frames until the current step's hint has played to its end, with the clock watched.
+  bool HintPlayed() {
+    return FramesUntil(
+        [&] {
+          clockMoved_ = clockMoved_ || gs().time != 0;
+          return tutorial().hintsPlayed >= 1;
+        },
+        600);
+  }
+  std::string KeysShown() const {
+    if (!Shown("KeyHint")) return "<no key hint>";
+    const engine::GameObject* text = Named("KeyHintText");
+    return text ? text->GetComponent<engine::Text>()->text : "<none>";
+  }
+  engine::Vector2 ScreenOf(const engine::Vector3& at) const {
+    const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(at);
+    return {p.x, p.y};
+  }
+  // The arrow that points from one place on the screen towards the other.
+  static Key ArrowToward(engine::Vector2 from, engine::Vector2 to) {
+    const engine::Vector2 d = to - from;
+    if (std::abs(d.x) >= std::abs(d.y)) return d.x > 0 ? Key::RightArrow : Key::LeftArrow;
+    return d.y > 0 ? Key::UpArrow : Key::DownArrow;
+  }
+  TileKey TileOf(const std::string& marker) const {
+    const engine::Vector3 at = Named(marker)->transform().position();
+    return {static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  }
+  Editor& editor() const { return *Named("MainUI")->GetComponent<Editor>(); }
+  // Arrow taps until the selection is on the tile, each chosen as a player does who sees the
+  // ground from the camera: is the tile more ahead of the selection, or more to a side?
+  bool SelectWithArrows(TileKey tile) {
+    for (int taps = 0; taps < 40 && editor().currentSelection != tile; ++taps) {
+      const engine::Transform& view = engine::Camera::main()->transform();
+      const engine::Vector2 ahead = glm::normalize(engine::Vector2(view.forward().x, view.forward().z));
+      const engine::Vector2 right = glm::normalize(engine::Vector2(view.right().x, view.right().z));
+      const TileKey at = editor().currentSelection;
+      const engine::Vector2 d(static_cast<float>(tile.x - at.x), static_cast<float>(tile.z - at.z));
+      const float along = glm::dot(d, ahead);
+      const float across = glm::dot(d, right);
+      if (std::abs(along) >= std::abs(across)) {
+        Tap(along > 0 ? Key::UpArrow : Key::DownArrow);
+      } else {
+        Tap(across > 0 ? Key::RightArrow : Key::LeftArrow);
+      }
+    }
+    return editor().currentSelection == tile;
+  }
+  float CentreOf(TileKey tile) const { return gs().getVornMap()->Get(tile)->c; }
+
+  std::set<Key> held_;
+  bool clockMoved_ = false;
 };
 
 TEST_F(WalkThroughTest, TheHintsLeadThroughEveryStepAndTheEndIsStored) {
@@ -116,6 +205,288 @@ TEST_F(WalkThroughTest, TheHintsLeadThroughEveryStepAndTheEndIsStored) {
   for (const char* name : {"MOVEObject", "VIEWObject", "CRAFTDOWNObject"}) EXPECT_FALSE(MarkerShown(name)) << name;
   EXPECT_FALSE(Named("PrimaryTarget")->GetComponent<engine::Graphic>()->enabled);
 }
+
+TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
+  ASSERT_NE(Tutorial::Instance(), nullptr);
+
+  // Roll onto the ring with the arrow key that points at it on the screen.
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Arrow keys"), std::string::npos) << KeysShown();
+  const engine::Vector3 ring = Named("MOVEObject")->transform().position();
+  const Key toRing = ArrowToward(ScreenOf(marble().transform().position()), ScreenOf(ring));
+  Hold(toRing);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW, 600)) << "the marble rolled onto the ring";
+  Release(toRing);
+  EXPECT_EQ(gs().currentControlType, ControlType::KEYBOARD);
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Q or E:"), std::string::npos) << KeysShown();
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
+  Release(Key::Q);
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("P or Esc:"), std::string::npos) << KeysShown();
+  Tap(Key::P);
+  EXPECT_EQ(gs().state, State::PAUSE);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+
+  struct Edit {
+    Tutorial::Step step;
+    const char* marker;
+    const char* named;
+    Key key;
+    Tutorial::Step next;
+  };
+  for (const Edit& edit : {Edit{Tutorial::Step::CRAFTDOWN, "CRAFTDOWNObject", "D", Key::D, Tutorial::Step::CRAFTUP},
+                           Edit{Tutorial::Step::CRAFTUP, "CRAFTUPObject", "U", Key::U, Tutorial::Step::CRAFTSMOOTH},
+                           Edit{Tutorial::Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", "L", Key::L, Tutorial::Step::RESUME}}) {
+    SCOPED_TRACE(edit.marker);
+    ASSERT_EQ(tutorial().step, edit.step);
+    ASSERT_TRUE(HintPlayed());
+    EXPECT_NE(KeysShown().find(std::string(edit.named) + ":"), std::string::npos) << KeysShown();
+    const TileKey tile = TileOf(edit.marker);
+    ASSERT_TRUE(SelectWithArrows(tile)) << editor().currentSelection.x << "," << editor().currentSelection.z;
+    const float before = CentreOf(tile);
+    Tap(edit.key);
+    EXPECT_EQ(tutorial().step, edit.next);
+    if (edit.key != Key::L) {
+      EXPECT_FLOAT_EQ(CentreOf(tile), before + (edit.key == Key::U ? 0.5f : -0.5f));
+    }
+  }
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("P or Return:"), std::string::npos) << KeysShown();
+  Tap(Key::Return);
+  EXPECT_EQ(gs().state, State::RUNNING);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::IDEA));
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("G:"), std::string::npos) << KeysShown();
+  Tap(Key::G);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::NONE);
+  EXPECT_EQ(gs().state, State::VIDEO);
+  Tap(Key::G);
+  EXPECT_EQ(gs().state, State::RUNNING);
+
+  EXPECT_FALSE(clockMoved_) << "the level's clock ran during the walk-through";
+  EXPECT_FALSE(Settings::Load().tutorial);
+  EXPECT_FALSE(Shown("KeyHint"));
+  // Over: now the clock runs.
+  Frames(30);
+  EXPECT_GT(gs().time, 0.4f);
+}
+
+TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {
+  // Rolled away, turned, paused, one tile lowered: the raise is next.
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  Tap(Key::D);
+  ASSERT_EQ(tutorial().step, Tutorial::Step::CRAFTUP);
+
+  // Try again from the pause panel: a fresh scene, and the walk-through asks for the pause
+  // first, then goes on with the raise.
+  Press("PauseRestart");
+  Press("ConfirmRestart");
+  ASSERT_TRUE(UntilLevelRuns(1));
+  ASSERT_NE(Tutorial::Instance(), nullptr);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::PAUSE);
+  EXPECT_EQ(gs().time, 0.0f);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTUP));
+  Tap(Key::U);
+  ASSERT_EQ(tutorial().step, Tutorial::Step::CRAFTSMOOTH);
+
+  // Out to the title screen and back in: still where it was.
+  Tap(Key::P);
+  ASSERT_EQ(gs().state, State::RUNNING);
+  Tap(Key::P);
+  Press("PauseMainMenu");
+  Press("ConfirmLeave");
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::START && Named("Play") != nullptr; }, 400));
+  Press("Play");
+  ASSERT_TRUE(UntilLevelRuns(1));
+  EXPECT_EQ(tutorial().step, Tutorial::Step::PAUSE);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTSMOOTH));
+  EXPECT_EQ(gs().time, 0.0f) << "the clock waits in every visit";
+  EXPECT_TRUE(Settings::Load().tutorial) << "only the end of the walk-through is stored";
+}
+
+// Steps past the pause are kept as they are, the editing ones lead through the pause.
+TEST(WalkThroughStart, AKeptStepStartsTheWalkThroughOrLeadsThroughThePause) {
+  using Step = Tutorial::Step;
+  struct Case {
+    Step reached;
+    Step starts;
+    Step afterPause;
+  };
+  for (const Case& c : {Case{Step::MOVE, Step::MOVE, Step::CRAFTDOWN}, Case{Step::VIEW, Step::VIEW, Step::CRAFTDOWN},
+                        Case{Step::PAUSE, Step::PAUSE, Step::CRAFTDOWN},
+                        Case{Step::CRAFTDOWN, Step::PAUSE, Step::CRAFTDOWN},
+                        Case{Step::CRAFTUP, Step::PAUSE, Step::CRAFTUP},
+                        Case{Step::CRAFTSMOOTH, Step::PAUSE, Step::CRAFTSMOOTH},
+                        Case{Step::RESUME, Step::RESUME, Step::CRAFTDOWN}, Case{Step::IDEA, Step::IDEA, Step::CRAFTDOWN}}) {
+    Step after = Step::NONE;
+    EXPECT_EQ(TutorialProgress::StartingStep(c.reached, after), c.starts) << Tutorial::StepName(c.reached);
+    EXPECT_EQ(after, c.afterPause) << Tutorial::StepName(c.reached);
+  }
+}
+
+// Every hint of every step, for the mouse, the touch screen and the keyboard, on a wide and
+// on a tall screen: everything the overlay shows stays inside the screen, and what it points
+// at is the thing the step names.
+struct ScreenCase {
+  int width;
+  int height;
+};
+
+class HintsOnScreen : public WalkThroughTest, public testing::WithParamInterface<ScreenCase> {
+ protected:
+  // The overlay's shown pictures, by name, with where they cover the screen.
+  std::vector<std::pair<std::string, engine::Rect>> ShownPictures() const {
+    std::vector<std::pair<std::string, engine::Rect>> shown;
+    std::vector<engine::GameObject*> open{Named("TutorialUI")};
+    while (!open.empty()) {
+      engine::GameObject* at = open.back();
+      open.pop_back();
+      for (engine::Transform* child : at->transform().children()) open.push_back(&child->gameObject());
+      const auto* picture = at->GetComponent<engine::Graphic>();
+      if (picture && picture->enabled && at->activeInHierarchy()) {
+        shown.emplace_back(at->name(), engine::RectTransform::Of(*at).screenRect());
+      }
+    }
+    return shown;
+  }
+  engine::Vector2 CentreOf(const std::string& name) const {
+    const engine::Rect r = engine::RectTransform::Of(*Named(name)).screenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+};
+
+TEST_P(HintsOnScreen, EveryHintStaysOnTheScreenAndPointsAtItsThing) {
+  const ScreenCase& screen = GetParam();
+  // The window: its picture and the camera's view of the same size.
+  engine::Screen::SetSize(screen.width, screen.height);
+  ASSERT_EQ(world.FindSubsystem<engine::RenderSystem>(), nullptr);
+  world.AddSubsystem(
+      std::make_unique<engine::RenderSystem>(world, std::make_unique<engine::NullBackend>(screen.width, screen.height)));
+  ASSERT_EQ(engine::Camera::main()->pixelWidth(), screen.width);
+  const auto w = static_cast<float>(screen.width);
+  const auto h = static_cast<float>(screen.height);
+  // The marble where the walk-through has it after the first step.
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  Frames(2);
+
+  using Step = Tutorial::Step;
+  for (ControlType control : {ControlType::MOUSE, ControlType::TOUCH, ControlType::KEYBOARD}) {
+    for (Step step : {Step::MOVE, Step::VIEW, Step::PAUSE, Step::CRAFTDOWN, Step::CRAFTUP, Step::CRAFTSMOOTH,
+                      Step::RESUME, Step::IDEA}) {
+      const std::string what =
+          std::string(Tutorial::StepName(step)) + " control " + std::to_string(static_cast<int>(control));
+      SCOPED_TRACE(what);
+      const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
+      const bool paused = editing || step == Step::RESUME;
+      if (paused != (gs().state == State::PAUSE)) Press("IStatus");
+      ASSERT_EQ(gs().state, paused ? State::PAUSE : State::RUNNING);
+      tutorial().StopTutorial();
+      tutorial().step = step;
+      tutorial().hintsPlayed = 0;
+      gs().currentControlType = control;
+
+      bool pointed = false;
+      bool pictured = false;
+      const bool played = FramesUntil(
+          [&] {
+            for (const auto& [name, r] : ShownPictures()) {
+              pictured = pictured || name != "KeyHint";
+              EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= w + 0.5f && r.yMax() <= h + 0.5f)
+                  << name << " covers " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+              if (step == Step::PAUSE || step == Step::RESUME || step == Step::IDEA) {
+                const engine::Vector2 button = CentreOf(step == Step::IDEA ? "IVidGuide" : "IStatus");
+                EXPECT_FALSE(name == "PrimaryTarget" || name == "SecondaryTarget") << name << " points at no button";
+                if (name.rfind("Mouse", 0) == 0 || name.rfind("Touch", 0) == 0) pointed = pointed || r.Contains(button);
+              }
+              if (editing && name == "SecondaryTarget") {
+                const engine::Vector3 ring = Named(std::string(Tutorial::StepName(step)) + "Object")->transform().position();
+                const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ring + Tutorial::kMarkerOffset);
+                EXPECT_GT(p.z, 0);
+                pointed = pointed || r.Contains(engine::Vector2(p.x, p.y));
+              }
+            }
+            return tutorial().hintsPlayed >= 1;
+          },
+          900);
+      ASSERT_TRUE(played);
+      if (control == ControlType::KEYBOARD) {
+        EXPECT_TRUE(Shown("KeyHint"));
+      } else {
+        EXPECT_TRUE(pictured);
+      }
+      const bool pointsAtButton = step == Step::PAUSE || step == Step::RESUME || step == Step::IDEA;
+      if ((pointsAtButton && control != ControlType::KEYBOARD) || editing) {
+        EXPECT_TRUE(pointed);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{1280, 720}, ScreenCase{500, 700}),
+                         [](const testing::TestParamInfo<ScreenCase>& param) {
+                           return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
+
+// The view step is done however the player turns the camera: the keys, the right mouse
+// button or two fingers, checked as the camera turns, not only every few seconds.
+struct TurnCase {
+  const char* name;
+  void (*turn)(engine::RawInput& raw, int frame);
+  ControlType control;
+};
+
+class ViewTurns : public WalkThroughTest, public testing::WithParamInterface<TurnCase> {};
+
+TEST_P(ViewTurns, TheViewStepIsDoneByTurningTheCamera) {
+  const TurnCase& c = GetParam();
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  const float from = Heading();
+  int frame = 0;
+  input_->poll = [&](engine::RawInput& raw) { c.turn(raw, frame++); };
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 900)) << "heading " << from << " to " << Heading();
+  EXPECT_EQ(gs().currentControlType, c.control);
+  // Done where the turn reached the window, not up to a tick later.
+  EXPECT_GT(Heading(), Tutorial::kViewLeftFrom);
+  EXPECT_LT(Heading(), Tutorial::kViewDoneBelow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WalkThrough, ViewTurns,
+    testing::Values(TurnCase{"keyQ", [](engine::RawInput& raw, int) { raw.keys = {engine::KeyCode::Q}; },
+                             ControlType::KEYBOARD},
+                    TurnCase{"rightDrag",
+                             [](engine::RawInput& raw, int) {
+                               raw.mouseButtons[1] = true;
+                               raw.mouseDelta = {-8, 0};
+                               raw.mousePosition += raw.mouseDelta;
+                               if (raw.mousePosition.x < 100) raw.mousePosition.x = 1100;
+                             },
+                             ControlType::MOUSE},
+                    TurnCase{"twoFingers",
+                             [](engine::RawInput& raw, int frame) {
+                               // The left finger holds, the right one swipes leftwards, again and again.
+                               const float x = 1200.0f - 8.0f * static_cast<float>(frame % 60);
+                               const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
+                               raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
+                                              engine::Touch{1, {x, 360}, {0, 0}, phase}};
+                             },
+                             ControlType::TOUCH}),
+    [](const testing::TestParamInfo<TurnCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace orbwander::test

@@ -203,6 +203,7 @@ TEST_F(LevelPlayTest, AllTargetsCollectedEndsTheLevelOneFrameAfterTheCountIsFull
 TEST_F(LevelPlayTest, TimeRunningOutEndsTheGame) {
   content::GameSceneOptions options;
   options.levelTime = 0.5f;
+  GameState::Instance()->settings.tutorial = false;  // the walk-through would hold the clock
   Play(1, "", options);
   EXPECT_FLOAT_EQ(gs().fulltime, 0.5f);
   ASSERT_TRUE(FramesUntil([&] { return gs().state != State::RUNNING; }, 60));

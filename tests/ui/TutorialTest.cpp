@@ -239,13 +239,14 @@ TEST_F(TutorialTest, MarkerSearchTakesTheNearestActiveOrNot) {
 
   // The marble rolls away: the next tick measures more than 10 and MOVE is done.
   marble->transform().SetPosition(at + Vector3(0, 0, 16));
+  log.Clear();
   Tick();
-  EXPECT_FLOAT_EQ(tutorial->lastDistance, 11.0f);
   EXPECT_EQ(tutorial->step, Step::VIEW);
+  EXPECT_LT(log.text().find("gmoj:MOVEObject"), log.text().find("gmoj:VIEWObject")) << log.text();
 
-  // The next step searches its own markers.
-  Tick();
+  // In the same tick the next step searches its own markers: its hint starts from there.
   EXPECT_EQ(tutorial->gameobject->name(), "VIEWObject");
+  EXPECT_FLOAT_EQ(tutorial->lastDistance, glm::distance(at + Vector3(0, 0, 16), at + Vector3(1, 0, 0)));
 }
 
 TEST_F(TutorialTest, AMarkerFoundEarlierStaysWhenTheStepHasNone) {
@@ -269,11 +270,14 @@ struct ClampCase {
   Vector2 pointed;
 };
 
-TEST_F(TutorialTest, ScreenPointOfAMarkerKeepsAHundredPixelsFromTheEdges) {
+TEST_F(TutorialTest, ScreenPointOfAMarkerIsWhereItShowsOrAHundredPixelsInside) {
+  // On the screen, even near an edge, the hint points at the marker itself; beyond an edge, a
+  // hundred pixels inside it.
   const std::vector<ClampCase> cases = {
-      {{640, 360}, {640, 360}},  {{100, 100}, {100, 100}},   {{50, 360}, {100, 360}},
-      {{1230, 360}, {1180, 360}}, {{640, 20}, {640, 100}},   {{640, 700}, {640, 620}},
-      {{-400, 2000}, {100, 620}}, {{3000, -50}, {1180, 100}},
+      {{640, 360}, {640, 360}},   {{100, 100}, {100, 100}},  {{50, 360}, {50, 360}},
+      {{1230, 360}, {1230, 360}}, {{640, 20}, {640, 20}},    {{640, 700}, {640, 700}},
+      {{-400, 2000}, {100, 620}}, {{3000, -50}, {1180, 100}}, {{1300, 20}, {1180, 100}},
+      {{-1, 360}, {100, 360}},
   };
   GameObject* marker = Marker("MOVEObject", Vector3(0));
   tutorial->gameobject = marker;
@@ -284,10 +288,15 @@ TEST_F(TutorialTest, ScreenPointOfAMarkerKeepsAHundredPixelsFromTheEdges) {
     EXPECT_NEAR(p.x, c.pointed.x, 0.05f) << c.projected.x << "," << c.projected.y;
     EXPECT_NEAR(p.y, c.pointed.y, 0.05f) << c.projected.x << "," << c.projected.y;
   }
-  // A screen narrower than 200 px: a point left of 100 goes to 100.
+  // A screen narrower than 200 px: a point off its left edge goes to 100.
   engine::Screen::SetSize(150, kHeight);
-  marker->transform().SetPosition(camera->ScreenToWorldPoint(Vector3(40, 360, 12)) - Tutorial::kMarkerOffset);
+  marker->transform().SetPosition(camera->ScreenToWorldPoint(Vector3(-40, 360, 12)) - Tutorial::kMarkerOffset);
   EXPECT_NEAR(tutorial->getScreenPointObject().x, 100.0f, 0.05f);
+  // Behind the camera nothing shows: pointed at inside the edges, never at the mirror image.
+  engine::Screen::SetSize(kWidth, kHeight);
+  marker->transform().SetPosition(camera->transform().position() - camera->transform().forward() * 10.0f);
+  const Vector2 behind = tutorial->getScreenPointObject();
+  EXPECT_TRUE(behind.x == 100 || behind.x == 1180 || behind.y == 100 || behind.y == 620) << behind.x << "," << behind.y;
 }
 
 // ---- the view step ------------------------------------------------------------------------------
@@ -584,13 +593,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CraftCase{"touchButton", ControlType::TOUCH, true, "TouchLeftSelect", "TouchLeftUnselect", true}),
     [](const testing::TestParamInfo<CraftCase>& param) { return std::string(param.param.name); });
 
-TEST_F(TutorialTest, OtherControlsCompleteStepsWithoutPictograms) {
-  for (ControlType control : {ControlType::KEYBOARD, ControlType::ACCEL, ControlType::NONE}) {
+// The keyboard (and a player who has not touched anything yet) is shown the keys: no hand or
+// mouse, but a hint that plays for a while and then ends, as the others do. Tilt gets nothing.
+TEST_F(TutorialTest, OtherControlsGetNoPictogramsAndTheKeyboardAHintOfItsOwn) {
+  struct Case {
+    ControlType control;
+    bool keys;
+  };
+  for (const Case& c : {Case{ControlType::KEYBOARD, true}, Case{ControlType::NONE, true}, Case{ControlType::ACCEL, false}}) {
+    EXPECT_EQ(Tutorial::ShowsKeys(c.control), c.keys);
     for (Step s : {Step::VIEW, Step::MOVE, Step::CRAFTUP, Step::PAUSE, Step::IDEA}) {
-      StartHint(s, control);
-      const Timeline timeline = Play(3.0);
+      SCOPED_TRACE(std::string(Tutorial::StepName(s)) + " control " + std::to_string(static_cast<int>(c.control)));
+      tutorial->hintsPlayed = 0;
+      StartHint(s, c.control);
+      Timeline timeline = Play(1.0);
+      EXPECT_EQ(tutorial->running, c.keys);
+      const Timeline rest = Play(Tutorial::kKeyHintShown + 0.6);
+      for (const Names& shown : rest.sets()) timeline.Record(shown);
       EXPECT_EQ(timeline.sets().size(), 1u) << timeline.text();
-      EXPECT_FALSE(tutorial->running) << Tutorial::StepName(s);
+      EXPECT_FALSE(tutorial->running);
+      EXPECT_EQ(tutorial->hintsPlayed, 1);
       tutorial->StopTutorial();
     }
   }

@@ -210,6 +210,16 @@ void CameraDriver::Ease(float dt) {
   ClearSight();
 }
 
+void CameraDriver::TurnNow(float degrees) {
+  x_ += degrees;
+  engine::GameObject* followed = target.get();
+  if (!followed) return;
+  const engine::Quaternion rotation = engine::math::Euler(y_, x_, 0);
+  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, targetHeight, 0);
+  transform().SetRotation(rotation);
+  transform().SetPosition(focus - rotation * engine::Vector3(0, 0, 1) * currentDistance_);
+}
+
 void CameraDriver::ClearSight() {
   engine::GameObject* followed = target.get();
   if (!followed) return;

@@ -58,6 +58,10 @@ class CameraDriver : public engine::Component {
   // The see-through test: fades the tiles that stand over the marble and hide it.
   void ClearSight();
 
+  // Turns the orbit about the marble by `degrees` and puts the camera there at once, without
+  // easing: the walk-through brings a tile that is out of sight into view.
+  void TurnNow(float degrees);
+
   float yaw() const { return x_; }
   float pitch() const { return y_; }
   float currentDistance() const { return currentDistance_; }

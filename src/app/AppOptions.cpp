@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/Settings.h"
+#include "engine/core/Log.h"
 
 namespace orbwander::app {
 namespace {
@@ -18,6 +19,9 @@ namespace {
 constexpr long long kMostFrames = 10'000'000;
 // About eleven days of game time.
 constexpr double kLongestSoakSeconds = 1'000'000;
+
+// An argument quoted in a message: a readable piece of it.
+std::string Quote(const std::string& text) { return "'" + engine::Log::Excerpt(text) + "'"; }
 
 // Each check answers an empty text when the value is good, else why not; CLI11 puts the
 // option's name in front.
@@ -28,7 +32,7 @@ CLI::Validator WholeNumberFrom(long long lowest, long long highest) {
         long long value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest) {
-          return "'" + text + "' is not " + range;
+          return Quote(text) + " is not " + range;
         }
         return {};
       },
@@ -43,7 +47,7 @@ CLI::Validator SecondsUpTo(double longest) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0 ||
             value > longest) {
-          return "'" + text + "' is not " + range;
+          return Quote(text) + " is not " + range;
         }
         return {};
       },
@@ -56,9 +60,9 @@ CLI::Validator PlainFile() {
       [](std::string& text) -> std::string {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(text, error);
-        if (!std::filesystem::exists(status)) return "'" + text + "' does not exist";
-        if (std::filesystem::is_directory(status)) return "'" + text + "' is a folder, not a file";
-        if (!std::filesystem::is_regular_file(status)) return "'" + text + "' is not a plain file";
+        if (!std::filesystem::exists(status)) return Quote(text) + " does not exist";
+        if (std::filesystem::is_directory(status)) return Quote(text) + " is a folder, not a file";
+        if (!std::filesystem::is_regular_file(status)) return Quote(text) + " is not a plain file";
         return {};
       },
       "FILE");
@@ -72,7 +76,7 @@ CLI::Validator FolderName() {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(text, error);
         if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-          return "'" + text + "' is not a folder";
+          return Quote(text) + " is not a folder";
         }
         return {};
       },

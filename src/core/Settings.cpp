@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // Moves an unreadable file out of the way so the next start does not meet it again, and
 // keeps it, and every earlier one, for whoever wants to look at it.
-void KeepAside(const std::string& path, const std::string& reason) {
+void KeepAside(const std::string& path, const std::string& why) {
+  const std::string reason = engine::Log::Excerpt(why, 400);  // it may quote the file
   const engine::MoveAsideResult moved = engine::MoveAside(path, Settings::kCorruptSuffix);
   if (!moved) {
     engine::Log::Error("Settings: " + path + " cannot be read (" + reason + ") nor kept aside (" + moved.error +

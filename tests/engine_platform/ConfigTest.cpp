@@ -128,6 +128,14 @@ TEST(Config, AFileTooDeepTooLargeOrNotAFileIsRefusedWithDefaults) {
   EXPECT_EQ(config.GetInt(Repeat("k", 31, ".") + ".x", 0), 1);
 }
 
+TEST(Config, AHugeBadEnvironmentValueIsQuotedCutShort) {
+  ScopedEnv huge("ORBWANDER_WINDOW_WIDTH", std::string(1'000'000, '9') + "x");
+  LogCapture log;
+  EXPECT_EQ(Config().GetInt("window.width", 1280), 1280);
+  EXPECT_TRUE(log.Contains("ORBWANDER_WINDOW_WIDTH='" + std::string(80, '9') + "...' is not a whole number")) << log.text().substr(0, 300);
+  EXPECT_LT(log.text().size(), 300u);
+}
+
 TEST(Config, EnvironmentNamesFollowTheKey) {
   const struct {
     const char* key;

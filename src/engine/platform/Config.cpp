@@ -35,7 +35,7 @@ void Flatten(const toml::table& table, const std::string& prefix, std::map<std::
     } else if (const auto* b = node.as_boolean()) {
       out[key] = b->get();
     } else {
-      Log::Warning("config " + std::string(source) + ": '" + key + "' has an unsupported type; ignored");
+      Log::Warning("config " + std::string(source) + ": '" + Log::Excerpt(key) + "' has an unsupported type; ignored");
     }
   }
 }
@@ -63,7 +63,7 @@ std::optional<Number> ParseNumber(std::string_view text) {
 }
 
 void BadEnvironment(std::string_view key, std::string_view type, const std::string& text) {
-  Log::Warning("config: " + Config::EnvironmentName(key) + "='" + text + "' is not " + std::string(type) +
+  Log::Warning("config: " + Config::EnvironmentName(key) + "='" + Log::Excerpt(text) + "' is not " + std::string(type) +
                "; ignored");
 }
 
@@ -127,7 +127,7 @@ bool Config::LoadFromString(std::string_view text, std::string_view source) {
     table = toml::parse(text, source);
   } catch (const toml::parse_error& error) {
     Log::Error("config " + std::string(source) + " line " + std::to_string(error.source().begin.line) + ": " +
-               std::string(error.description()) + "; using defaults");
+               Log::Excerpt(error.description(), 200) + "; using defaults");
     return false;
   }
   Flatten(table, "", values_, source);

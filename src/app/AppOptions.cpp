@@ -36,7 +36,7 @@ CLI::Validator WholeNumberFrom(long long lowest, long long highest) {
         }
         return {};
       },
-      range);
+      std::to_string(lowest) + ".." + std::to_string(highest));
 }
 
 CLI::Validator SecondsUpTo(double longest) {
@@ -51,7 +51,7 @@ CLI::Validator SecondsUpTo(double longest) {
         }
         return {};
       },
-      range);
+      "up to " + std::to_string(static_cast<long long>(longest)));
 }
 
 // A file given by name must be one the game can read: a FIFO would hang the start for ever.
@@ -106,7 +106,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
   cli.add_option("--frames", options.frames, "Stop after this many frames")->check(WholeNumberFrom(1, kMostFrames));
   cli.add_option("--script", options.script, "Feed input from a scripted timeline (see docs/scripted-input.md)")
       ->check(PlainFile());
-  cli.add_option("--level", options.level, "Start this level (1 and up)")
+  cli.add_option("--level", options.level, "Start this level")
       ->check(WholeNumberFrom(Settings::kLowestLevel, Settings::kHighestLevel));
   cli.add_option("--data-dir", options.dataDir, "Keep settings and level files in this folder")->check(FolderName());
   cli.add_option("--config", options.config, "Read the configuration from this TOML file")->check(PlainFile());

@@ -136,9 +136,11 @@ std::optional<std::string> DeviceInfo::MachineIdentifier(const std::vector<std::
 
 namespace {
 
+std::vector<std::filesystem::path> SystemMachineIdFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
+
 struct IdentifierCache {
   std::mutex mutex;
-  std::vector<std::filesystem::path> machineIdFiles{"/etc/machine-id", "/var/lib/dbus/machine-id"};
+  std::vector<std::filesystem::path> machineIdFiles = SystemMachineIdFiles();
   bool looked = false;
   std::optional<std::string> machine;
   std::map<std::filesystem::path, std::string> byFolder;  // without a machine id
@@ -169,8 +171,7 @@ std::string DeviceInfo::deviceUniqueIdentifier() {
 void DeviceInfo::SetMachineIdFilesForTesting(std::vector<std::filesystem::path> files) {
   IdentifierCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
-  cache.machineIdFiles = files.empty() ? std::vector<std::filesystem::path>{"/etc/machine-id", "/var/lib/dbus/machine-id"}
-                                       : std::move(files);
+  cache.machineIdFiles = files.empty() ? SystemMachineIdFiles() : std::move(files);
   cache.looked = false;
   cache.machine.reset();
   cache.byFolder.clear();

@@ -8,7 +8,7 @@ namespace orbwander::app {
 // What the command line asked for.
 struct AppOptions {
   bool headless = false;
-  int frames = 0;  // 0: until the player quits (windowed), or the default demo length (headless)
+  int frames = 0;  // not given: until the player quits (windowed), or the default demo length (headless)
   std::string script;
   std::optional<int> level;
   std::string dataDir;
@@ -20,8 +20,10 @@ struct AppOptions {
   unsigned seed = 1;  // the soak's random player
 };
 
-// Parses the command line. Returns the exit code to use when the program should stop at once
-// (help, version, bad arguments); none to go on.
+// Parses the command line. Returns the exit code to use when the program should stop at once:
+// 0 after help or the version, 2 after one line on standard error saying what is wrong with
+// the arguments (a value out of its range, a file that is none, options that exclude each
+// other); none to go on.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
 
 }  // namespace orbwander::app

@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ScriptError.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Config.h"
@@ -64,12 +65,7 @@ int Run(const orbwander::app::AppOptions& options) {
   orbwander::RemoveStaleSaveTemporaries(engine::DataFolder::Path());
 
   std::unique_ptr<engine::Window> window;  // declared first: it must outlive the world
-  const bool soak = options.soakSeconds > 0;
-  if (soak && options.dataDir.empty()) {
-    // A soak plays hundreds of levels: never on the player's own progress and levels.
-    std::puts("orbwander: --soak needs --data-dir (a folder the soak may fill).");
-    return 2;
-  }
+  const bool soak = options.soakSeconds > 0;  // with its own data folder (ParseCommandLine)
   if (!options.headless && !soak) {
     engine::WindowOptions windowOptions = WindowFromConfig();
     windowOptions.hidden = !options.screenshot.empty();
@@ -89,7 +85,12 @@ int Run(const orbwander::app::AppOptions& options) {
   engine::World world;
   auto& input = world.GetSubsystem<engine::InputSystem>();
   if (!options.script.empty()) {
-    input.SetBackend(std::make_unique<engine::ScriptedInput>(engine::ScriptedInput::FromFile(options.script)));
+    try {
+      input.SetBackend(std::make_unique<engine::ScriptedInput>(engine::ScriptedInput::FromFile(options.script)));
+    } catch (const engine::ScriptError& error) {  // a bad argument, like any other
+      std::fprintf(stderr, "orbwander: %s\n", error.what());
+      return 2;
+    }
   }
 
   orbwander::app::RegisterDemoScene(world);

@@ -1,8 +1,8 @@
 #include "core/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
 #include "core/CryptUtils.h"
@@ -14,33 +14,50 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/MoveAside.h"
+#include "engine/platform/RegularFile.h"
 
 namespace orbwander {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the file");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read the file");
-  return bytes.str();
-}
-
 // Moves an unreadable file out of the way so the next start does not meet it again, and
-// keeps it for whoever wants to look at it.
-void KeepAside(const std::string& path, const std::string& reason) {
-  const std::string aside = path + Settings::kCorruptSuffix;
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  if (ec) {
-    engine::Log::Error("Settings: " + path + " cannot be read (" + reason + ") nor moved aside (" + ec.message() +
+// keeps it, and every earlier one, for whoever wants to look at it.
+void KeepAside(const std::string& path, const std::string& why) {
+  const std::string reason = engine::Log::Excerpt(why, 400);  // it may quote the file
+  const engine::MoveAsideResult moved = engine::MoveAside(path, Settings::kCorruptSuffix);
+  if (!moved) {
+    engine::Log::Error("Settings: " + path + " cannot be read (" + reason + ") nor kept aside (" + moved.error +
                        "); using defaults");
   } else {
-    engine::Log::Error("Settings: " + path + " cannot be read (" + reason + "); kept as " + aside +
+    engine::Log::Error("Settings: " + path + " cannot be read (" + reason + "); kept as " + moved.target.string() +
                        ", using defaults");
   }
+}
+
+// Levels past the packaged ones are generated, so any level up to the highest is playable.
+std::int32_t InLevelRange(std::int32_t level, const char* field) {
+  const std::int32_t kept = std::clamp(level, Settings::kLowestLevel, Settings::kHighestLevel);
+  if (kept != level) {
+    engine::Log::Warning("Settings: " + std::string(field) + " " + std::to_string(level) + " is outside " +
+                         std::to_string(Settings::kLowestLevel) + " to " + std::to_string(Settings::kHighestLevel) +
+                         "; using " + std::to_string(kept));
+  }
+  return kept;
+}
+
+Settings InRange(Settings settings) {
+  settings.maxlevel = InLevelRange(settings.maxlevel, "maxlevel");
+  settings.currentlevel = InLevelRange(settings.currentlevel, "currentlevel");
+  return settings;
+}
+
+// Missing: none. Anything else unreadable is kept aside.
+std::optional<std::string> ReadSettingsFile(const std::string& path) {
+  engine::FileReadResult read = engine::ReadRegularFile(path, Settings::kMaxFileBytes);
+  if (read.status == engine::FileReadResult::Status::Missing) return std::nullopt;
+  if (!read) throw std::runtime_error(read.error);
+  return std::move(read.bytes);
 }
 }  // namespace
 
@@ -61,25 +78,24 @@ std::string Settings::ComputeDigest() const {
 
 Settings Settings::Load() {
   const std::string path = FilePath();
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    try {
-      return SettingsXml::Read(ReadWholeFile(path));
-    } catch (const std::exception& e) {
-      KeepAside(path, e.what());
-      return Settings();
-    }
+  try {
+    if (std::optional<std::string> bytes = ReadSettingsFile(path)) return InRange(SettingsXml::Read(*bytes));
+  } catch (const std::exception& e) {
+    KeepAside(path, e.what());
+    return Settings();
   }
   Settings settings;
   const std::string legacy = LegacyFilePath();
-  if (fs::exists(legacy, ec)) {
-    try {
-      settings.maxlevel = SettingsXml::ReadLegacy(ReadWholeFile(legacy));
+  try {
+    if (std::optional<std::string> bytes = ReadSettingsFile(legacy)) {
+      settings.maxlevel = SettingsXml::ReadLegacy(*bytes);
+      settings = InRange(std::move(settings));
+      std::error_code ec;
       fs::remove(legacy, ec);
       if (ec) engine::Log::Error("Settings: cannot delete " + legacy + ": " + ec.message());
-    } catch (const std::exception& e) {
-      KeepAside(legacy, e.what());
     }
+  } catch (const std::exception& e) {
+    KeepAside(legacy, e.what());
   }
   return settings;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ class Settings {
   static constexpr const char* kFileName = "/settings.xml";
   static constexpr const char* kLegacyFileName = "/orbwander.xml";
   static constexpr const char* kCorruptSuffix = ".corrupt";
+  // The file is a few hundred bytes; anything much larger is not ours.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  // What a loaded maxlevel and currentlevel are kept within (there is no last level).
+  static constexpr std::int32_t kLowestLevel = 1;
+  static constexpr std::int32_t kHighestLevel = 10000;
 
   // A new installation id and the encrypted device identifier, every time (also when the
   // record is about to be filled from the file).
@@ -35,7 +41,9 @@ class Settings {
   std::optional<std::string> platform;
 
   // The stored record, or defaults (importing the legacy file once). Never fails: a file that
-  // cannot be read is kept aside with ".corrupt" appended, logged, and defaults are used.
+  // cannot be read (not a regular file, over kMaxFileBytes, not a settings document) is kept
+  // aside with ".corrupt" appended (".corrupt-2" and on when that is taken), logged, and
+  // defaults are used. Levels outside kLowestLevel..kHighestLevel are brought within, logged.
   static Settings Load();
   // Writes the file with the values held now, then refreshes digest, version and platform
   // and sends the record to the server. A failed write is logged and the game goes on.

@@ -1,5 +1,6 @@
 #include "online/OrbwanderServer.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,16 @@ void OrbwanderServer::saveSettings(const Settings& settings) {
     engine::Log::Info("Settings upload skipped: no server URL is configured (" + std::string(kUrlConfig) + ")");
     return;
   }
+  // The certificate file comes from the configuration: a pipe or a device there would hold the
+  // network thread, and the game's exit with it, for ever.
+  if (!caFile.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(caFile, error)) {
+      engine::Log::Warning("Settings upload skipped: " + std::string(kCaFileConfig) + " '" +
+                           engine::Log::Excerpt(caFile, 200) + "' is not a file");
+      return;
+    }
+  }
   StartSequence(OrbwanderRequest("PUT", url + "/settings/" + PathSegment(settings.gameid.value_or("")), ToJson(settings)));
 }
 
@@ -86,8 +97,17 @@ engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::stri
   request->Send();
   engine::WebRequest* transfer = request.get();
   co_await engine::WaitUntil{[transfer] { return transfer->Poll(); }};
-  engine::Log::Info("Status Code: " + std::to_string(request->responseCode()));
-  if (request->responseCode() == 0) engine::Log::Warning("Settings upload failed: " + request->error());
+  const long status = request->responseCode();
+  const std::string line = "Status Code: " + std::to_string(status);
+  if (status >= 200 && status < 300) {
+    engine::Log::Info(line);
+  } else if (status == 0) {
+    engine::Log::Info(line);
+    engine::Log::Warning("Settings upload failed: " + engine::Log::Excerpt(request->error(), 200));
+  } else {
+    // An error or a redirect (not followed: the record goes to the configured address only).
+    engine::Log::Warning(line + ": the settings server did not take the upload");
+  }
 }
 
 }  // namespace orbwander

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,32 @@ TEST_F(SettingsTest, NoFileGivesDefaultsAndLoadWritesNothing) {
   EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// In a container or a chroot there is no machine id: the id made up instead is kept in the data
+// folder, is the only thing a load leaves there, and stays the same from run to run.
+TEST_F(SettingsTest, WithoutAMachineIdTheKeptDeviceIdIsTheOnlyOtherFile) {
+  UseMachineWithoutId();
+  const Settings loaded = Settings::Load();
+  EXPECT_EQ(FileNames(folder_.path()), std::vector<std::string>{"device-id"});
+  const std::string id = engine::DeviceInfo::deviceUniqueIdentifier();
+  EXPECT_EQ(CryptUtils::DecryptData(*loaded.identity), id);
+
+  Settings s = loaded;
+  s.Save();
+  s.Save();
+  EXPECT_EQ(FileNames(folder_.path()), (std::vector<std::string>{"device-id", "settings.xml"}));
+
+  UseMachineWithoutId();  // the next run: nothing remembered but the files
+  EXPECT_EQ(engine::DeviceInfo::deviceUniqueIdentifier(), id);
+  EXPECT_EQ(CryptUtils::DecryptData(*Settings().identity), id);
+}
+
 TEST_F(SettingsTest, TheLegacyFileIsImportedOnceWhenItIsAlone) {
   WriteText(DataFile("orbwander.xml"), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><int>7</int>");
   const Settings s = Settings::Load();
@@ -194,6 +224,69 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideAndDefaultsAreUsed) {
     EXPECT_EQ(ReadText(DataFile("settings.xml.corrupt")), bytes) << name;
     EXPECT_TRUE(log.Contains("settings.xml.corrupt")) << name << ": " << log.text();
     EXPECT_TRUE(fs::exists(DataFile("orbwander.xml"))) << name;
+  }
+}
+
+// None of these may hang the start or fill the memory; each is kept aside like a broken file.
+TEST_F(SettingsTest, AFileThatIsNotAPlainSmallFileIsKeptAsideWithoutBeingRead) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  } cases[] = {
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a pipe, not a file"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
+      {"too large", [](const fs::path& p) { WriteText(p, Document(Element("maxlevel", "3") + std::string(70000, ' '))); },
+       "is larger than 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(c.make(DataFile("settings.xml")));
+    engine::LogCapture log;
+    const Settings s = Settings::Load();
+    EXPECT_EQ(s.maxlevel, 1) << c.name;
+    EXPECT_TRUE(log.Contains(c.says)) << c.name << ": " << log.text();
+    EXPECT_TRUE(log.Contains("kept as " + DataFile("settings.xml.corrupt").string())) << c.name << ": " << log.text();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(DataFile("settings.xml")))) << c.name;
+    fs::remove_all(DataFile("settings.xml.corrupt"));
+  }
+}
+
+TEST_F(SettingsTest, EveryBrokenFileKeptAsideKeepsTheOnesBefore) {
+  const std::string broken[] = {"first broken", "<Settings><maxlevel>x</maxlevel></Settings>", "third"};
+  const char* aside[] = {"settings.xml.corrupt", "settings.xml.corrupt-2", "settings.xml.corrupt-3"};
+  for (int i = 0; i < 3; ++i) {
+    WriteText(DataFile("settings.xml"), broken[i]);
+    engine::LogCapture log;
+    Settings::Load().Save();  // as every start does
+    EXPECT_TRUE(log.Contains("kept as " + DataFile(aside[i]).string())) << log.text();
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadText(DataFile(aside[i])), broken[i]) << aside[i];
+  EXPECT_EQ(Settings::Load().maxlevel, 1);  // the saved defaults read
+}
+
+// Levels past the packaged ones are generated, so there is no last level, only a range.
+TEST_F(SettingsTest, LevelsOutsideTheRangeAreBroughtWithinAndLogged) {
+  const struct {
+    std::string stored;
+    std::int32_t kept;
+  } cases[] = {
+      {"-5", 1}, {"0", 1}, {"1", 1}, {"10000", 10000}, {"10001", 10000}, {"2147483647", 10000}, {"-2147483648", 1},
+  };
+  for (const auto& c : cases) {
+    for (const std::string field : {"maxlevel", "currentlevel"}) {
+      WriteText(DataFile("settings.xml"), Document(Element(field, c.stored)));
+      engine::LogCapture log;
+      const Settings s = Settings::Load();
+      EXPECT_EQ(field == "maxlevel" ? s.maxlevel : s.currentlevel, c.kept) << field << " " << c.stored;
+      EXPECT_EQ(field == "maxlevel" ? s.currentlevel : s.maxlevel, 1) << field << " " << c.stored;
+      const bool changed = std::to_string(c.kept) != c.stored;
+      EXPECT_EQ(log.Contains(field + " " + c.stored + " is outside 1 to 10000; using " + std::to_string(c.kept)), changed)
+          << log.text();
+    }
+    WriteText(DataFile("orbwander.xml"), "<int>" + c.stored + "</int>");
+    fs::remove(DataFile("settings.xml"));
+    EXPECT_EQ(Settings::Load().maxlevel, c.kept) << "legacy " << c.stored;
   }
 }
 

@@ -38,6 +38,15 @@ TEST_F(ResourcesTest, TextIsFoundWithoutItsExtensionAndMissingOnesAreLoggedOnce)
   EXPECT_EQ(log.text().find("level99"), log.text().rfind("level99")) << "logged once: " << log.text();
 }
 
+// A texture name from a level file can be megabytes long: the warning quotes a piece of it.
+TEST_F(ResourcesTest, AHugeMissingNameIsQuotedCutShort) {
+  engine::LogCapture log;
+  EXPECT_FALSE(Resources::LoadText("Texture/" + std::string(10'000'000, 't')));
+  EXPECT_LT(log.text().size(), 300u);
+  EXPECT_TRUE(log.Contains("resource not found: \"Texture/tttt")) << log.text();
+  EXPECT_TRUE(log.Contains("ttt...\"")) << log.text();
+}
+
 TEST_F(ResourcesTest, PathsThatClimbOutOfTheAssetsAreRefused) {
   std::ofstream(root.parent_path() / "outside.txt") << "secret";
   struct Case {

@@ -54,6 +54,44 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheProblem) {
   }
 }
 
+TEST(ParseScript, AByteOrderMarkBeforeTheFirstLineIsNoPartOfItsTime) {
+  const InputScript script = ParseScript("\xEF\xBB\xBF" "f2 key down Space\nf3 quit\n");
+  ASSERT_EQ(script.events.size(), 2u);
+  EXPECT_EQ(script.events[0].frame, 2);
+  EXPECT_EQ(script.events[0].line, 1);
+  // Only at the very start: elsewhere it is still a bad word.
+  EXPECT_THROW(ParseScript("f1 quit\n\xEF\xBB\xBF" "f2 quit\n"), ScriptError);
+}
+
+// What a script holds is echoed in the message, never more than a readable piece of it, and a
+// byte that would cut or garble the line is shown instead.
+TEST(ParseScript, MessagesQuoteTheLineCutShortAndWithControlBytesShown) {
+  const std::string huge(10'000'000, 'K');
+  const struct {
+    const char* name;
+    std::string text;
+    std::string says;
+  } cases[] = {
+      {"a 10 MB key name", "f1 key down " + huge + "\n", "unknown key '" + std::string(40, 'K') + "...' in 'f1 key down "},
+      {"a 10 MB time", huge + "s quit\n", "bad time '" + std::string(40, 'K') + "...'"},
+      {"a 10 MB axis name", "f1 axis " + huge + " 1\n", "unknown axis '" + std::string(40, 'K') + "...'"},
+      {"a NUL in a key name", std::string("f1 key down Esc") + '\0' + "ape\n", "unknown key 'Esc\\x00ape'"},
+      {"an escape sequence", "f1 key down \x1b[2J\n", "unknown key '\\x1b[2J'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseScript(c.text);
+      ADD_FAILURE() << "accepted: " << c.name;
+    } catch (const ScriptError& e) {
+      const std::string message = e.what();
+      EXPECT_LT(message.size(), 300u) << c.name;
+      EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+      EXPECT_EQ(message.find('\0'), std::string::npos) << c.name;
+      EXPECT_EQ(message.find('\x1b'), std::string::npos) << c.name;
+    }
+  }
+}
+
 TEST(ParseScript, ReadsEveryCommandForm) {
   const InputScript script = ParseScript(
       "# header\n"

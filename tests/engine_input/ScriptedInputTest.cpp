@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +225,64 @@ TEST(ScriptedInput, WheelAccelerationAndQuit) {
   EXPECT_FALSE(s3.quitRequested());
   EXPECT_TRUE(run.Step().quitRequested());
   EXPECT_TRUE(run.Step().quitRequested());
+}
+
+// 100,000 touch lines in one frame: the fingers beyond what any screen reports are refused, and
+// the lines that then go wrong are counted, not logged one by one.
+TEST(ScriptedInput, AFrameWithThousandsOfTouchesStaysBounded) {
+  constexpr int kLines = 100'000;
+  std::string script;
+  for (int id = 0; id < kLines; ++id) script += "f1 touch " + std::to_string(id) + " began 1 1\n";
+  for (int id = 0; id < kLines; ++id) script += "f2 touch " + std::to_string(id) + " moved 2 2\n";
+  LogCapture log;
+  ScriptRunner run(script);
+  EXPECT_EQ(run.Step().touchCount(), static_cast<int>(ScriptedInput::kMaxFingers));
+  EXPECT_TRUE(log.Contains("script line 1001: touch 1000 began with 1000 fingers down already; ignored")) << log.text().substr(0, 2000);
+  EXPECT_TRUE(log.Contains("script: 98990 more touch commands ignored in frame 1")) << log.text().substr(0, 2000);
+  log.Clear();
+  const InputState& f2 = run.Step();
+  ASSERT_EQ(f2.touchCount(), static_cast<int>(ScriptedInput::kMaxFingers));
+  EXPECT_EQ(f2.GetTouch(999).position, glm::vec2(2, 2));
+  EXPECT_TRUE(log.Contains("script line 101001: touch 1000 is not down; ignored")) << log.text().substr(0, 2000);
+  EXPECT_TRUE(log.Contains("script: 98990 more touch commands ignored in frame 2"));
+  EXPECT_LT(std::count(log.text().begin(), log.text().end(), '\n'), 20);
+}
+
+// Events of a long script each fire once, in their frame, in file order across both kinds of time.
+TEST(ScriptedInput, ALongScriptFiresEachEventOnceInItsFrame) {
+  std::string script;
+  for (int frame = 300; frame >= 1; --frame) script += "f" + std::to_string(frame) + " wheel 1\n";
+  script += "0.5s wheel 100\nf31 wheel 1000\n";  // frame 31 starts at 0.5 s
+  ScriptRunner run(script);
+  for (int frame = 1; frame <= 300; ++frame) {
+    run.Step();
+    const float expected = frame == 31 ? 1101.0f : 1.0f;
+    ASSERT_FLOAT_EQ(run.raw.wheel, expected) << "frame " << frame;
+  }
+  EXPECT_TRUE(run.backend.finished());
+}
+
+TEST(ScriptedInput, FromFileRefusesWhatIsNoPlainFileOrTooLarge) {
+  const auto folder = std::filesystem::temp_directory_path() / ("orbwander-input-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+  std::ofstream(folder / "huge.txt") << std::string(ScriptedInput::kMaxFileBytes + 1, '#');
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {folder / "pipe.txt", "is a pipe, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {folder, "is a folder, not a file"},
+      {folder / "huge.txt", "is larger than 8388608 bytes"},
+  };
+  for (const auto& [path, says] : cases) {
+    try {
+      ScriptedInput::FromFile(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line(), 0);
+      EXPECT_NE(std::string(e.what()).find(path.string() + " " + says), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptedInput, FromFileNamesTheFileInErrors) {

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/net/WebRequest.h"
 #include "engine_net/ClosedPort.h"
@@ -174,6 +179,55 @@ TEST(WebRequest, VerifiesHttpsCertificatesAgainstTheConfiguredAuthority) {
   }
   std::filesystem::remove(trusted);
   std::filesystem::remove(other);
+}
+
+// Loading a certificate store takes the system's tens of milliseconds, or for ever for one that
+// is a pipe nobody writes: it must hold up the network thread only, never a frame. Here the
+// store is a pipe that is fed only once the frames have polled on while it loaded.
+TEST(WebRequest, LoadingTheCertificateStoreNeverHoldsAFrame) {
+  const TestCertificates certs = TestCertificates::Make();
+  const auto store = std::filesystem::temp_directory_path() / ("orbwander-ca-pipe-" + std::to_string(::getpid()));
+  std::filesystem::remove(store);
+  ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+  TestHttpServer server(200, "ok", TestHttpServer::Tls{certs.serverCertPem, certs.serverKeyPem});
+
+  std::atomic<bool> framesDone{false};
+  std::atomic<bool> neededTheWatchdog{false};
+  std::thread feeder([&] {
+    // Feeds the store once the frames are done, or after 5 s to free a poll stuck in it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!framesDone && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!framesDone) neededTheWatchdog = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int fd = -1;
+    while ((fd = ::open(store.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // nobody reads it yet
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    const std::string& pem = certs.caCertPem;
+    for (std::size_t at = 0; at < pem.size();) {
+      const ssize_t wrote = ::write(fd, pem.data() + at, pem.size() - at);
+      if (wrote <= 0) break;
+      at += static_cast<std::size_t>(wrote);
+    }
+    ::close(fd);
+  });
+
+  WebRequest request(server.baseUrl() + "/api/settings/g", "PUT");
+  request.SetBody("{}");
+  request.SetCaFile(store.string());
+  request.Send();
+  for (int frame = 0; frame < 200; ++frame) {
+    EXPECT_FALSE(request.Poll()) << "frame " << frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  framesDone = true;
+  feeder.join();
+  EXPECT_FALSE(neededTheWatchdog) << "a poll waited for the certificate store";
+  ASSERT_TRUE(PollUntilDone(request));
+  EXPECT_EQ(request.responseCode(), 200) << request.error();
+  std::filesystem::remove(store);
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -78,6 +84,56 @@ TEST(Config, LoadsAFileAndTreatsAMissingOneAsEmpty) {
   WriteText(folder / "bad.toml", "= oops");
   EXPECT_FALSE(config.Load(folder / "bad.toml"));
   EXPECT_TRUE(log.Contains("bad.toml")) << log.text();
+}
+
+std::string Repeat(const std::string& piece, int times, const std::string& between) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += (i ? between : "") + piece;
+  return out;
+}
+
+// Each would crash the parser or hang or swamp the reader; each is refused before parsing, the
+// values loaded before are gone, and the game starts with defaults.
+TEST(Config, AFileTooDeepTooLargeOrNotAFileIsRefusedWithDefaults) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe.toml").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.toml");
+  const struct {
+    const char* name;
+    std::optional<std::string> text;  // none: the file is there already
+    std::string says;
+  } cases[] = {
+      {"deep.toml", Repeat("k", 20000, ".") + " = 1\n", "line 1: tables or values nest deeper than 32 levels"},
+      {"deep-header.toml", "frames = 2\n[" + Repeat("k", 40, ".") + "]\nx = 1\n", "line 2: tables or values nest deeper"},
+      {"deep-inline.toml", "a = " + Repeat("{b=", 40, "") + "1" + Repeat("}", 40, "") + "\n", "nest deeper than 32"},
+      {"deep and large.toml", Repeat("k", 50000, ".") + " = 1\n", "is larger than 65536 bytes"},
+      {"large.toml", "frames = 3\n#" + std::string(Config::kMaxFileBytes, 'x') + "\n", "is larger than 65536 bytes"},
+      {"pipe.toml", std::nullopt, "is a pipe, not a file"},
+      {"folder.toml", std::nullopt, "is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    if (c.text) WriteText(folder / c.name, *c.text);
+    Config config;
+    ASSERT_TRUE(config.LoadFromString("frames = 9\n", "before.toml"));
+    LogCapture log;
+    EXPECT_FALSE(config.Load(folder / c.name)) << c.name;
+    EXPECT_EQ(config.GetInt("frames", 1), 1) << c.name;
+    EXPECT_TRUE(log.Contains("config " + (folder / c.name).string())) << log.text();
+    EXPECT_TRUE(log.Contains(c.says)) << log.text();
+    EXPECT_TRUE(log.Contains("using defaults")) << log.text();
+  }
+  // Just within the limits still reads.
+  Config config;
+  EXPECT_TRUE(config.LoadFromString("[" + Repeat("k", 31, ".") + "]\nx = 1\n", "within.toml"));
+  EXPECT_EQ(config.GetInt(Repeat("k", 31, ".") + ".x", 0), 1);
+}
+
+TEST(Config, AHugeBadEnvironmentValueIsQuotedCutShort) {
+  ScopedEnv huge("ORBWANDER_WINDOW_WIDTH", std::string(1'000'000, '9') + "x");
+  LogCapture log;
+  EXPECT_EQ(Config().GetInt("window.width", 1280), 1280);
+  EXPECT_TRUE(log.Contains("ORBWANDER_WINDOW_WIDTH='" + std::string(80, '9') + "...' is not a whole number")) << log.text().substr(0, 300);
+  EXPECT_LT(log.text().size(), 300u);
 }
 
 TEST(Config, EnvironmentNamesFollowTheKey) {

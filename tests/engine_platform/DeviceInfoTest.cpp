@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 
 namespace engine {
 namespace {
@@ -48,6 +55,44 @@ TEST(DeviceInfo, WithoutAMachineIdAnIdIsMadeOnceAndKept) {
 
   TempFolder elsewhere;
   EXPECT_NE(DeviceInfo::IdentifierFrom({}, elsewhere.path()), first);
+}
+
+// What the program does in a container: the seam points the machine-id files at nothing.
+TEST(DeviceInfo, WithoutAMachineIdEachDataFolderKeepsItsOwnId) {
+  TempFolder machine;
+  TempFolder first;
+  TempFolder second;
+  DeviceInfo::SetMachineIdFilesForTesting({machine / "machine-id"});
+  DataFolder::SetOverride(first.path());
+  const std::string a = DeviceInfo::deviceUniqueIdentifier();
+  EXPECT_TRUE(IsHex64(a)) << a;
+  EXPECT_TRUE(std::filesystem::is_regular_file(first / "device-id"));
+  DataFolder::SetOverride(second.path());
+  const std::string b = DeviceInfo::deviceUniqueIdentifier();
+  EXPECT_NE(a, b);
+  DataFolder::SetOverride(first.path());
+  EXPECT_EQ(DeviceInfo::deviceUniqueIdentifier(), a);
+
+  // With a machine id nothing is written, and the kept ids no longer count.
+  WriteText(machine / "machine-id", "4c2e1a9b0d7f4e3c8a6b5d4e3f2a1b0c\n");
+  DeviceInfo::SetMachineIdFilesForTesting({machine / "machine-id"});
+  TempFolder third;
+  DataFolder::SetOverride(third.path());
+  EXPECT_EQ(DeviceInfo::deviceUniqueIdentifier(), DeviceInfo::IdentifierFrom({machine / "machine-id"}, first.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(third.path()));
+  DataFolder::SetOverride({});
+  DeviceInfo::SetMachineIdFilesForTesting({});
+}
+
+TEST(DeviceInfo, AnIdFileThatIsNoPlainFileIsLeftAloneAndNeverWaitedOn) {
+  TempFolder temp;
+  ASSERT_EQ(::mkfifo((temp / "machine-id").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((temp / "device-id").c_str(), 0600), 0);
+  LogCapture log;
+  const std::string id = DeviceInfo::IdentifierFrom({temp / "machine-id"}, temp.path());
+  EXPECT_TRUE(IsHex64(id)) << id;
+  EXPECT_TRUE(log.Contains("device-id is a pipe, not a file; the id will change on the next run")) << log.text();
+  EXPECT_EQ(std::filesystem::status(temp / "device-id").type(), std::filesystem::file_type::fifo);
 }
 
 TEST(DeviceInfo, DescribesKernelAndDistribution) {

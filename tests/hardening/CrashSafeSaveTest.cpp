@@ -75,7 +75,8 @@ class CrashSafeSaveTest : public test::CoreTest {
   // Files in the data folder that are none of the game's (temporary files of a cut write),
   // removed once counted. `byFile`, when given, counts those named after each file.
   int RemoveStrayFiles(const std::vector<std::unique_ptr<SavedFile>>& files, std::vector<int>* byFile = nullptr) {
-    std::set<fs::path> known;
+    // The device id a machine without a machine id keeps next to the settings is the game's too.
+    std::set<fs::path> known{"device-id"};
     for (const auto& f : files) known.insert(f->path().filename());
     int stray = 0;
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
@@ -254,7 +255,9 @@ TEST_F(CrashSafeSaveTest, ALevelThatCannotBeWrittenHoldsUpNoOtherLevelAndTheExit
   EXPECT_EQ(RemoveStrayFiles(GameFiles()), 1) << "only the small level is left beside the game's files";
 }
 
+// Both on a machine without a machine id, whose made-up device id is one more file in the folder.
 TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {
+  UseMachineWithoutId();
   for (const auto& f : GameFiles()) {
     ASSERT_NO_FATAL_FAILURE(SaveVersion(*f, 1));
     const std::string before = test::ReadText(f->path());
@@ -280,6 +283,7 @@ TEST_F(CrashSafeSaveTest, AFullDiskIsLoggedAndLeavesTheFilesAsTheyWere) {
 }
 
 TEST_F(CrashSafeSaveTest, AReadOnlyDataFolderIsLoggedAndLeavesTheFilesAsTheyWere) {
+  UseMachineWithoutId();
   for (const auto& f : GameFiles()) {
     ASSERT_NO_FATAL_FAILURE(SaveVersion(*f, 1));
     const std::string before = test::ReadText(f->path());

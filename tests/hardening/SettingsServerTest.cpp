@@ -113,10 +113,14 @@ TEST_F(SettingsServerTest, AFailingServerOnlyLogsAndFramesGoOn) {
   const HostileHttpServer::Reply ok{200, "", "ok"};
   const std::chrono::milliseconds quick{5};
   const Case cases[] = {
-      {"refused", std::nullopt, ok, quick, 5, 0, "Settings upload failed", false},
-      {"server error", Mode::Answer, {500, "", "boom"}, quick, 5, 500, "Status Code: 500", false},
-      {"redirect, not followed", Mode::Answer, {302, "Location: /elsewhere\r\n", ""}, quick, 5, 302, "Status Code: 302", false},
-      {"slow trickle within the time-out", Mode::Trickle, ok, quick, 5, 200, "Status Code: 200", false},
+      {"refused", std::nullopt, ok, quick, 5, 0, "[warning] Settings upload failed", false},
+      {"server error", Mode::Answer, {500, "", "boom"}, quick, 5, 500,
+       "[warning] Status Code: 500: the settings server did not take the upload", false},
+      {"redirect, not followed", Mode::Answer, {302, "Location: /elsewhere\r\n", ""}, quick, 5, 302,
+       "[warning] Status Code: 302: the settings server did not take the upload", false},
+      {"not found", Mode::Answer, {404, "", ""}, quick, 5, 404, "[warning] Status Code: 404", false},
+      {"slow trickle within the time-out", Mode::Trickle, ok, quick, 5, 200, "[info] Status Code: 200", false},
+      {"no content", Mode::Answer, {204, "", ""}, quick, 5, 204, "[info] Status Code: 204", false},
       {"trickle past the time-out", Mode::Trickle, ok, std::chrono::milliseconds(40), 0.6, 0, "Settings upload failed", true},
       {"never answers", Mode::Silent, ok, quick, 0.6, 0, "Settings upload failed", true},
       {"endless reply body", Mode::Endless, ok, quick, 10, 0, "longer than", false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "engine_net/TestCertificates.h"
 #include "engine_net/TestHttpServer.h"
 #include "online/OnlineTestEnv.h"
+#include "engine_platform/TempFolder.h"
 #include "online/OrbwanderServer.h"
 
 namespace orbwander {
@@ -149,6 +152,25 @@ TEST_F(OrbwanderServerTest, NoBaseUrlMeansNoRequestAndOneLogLine) {
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(CountOf(log.text(), "no server URL"), 1u) << log.text();
   EXPECT_FALSE(log.Contains("Status Code"));
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// A certificate file that would never finish loading (a pipe) or is no file at all: no upload.
+TEST_F(OrbwanderServerTest, ACertificateFileThatIsNoFileStopsTheUpload) {
+  TestHttpServer server;
+  engine::test::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "ca.pem").c_str(), 0600), 0);
+  for (const std::filesystem::path& ca : {folder / "ca.pem", folder.path(), folder / "absent.pem"}) {
+    UseServer(server.baseUrl(), ca.string());
+    engine::LogCapture log;
+    Settings s;
+    s.Save();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(log.Contains("[warning] Settings upload skipped: server.ca_file '" + ca.string() + "' is not a file"))
+        << log.text();
+    EXPECT_FALSE(log.Contains("Status Code"));
+    engine::DestroyImmediate(engine::GameObject::Find("server"));  // the next case configures a new one
+  }
   EXPECT_TRUE(server.requests().empty());
 }
 

@@ -34,7 +34,37 @@ void Log::Write(LogLevel level, std::string_view line) {
     CurrentSink()(level, line);
     return;
   }
-  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+  // Written whole: a NUL inside the line must not end it.
+  std::string text = Prefix(level);
+  text.append(line);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+std::string Log::Excerpt(std::string_view text, std::size_t maxBytes) {
+  bool cut = false;
+  if (text.size() > maxBytes) {
+    std::size_t end = maxBytes;
+    // Back to the start of a UTF-8 sequence so no character is split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end);
+    cut = true;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 3);
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  if (cut) out += "...";
+  return out;
 }
 
 std::string Log::Describe(const std::exception_ptr& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -21,6 +22,11 @@ class Log {
   static void Write(LogLevel level, std::string_view line);
   // The message of a caught exception, for a log line ("unknown error" when it has none).
   static std::string Describe(const std::exception_ptr& error);
+  // Outside input echoed in a line: at most `maxBytes` of it (cut at a character boundary,
+  // "..." added), control characters and NUL shown as \xNN, so that a hostile name can
+  // neither flood the log nor hide or cut what follows it.
+  static constexpr std::size_t kExcerptBytes = 80;
+  static std::string Excerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes);
 
   // Replaces the sink; an empty sink restores standard error. Returns the previous one.
   static Sink SetSink(Sink sink);

@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 #include "engine/input/ScriptError.h"
 
@@ -36,6 +37,9 @@ std::optional<Number> ToNumber(std::string_view word) {
   return value;
 }
 
+// A word of the script quoted in a message, cut to a readable length.
+std::string Echo(std::string_view word) { return Log::Excerpt(word, 40); }
+
 // A bad line's reason; ParseScript adds the line number.
 struct LineError {
   std::string reason;
@@ -51,7 +55,7 @@ class LineParser {
   InputScript::Event Parse() {
     InputScript::Event event;
     ParseWhen(words_[0], event);
-    if (words_.size() < 2) Fail("missing command after '" + std::string(words_[0]) + "'");
+    if (words_.size() < 2) Fail("missing command after '" + Echo(words_[0]) + "'");
     const std::string_view command = words_[1];
     if (command == "key") event.command = Key();
     else if (command == "axis") event.command = Axis();
@@ -65,7 +69,7 @@ class LineParser {
       Expect(2, "quit");
       event.command = InputScript::QuitCommand{};
     } else {
-      Fail("unknown command '" + std::string(command) + "'");
+      Fail("unknown command '" + Echo(command) + "'");
     }
     return event;
   }
@@ -85,7 +89,7 @@ class LineParser {
         return;
       }
     }
-    Fail("bad time '" + std::string(when) + "' (use f<frame> from f1, or <seconds>s)");
+    Fail("bad time '" + Echo(when) + "' (use f<frame> from f1, or <seconds>s)");
   }
 
   const std::vector<std::string_view>& Expect(size_t count, std::string_view usage) const {
@@ -95,26 +99,26 @@ class LineParser {
 
   static float Float(std::string_view word) {
     if (auto value = ToNumber<float>(word)) return *value;
-    Fail("bad number '" + std::string(word) + "'");
+    Fail("bad number '" + Echo(word) + "'");
   }
 
   static int Int(std::string_view word) {
     if (auto value = ToNumber<int>(word)) return *value;
-    Fail("bad whole number '" + std::string(word) + "'");
+    Fail("bad whole number '" + Echo(word) + "'");
   }
 
   static InputScript::ButtonAction Action(std::string_view word, std::string_view tap) {
     if (word == "down") return InputScript::ButtonAction::Down;
     if (word == "up") return InputScript::ButtonAction::Up;
     if (word == tap) return InputScript::ButtonAction::Tap;
-    Fail("unknown action '" + std::string(word) + "' (down, up or " + std::string(tap) + ")");
+    Fail("unknown action '" + Echo(word) + "' (down, up or " + std::string(tap) + ")");
   }
 
   InputScript::KeyCommand Key() const {
     const auto& w = Expect(4, "key down|up|tap <KeyName>");
     auto action = Action(w[2], "tap");
     auto key = KeyFromName(w[3]);
-    if (!key) Fail("unknown key '" + std::string(w[3]) + "'");
+    if (!key) Fail("unknown key '" + Echo(w[3]) + "'");
     return {*key, action};
   }
 
@@ -124,7 +128,7 @@ class LineParser {
     for (size_t i = 3; i + 1 < words_.size(); ++i) name += " " + std::string(words_[i]);
     bool known = false;
     for (auto axis : InputState::kAxisNames) known = known || axis == name;
-    if (!known) Fail("unknown axis '" + name + "'");
+    if (!known) Fail("unknown axis '" + Echo(name) + "'");
     const std::string_view value = words_.back();
     if (value == "off") return {name, std::nullopt};
     return {name, Float(value)};
@@ -146,14 +150,14 @@ class LineParser {
     const auto& w = Expect(4, "mouse down|up|click <button>");
     auto action = Action(w[2], "click");
     const int button = Int(w[3]);
-    if (button < 0 || button > 2) Fail("mouse button '" + std::string(w[3]) + "' is not 0, 1 or 2");
+    if (button < 0 || button > 2) Fail("mouse button '" + Echo(w[3]) + "' is not 0, 1 or 2");
     return InputScript::MouseButtonCommand{button, action};
   }
 
   InputScript::TouchCommand TouchEvent() const {
     if (words_.size() < 4) Fail("expected 'touch <id> <phase> [<x> <y>]'");
     const int id = Int(words_[2]);
-    if (id < 0) Fail("finger id '" + std::string(words_[2]) + "' is negative");
+    if (id < 0) Fail("finger id '" + Echo(words_[2]) + "' is negative");
     const std::string_view phaseName = words_[3];
     TouchPhase phase;
     if (phaseName == "began") phase = TouchPhase::Began;
@@ -161,7 +165,7 @@ class LineParser {
     else if (phaseName == "stationary") phase = TouchPhase::Stationary;
     else if (phaseName == "ended") phase = TouchPhase::Ended;
     else if (phaseName == "canceled") phase = TouchPhase::Canceled;
-    else Fail("unknown touch phase '" + std::string(phaseName) + "' (began, moved, stationary, ended, canceled)");
+    else Fail("unknown touch phase '" + Echo(phaseName) + "' (began, moved, stationary, ended, canceled)");
 
     const bool needsPosition = phase == TouchPhase::Began || phase == TouchPhase::Moved;
     if (words_.size() == 6) return {id, phase, glm::vec2(Float(words_[4]), Float(words_[5]))};
@@ -175,6 +179,8 @@ class LineParser {
 }  // namespace
 
 InputScript ParseScript(std::string_view text) {
+  // Editors save a byte-order mark in front of the first line; it is not part of the time.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   InputScript script;
   int lineNumber = 0;
   size_t start = 0;
@@ -193,9 +199,10 @@ InputScript ParseScript(std::string_view text) {
       event.line = lineNumber;
       script.events.push_back(std::move(event));
     } catch (const LineError& error) {
-      std::string shown(line);
-      while (!shown.empty() && (shown.back() == '\r' || shown.back() == ' ')) shown.pop_back();
-      throw ScriptError(lineNumber, "script line " + std::to_string(lineNumber) + ": " + error.reason + " in '" + shown + "'");
+      std::string_view shown = line;
+      while (!shown.empty() && (shown.back() == '\r' || shown.back() == ' ')) shown.remove_suffix(1);
+      throw ScriptError(lineNumber, "script line " + std::to_string(lineNumber) + ": " + error.reason + " in '" +
+                                        Log::Excerpt(shown, 120) + "'");
     }
   }
   return script;

@@ -2,12 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/ScriptError.h"
+#include "engine/platform/RegularFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -29,25 +26,27 @@ void MoveMouse(RawInput& raw, glm::vec2 position) {
 
 }  // namespace
 
-ScriptedInput::ScriptedInput(InputScript script)
-    : script_(std::move(script)), fired_(script_.events.size(), false) {}
+ScriptedInput::ScriptedInput(InputScript script) : script_(std::move(script)) {
+  // Each frame takes its due events off the front of these, so it costs what it fires,
+  // however long the script.
+  for (size_t i = 0; i < script_.events.size(); ++i) (script_.events[i].frame ? byFrame_ : byTime_).push_back(i);
+  const auto& events = script_.events;
+  std::stable_sort(byFrame_.begin(), byFrame_.end(), [&](size_t a, size_t b) { return *events[a].frame < *events[b].frame; });
+  std::stable_sort(byTime_.begin(), byTime_.end(), [&](size_t a, size_t b) { return *events[a].time < *events[b].time; });
+}
 
 ScriptedInput ScriptedInput::FromFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw ScriptError(0, "input script '" + path.string() + "': cannot read: " + std::strerror(errno));
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
+  FileReadResult read = ReadRegularFile(path, kMaxFileBytes);
+  if (!read) throw ScriptError(0, "input script " + read.error);
   try {
-    return ScriptedInput(ParseScript(text.str()));
+    return ScriptedInput(ParseScript(read.bytes));
   } catch (const ScriptError& error) {
     throw ScriptError(error.line(), path.string() + ": " + error.what());
   }
 }
 
 bool ScriptedInput::finished() const {
-  return firedCount_ == fired_.size() && keyReleases_.empty() && buttonReleases_.empty() && drags_.empty();
+  return firedCount_ == script_.events.size() && keyReleases_.empty() && buttonReleases_.empty() && drags_.empty();
 }
 
 void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
@@ -73,14 +72,23 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
   }
   std::erase_if(drags_, [frame](const Drag& drag) { return frame - drag.startFrame >= drag.frames; });
 
-  for (size_t i = 0; i < script_.events.size(); ++i) {
-    if (fired_[i]) continue;
-    const InputScript::Event& event = script_.events[i];
-    const bool due = event.frame ? frame >= *event.frame : time + kTimeTolerance >= *event.time;
-    if (!due) continue;
-    fired_[i] = true;
+  // Due events fire in file order, whichever kind of time they have.
+  due_.clear();
+  while (nextByFrame_ < byFrame_.size() && frame >= *script_.events[byFrame_[nextByFrame_]].frame) {
+    due_.push_back(byFrame_[nextByFrame_++]);
+  }
+  while (nextByTime_ < byTime_.size() && time + kTimeTolerance >= *script_.events[byTime_[nextByTime_]].time) {
+    due_.push_back(byTime_[nextByTime_++]);
+  }
+  std::sort(due_.begin(), due_.end());
+  ignoredTouches_ = 0;
+  for (const size_t i : due_) {
     ++firedCount_;
-    Fire(event, raw, frame);
+    Fire(script_.events[i], raw, frame);
+  }
+  if (ignoredTouches_ > kMaxTouchWarningsPerFrame) {
+    Log::Warning("script: " + std::to_string(ignoredTouches_ - kMaxTouchWarningsPerFrame) +
+                 " more touch commands ignored in frame " + std::to_string(frame));
   }
 }
 
@@ -117,17 +125,24 @@ void ScriptedInput::Fire(const InputScript::Event& event, RawInput& raw, int fra
       event.command);
 }
 
+void ScriptedInput::IgnoreTouch(int line, int fingerId, std::string_view why) {
+  // A script with thousands of bad touch lines in one frame must not spend it logging.
+  if (++ignoredTouches_ > kMaxTouchWarningsPerFrame) return;
+  Log::Warning("script line " + std::to_string(line) + ": touch " + std::to_string(fingerId) + " " +
+               std::string(why) + "; ignored");
+}
+
 void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, RawInput& raw) {
-  // By id through the index: a script may hold thousands of fingers down.
+  // By id through the index: a script may hold many fingers down.
   const auto found = touchIndex_.find(c.fingerId);
   const auto it = found == touchIndex_.end() ? raw.touches.end()
                                               : raw.touches.begin() + static_cast<std::ptrdiff_t>(found->second);
-  const std::string where = "script line " + std::to_string(line) + ": touch " + std::to_string(c.fingerId);
 
   if (c.phase == TouchPhase::Began) {
-    if (it != raw.touches.end()) {
-      Log::Warning(where + " began while already down; ignored");
-      return;
+    if (it != raw.touches.end()) return IgnoreTouch(line, c.fingerId, "began while already down");
+    // Every frame's work grows with the fingers down (the interface tests each one).
+    if (raw.touches.size() >= kMaxFingers) {
+      return IgnoreTouch(line, c.fingerId, "began with " + std::to_string(kMaxFingers) + " fingers down already");
     }
     Touch t;
     t.fingerId = c.fingerId;
@@ -138,8 +153,7 @@ void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, Raw
     return;
   }
   if (it == raw.touches.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) {
-    Log::Warning(where + " is not down; ignored");
-    return;
+    return IgnoreTouch(line, c.fingerId, "is not down");
   }
   if (c.position) it->position = *c.position;
   // A finger that began this frame shows as began, wherever it went within the frame.

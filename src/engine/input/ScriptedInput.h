@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,9 +15,17 @@ namespace engine {
 // demos and tests. Each frame it fires, in file order, every event whose frame or time has come.
 class ScriptedInput : public InputBackend {
  public:
+  // A long demo is well under a megabyte.
+  static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+  // More than any touch screen reports; a touch beginning past it is logged and ignored.
+  static constexpr std::size_t kMaxFingers = 1000;
+  // Ignored touch commands logged one by one per frame; the rest are counted in one line.
+  static constexpr int kMaxTouchWarningsPerFrame = 10;
+
   explicit ScriptedInput(InputScript script);
 
-  // Throws ScriptError: a bad line, or a file that cannot be read (line 0); the text names the file.
+  // Throws ScriptError: a bad line, or a file that cannot be read, is not a regular file or is
+  // larger than kMaxFileBytes (line 0); the text names the file.
   static ScriptedInput FromFile(const std::filesystem::path& path);
 
   void Poll(RawInput& raw, int frame, double time) override;
@@ -34,10 +43,16 @@ class ScriptedInput : public InputBackend {
 
   void Fire(const InputScript::Event& event, RawInput& raw, int frame);
   void ApplyTouch(const InputScript::TouchCommand& command, int line, RawInput& raw);
+  void IgnoreTouch(int line, int fingerId, std::string_view why);
 
   InputScript script_;
-  std::vector<bool> fired_;
+  std::vector<size_t> byFrame_;  // event indices by frame, then file order
+  std::vector<size_t> byTime_;   // by time, then file order
+  size_t nextByFrame_ = 0;
+  size_t nextByTime_ = 0;
+  std::vector<size_t> due_;  // this frame's
   size_t firedCount_ = 0;
+  int ignoredTouches_ = 0;
   std::vector<KeyCode> keyReleases_;  // taps let go at the next frame
   std::vector<int> buttonReleases_;
   std::vector<Drag> drags_;

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
-// One HTTP request carried out in the background by libcurl's multi interface. Nothing
-// blocks: Send starts it, and Poll (once a frame) moves the transfer on and tells whether it
-// has ended. HTTPS certificates and host names are always verified.
+// One HTTP request carried out in the background by libcurl, on a network thread shared by all
+// requests. Nothing blocks: Send hands it over, and Poll (once a frame) tells whether it has
+// ended. Connecting, the TLS handshake and loading the certificate store all happen on that
+// thread. HTTPS certificates and host names are always verified.
 //
 //   auto request = std::make_unique<WebRequest>(url, "PUT");
 //   request->SetBody(json);
@@ -43,7 +45,7 @@ class WebRequest {
 
   // Starts the transfer. A request that cannot start is done at once with status 0.
   void Send();
-  // Moves the transfer on without waiting; true once it has ended (with a response or not).
+  // Looks without waiting; true once the transfer has ended (with a response or not).
   bool Poll();
 
   bool isDone() const { return done_; }
@@ -56,8 +58,10 @@ class WebRequest {
   const std::string& url() const { return url_; }
   const std::string& method() const { return method_; }
 
- private:
+  // The transfer's state, shared with the network thread while it runs.
   struct Handles;
+
+ private:
   void Fail(std::string reason);
   void Release();
 
@@ -69,11 +73,12 @@ class WebRequest {
   std::string caFile_;
   std::string caPath_;
 
-  Handles* handles_ = nullptr;
+  std::shared_ptr<Handles> handles_;
   std::string response_;
   std::string error_;
   long responseCode_ = 0;
   bool sent_ = false;
+  bool started_ = false;  // handed to the network thread
   bool done_ = false;
 };
 

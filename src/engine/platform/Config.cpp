@@ -1,6 +1,8 @@
 #include "engine/platform/Config.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
+#include "engine/platform/TomlNesting.h"
 
 #include <toml++/toml.h>
 
@@ -8,8 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -35,7 +35,7 @@ void Flatten(const toml::table& table, const std::string& prefix, std::map<std::
     } else if (const auto* b = node.as_boolean()) {
       out[key] = b->get();
     } else {
-      Log::Warning("config " + std::string(source) + ": '" + key + "' has an unsupported type; ignored");
+      Log::Warning("config " + std::string(source) + ": '" + Log::Excerpt(key) + "' has an unsupported type; ignored");
     }
   }
 }
@@ -63,7 +63,7 @@ std::optional<Number> ParseNumber(std::string_view text) {
 }
 
 void BadEnvironment(std::string_view key, std::string_view type, const std::string& text) {
-  Log::Warning("config: " + Config::EnvironmentName(key) + "='" + text + "' is not " + std::string(type) +
+  Log::Warning("config: " + Config::EnvironmentName(key) + "='" + Log::Excerpt(text) + "' is not " + std::string(type) +
                "; ignored");
 }
 
@@ -99,30 +99,35 @@ Config& Config::Global() {
 }
 
 bool Config::Load(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    values_.clear();
-    return true;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("config " + file.string() + ": cannot be read; using defaults");
-    values_.clear();
+  values_.clear();
+  FileReadResult read = ReadRegularFile(file, kMaxFileBytes);
+  if (read.status == FileReadResult::Status::Missing) return true;
+  if (!read) {
+    Log::Error("config " + read.error + "; using defaults");
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return LoadFromString(text.str(), file.string());
+  return LoadFromString(read.bytes, file.string());
 }
 
 bool Config::LoadFromString(std::string_view text, std::string_view source) {
   values_.clear();
+  if (text.size() > kMaxFileBytes) {
+    Log::Error("config " + std::string(source) + " is larger than " + std::to_string(kMaxFileBytes) +
+               " bytes; using defaults");
+    return false;
+  }
+  // The parser recurses once per level: a deep text must never reach it.
+  if (const TomlNesting nesting = TomlNesting::Of(text, kMaxNesting); nesting.depth > kMaxNesting) {
+    Log::Error("config " + std::string(source) + " line " + std::to_string(nesting.line) +
+               ": tables or values nest deeper than " + std::to_string(kMaxNesting) + " levels; using defaults");
+    return false;
+  }
   toml::table table;
   try {
     table = toml::parse(text, source);
   } catch (const toml::parse_error& error) {
     Log::Error("config " + std::string(source) + " line " + std::to_string(error.source().begin.line) + ": " +
-               std::string(error.description()) + "; using defaults");
+               Log::Excerpt(error.description(), 200) + "; using defaults");
     return false;
   }
   Flatten(table, "", values_, source);

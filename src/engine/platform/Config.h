@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,12 +20,17 @@ namespace engine {
 // wins over the file, even when empty (for strings); one that does not read as the asked type
 // is logged and ignored. Booleans read true/false, 1/0, yes/no, on/off.
 //
-// A missing file is the normal case (defaults). A file that cannot be parsed is logged and
-// ignored as a whole; a value of the wrong type is logged and its default used.
+// A missing file is the normal case (defaults). A file that cannot be parsed, is not a regular
+// file, is larger than kMaxFileBytes or nests deeper than kMaxNesting is logged and ignored as
+// a whole; a value of the wrong type is logged and its default used.
 // Load before other threads start reading; reads are then safe from any thread.
 class Config {
  public:
   using Value = std::variant<std::string, std::int64_t, double, bool>;
+
+  // A configuration is a few dozen lines in a table or two.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  static constexpr int kMaxNesting = 32;
 
   // $XDG_CONFIG_HOME/orbwander/orbwander.toml, else ~/.config/orbwander/orbwander.toml.
   static std::filesystem::path DefaultPath();

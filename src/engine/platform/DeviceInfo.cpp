@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/RegularFile.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -10,6 +11,9 @@
 
 #include <array>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #include <sys/utsname.h>
@@ -39,12 +43,12 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin + 1));
 }
 
+// A machine id is 33 bytes; a stored fallback id 33 too.
+constexpr std::size_t kMaxIdFileBytes = 4096;
+
 std::string ReadTrimmed(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Trim(text.str());
+  const FileReadResult read = ReadRegularFile(file, kMaxIdFileBytes);
+  return read ? Trim(read.bytes) : std::string();
 }
 
 // The machine id is the key, the salt the message: the id cannot be recovered and no other
@@ -71,9 +75,15 @@ std::string RandomId() {
 
 std::string FallbackId(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kFallbackFile;
-  std::string id = ReadTrimmed(file);
-  if (!id.empty()) return id;
-  id = RandomId();
+  const FileReadResult read = ReadRegularFile(file, kMaxIdFileBytes);
+  if (read) {
+    if (std::string id = Trim(read.bytes); !id.empty()) return id;
+  } else if (read.status != FileReadResult::Status::Missing) {
+    // Whatever is there is left alone.
+    Log::Warning("device id: " + read.error + "; the id will change on the next run");
+    return RandomId();
+  }
+  std::string id = RandomId();
   if (auto written = WriteFileAtomically(file, id + "\n"); !written) {
     Log::Warning("device id: " + written.error + "; the id will change on the next run");
   }
@@ -112,17 +122,59 @@ std::string OsReleaseValue(std::string_view text, std::string_view key) {
 
 std::string DeviceInfo::IdentifierFrom(const std::vector<std::filesystem::path>& machineIdFiles,
                                        const std::filesystem::path& fallbackFolder) {
+  if (auto id = MachineIdentifier(machineIdFiles)) return *id;
+  return KeyedHash(FallbackId(fallbackFolder));
+}
+
+std::optional<std::string> DeviceInfo::MachineIdentifier(const std::vector<std::filesystem::path>& machineIdFiles) {
   for (const auto& file : machineIdFiles) {
     const std::string id = ReadTrimmed(file);
     if (!id.empty() && id != "uninitialized") return KeyedHash(id);
   }
-  return KeyedHash(FallbackId(fallbackFolder));
+  return std::nullopt;
 }
 
+namespace {
+
+std::vector<std::filesystem::path> SystemMachineIdFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
+
+struct IdentifierCache {
+  std::mutex mutex;
+  std::vector<std::filesystem::path> machineIdFiles = SystemMachineIdFiles();
+  bool looked = false;
+  std::optional<std::string> machine;
+  std::map<std::filesystem::path, std::string> byFolder;  // without a machine id
+};
+
+IdentifierCache& Cache() {
+  static IdentifierCache cache;
+  return cache;
+}
+
+}  // namespace
+
 std::string DeviceInfo::deviceUniqueIdentifier() {
-  static const std::string id =
-      IdentifierFrom({"/etc/machine-id", "/var/lib/dbus/machine-id"}, DataFolder::Path());
-  return id;
+  IdentifierCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  if (!cache.looked) {
+    cache.machine = MachineIdentifier(cache.machineIdFiles);
+    cache.looked = true;
+  }
+  if (cache.machine) return *cache.machine;
+  // The id kept in the data folder the game uses now: each folder is one installation.
+  const std::filesystem::path folder = DataFolder::Path();
+  auto it = cache.byFolder.find(folder);
+  if (it == cache.byFolder.end()) it = cache.byFolder.emplace(folder, KeyedHash(FallbackId(folder))).first;
+  return it->second;
+}
+
+void DeviceInfo::SetMachineIdFilesForTesting(std::vector<std::filesystem::path> files) {
+  IdentifierCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  cache.machineIdFiles = files.empty() ? SystemMachineIdFiles() : std::move(files);
+  cache.looked = false;
+  cache.machine.reset();
+  cache.byFolder.clear();
 }
 
 std::string DeviceInfo::DescribeSystem(std::string_view kernelName, std::string_view kernelRelease,

@@ -84,7 +84,8 @@ void Resources::ReportMissing(std::string_view path) {
     std::lock_guard lock(s.mutex);
     if (!s.reported.emplace(path).second) return;
   }
-  Log::Warning("resource not found: \"" + std::string(path) + "\"");
+  // The name may come from a level file (a texture name): quoted, not copied whole.
+  Log::Warning("resource not found: \"" + Log::Excerpt(path, 120) + "\"");
 }
 
 std::optional<fs::path> Resources::FindFile(std::string_view path,

@@ -1,5 +1,7 @@
 #include "core/GameState.h"
 
+#include <algorithm>
+
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
 #include "engine/core/Log.h"
@@ -54,6 +56,7 @@ void GameState::OnFrame() {
         state = State::ENDGAME;
       } else if (getTargetPerc() == 1.0f) {
         state = State::ENDLEVEL;
+        UnlockNextLevel();
       }
       currenttarget = maxtarget - static_cast<std::int32_t>(getTarget().size());
       if (const auto& held = GameStateHooks::Current().clockHeld; !held || !held()) time += static_cast<float>(step);
@@ -111,6 +114,13 @@ void GameState::setLevel(std::int32_t newLevel) {
     settings.maxlevel = newLevel;
     settings.Save();
   }
+}
+
+void GameState::UnlockNextLevel() {
+  const std::int32_t next = std::min(getLevel() + 1, Settings::kHighestLevel);
+  if (next <= settings.maxlevel) return;
+  settings.maxlevel = next;
+  settings.Save();
 }
 
 void GameState::setTilt(bool t) {

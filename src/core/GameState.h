@@ -78,6 +78,9 @@ class GameState : public engine::Component {
   std::int32_t getLevel();
   // Saves only when the level passes the highest one reached.
   void setLevel(std::int32_t newLevel);
+  // A won level opens the next one at once, however the player then leaves it (next level, the
+  // main menu, closing the game): raises and saves the highest level when passed.
+  void UnlockNextLevel();
   bool isTilt() const { return settings.tilt; }
   void setTilt(bool t);
   bool isMusic() const { return settings.music; }

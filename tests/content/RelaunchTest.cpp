@@ -147,5 +147,37 @@ TEST_F(RelaunchTest, PlayOnTheFirstTitleAfterARestartStartsTheLevelTheTitleShows
   EXPECT_EQ(Settings::Load().maxlevel, 3);
 }
 
+// A won level opens the next one however the player leaves it: the end panel's main menu, or
+// closing the game on the panel. The next run's title offers level 3.
+TEST_F(RelaunchTest, AWinOpensTheNextLevelWhicheverWayThePlayerLeaves) {
+  const std::string solve = SolveScript(2);
+  const int frames = SolveFrames(solve);
+  ASSERT_GT(frames, 0) << "no solve script for level 2";
+  for (const bool mainMenu : {true, false}) {
+    SCOPED_TRACE(mainMenu ? "main menu" : "closed on the panel");
+    std::filesystem::remove(DataFile("settings.xml"));
+    Launch(solve);
+    GameState* first = GameState::Instance();
+    first->settings.currentlevel = 2;
+    first->settings.Save();
+    ASSERT_TRUE(world_->scenes().LoadScene(content::kGameSceneName));
+    ASSERT_TRUE(FramesUntil([] { return GameState::Existing()->state == State::ENDLEVEL; }, frames))
+        << "level 2 not won by its solve script";
+    if (mainMenu) {
+      ASSERT_TRUE(FramesUntil([&] { return Named("EndMainMenu") && Named("EndMainMenu")->activeInHierarchy(); }, 120));
+      Named("EndMainMenu")->GetComponent<engine::Selectable>()->Press();
+      ASSERT_TRUE(FramesUntil([&] { return Named("LevelNumber") != nullptr; }, 400)) << "no title screen";
+    }
+    Quit();
+
+    EXPECT_EQ(Settings::Load().maxlevel, 3);
+    Launch("");
+    ASSERT_TRUE(world_->scenes().LoadScene(content::kIntroSceneName));
+    Frames(2);
+    EXPECT_EQ(LevelNumberShown(), "3");
+    Quit();
+  }
+}
+
 }  // namespace
 }  // namespace orbwander::test

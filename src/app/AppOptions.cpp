@@ -20,6 +20,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
                  "Play unattended with random input for this many seconds of game time (needs --data-dir)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--seed", options.seed, "Seed of the soak's random player");
+  cli.add_option("--newcomer", options.newcomer,
+                 "Play from the title screen as a newcomer following the hints with one device (needs --data-dir)")
+      ->check(CLI::IsMember({"keyboard", "mouse", "touch"}));
+  cli.add_option("--newcomer-levels", options.newcomerLevels, "Levels the newcomer plays before closing the game")
+      ->check(CLI::PositiveNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -13,6 +13,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameSummary.h"
 #include "app/RunSummary.h"
+#include "app/NewcomerRun.h"
 #include "app/SoakRun.h"
 #include "content/GameScene.h"
 #include "core/GameState.h"
@@ -64,7 +65,13 @@ int Run(const orbwander::app::AppOptions& options) {
     std::puts("orbwander: --soak needs --data-dir (a folder the soak may fill).");
     return 2;
   }
-  if (!options.headless && !soak) {
+  const auto newcomer = orbwander::app::HandsNamed(options.newcomer);
+  if (newcomer && options.dataDir.empty()) {
+    // The newcomer wins levels and saves them: never on the player's own progress.
+    std::puts("orbwander: --newcomer needs --data-dir (a folder the run may fill).");
+    return 2;
+  }
+  if (!options.headless && !soak && !newcomer) {
     engine::WindowOptions windowOptions = WindowFromConfig();
     windowOptions.hidden = !options.screenshot.empty();
     window = engine::Window::Open(windowOptions);
@@ -94,7 +101,7 @@ int Run(const orbwander::app::AppOptions& options) {
   // The title screen, unless a level or a scene was asked for.
   std::string first = options.scene;
   if (first.empty()) first = options.level ? orbwander::content::kGameSceneName : orbwander::content::kIntroSceneName;
-  if (soak) first = orbwander::content::kIntroSceneName;
+  if (soak || newcomer) first = orbwander::content::kIntroSceneName;
   if (options.level) {
     orbwander::GameState* gs = orbwander::GameState::Instance();
     gs->settings.currentlevel = *options.level;
@@ -113,6 +120,13 @@ int Run(const orbwander::app::AppOptions& options) {
     soakOptions.gameSeconds = options.soakSeconds;
     soakOptions.seed = options.seed;
     return orbwander::app::RunSoak(world, soakOptions);
+  }
+
+  if (newcomer) {
+    orbwander::app::NewcomerOptions newcomerOptions;
+    newcomerOptions.hands = *newcomer;
+    newcomerOptions.levels = options.newcomerLevels;
+    return orbwander::app::RunNewcomer(world, newcomerOptions);
   }
 
   if (window) {

@@ -45,7 +45,7 @@ constexpr int kMostSelectTries = 8;
 // The key a keyboard player presses for a button on the screen; none when there is none.
 std::optional<KeyCode> KeyFor(const std::string& button) {
   static const std::map<std::string, KeyCode> kKeys{
-      {"Play", KeyCode::Return},     {"IStatus", KeyCode::P},       {"LevelUP", KeyCode::U},
+      {"Play", KeyCode::Return},     {"Next", KeyCode::RightArrow}, {"IStatus", KeyCode::P},       {"LevelUP", KeyCode::U},
       {"LevelDOWN", KeyCode::D},     {"Smooth", KeyCode::L},        {"IVidGuide", KeyCode::G},
       {"CloseGuide", KeyCode::G},    {"NextLevel", KeyCode::Return}, {"TryAgain", KeyCode::Return},
   };
@@ -119,6 +119,10 @@ void NewcomerPlayer::Watch(const GameState& gs) {
     const State before = static_cast<State>(lastState_);
     lastState_ = state;
     screenSince_ = frame_;
+    if (gs.state == State::START) {
+      choosing_ = true;
+      shownBeforeNext_.clear();
+    }
     const int level = gs.settings.currentlevel;
     char line[160];
     if (gs.state == State::RUNNING && (before == State::LOADING || before == State::START || lastState_ < 0)) {
@@ -126,6 +130,8 @@ void NewcomerPlayer::Watch(const GameState& gs) {
       std::snprintf(line, sizeof line, "level %d started (map %s)", level,
                     map && map->id ? map->id->c_str() : "none");
       Note(line);
+      walkThroughOn_ = level <= 1 && gs.settings.tutorial;
+      lastStep_ = -1;
     } else if (gs.state == State::ENDLEVEL) {
       std::snprintf(line, sizeof line, "level %d won with %.1f s left", level, gs.fulltime - gs.time);
       Note(line);
@@ -138,7 +144,7 @@ void NewcomerPlayer::Watch(const GameState& gs) {
     }
   }
   const Tutorial* tutorial = gs.state == State::START ? nullptr : Tutorial::Instance();
-  if (tutorial && gs.settings.currentlevel <= 1 && gs.settings.tutorial && static_cast<int>(tutorial->step) != lastStep_) {
+  if (tutorial && walkThroughOn_ && static_cast<int>(tutorial->step) != lastStep_) {
     char line[160];
     std::snprintf(line, sizeof line, "walk-through shows %s at %.1f s of the clock (%s)",
                   std::string(Tutorial::StepName(tutorial->step)).c_str(), gs.time, StateWord(gs.state));
@@ -181,19 +187,31 @@ void NewcomerPlayer::OnTitle(engine::RawInput& raw, GameState& gs) {
     if (hands_.hands() == Hands::Keyboard || !Press(raw, "Quit")) done_ = true;
     return;
   }
-  if (!levelNoted_) {
-    // What the title screen shows: the chooser's number, or nothing (level 1) for a new player.
-    std::string shown = "1";
-    if (Shown("selectLevel")) {
-      engine::GameObject* number = engine::GameObject::Find("LevelNumber");
-      const auto* text = number ? number->GetComponent<engine::Text>() : nullptr;
-      if (text) shown = text->text;
+  // The chooser (shown once a level has been won) goes up to the newest level reached: a
+  // newcomer moves on to it with the Next arrow until the number stops growing.
+  const std::string shown = TitleLevel();
+  if (choosing_ && Shown("selectLevel")) {
+    if (shown != shownBeforeNext_) {
+      shownBeforeNext_ = shown;
+      Press(raw, "Next");
+      return;
     }
+  }
+  choosing_ = false;
+  if (!levelNoted_) {
     Note("title shows level " + shown);
     levelNoted_ = true;
   }
   (void)gs;
   Press(raw, "Play");
+}
+
+std::string NewcomerPlayer::TitleLevel() const {
+  // The chooser's number, or nothing (level 1) for a new player.
+  if (!Shown("selectLevel")) return "1";
+  const engine::GameObject* number = engine::GameObject::Find("LevelNumber");
+  const auto* text = number ? number->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text : "?";
 }
 
 void NewcomerPlayer::AfterLevel(engine::RawInput& raw, const GameState& gs) {

@@ -50,6 +50,7 @@ class NewcomerPlayer : public engine::InputBackend {
   // Presses a button on the screen: a click or tap on it, or its key.
   bool Press(engine::RawInput& raw, const std::string& button);
   bool SelectTile(engine::RawInput& raw, int x, int z);
+  std::string TitleLevel() const;
   bool Shown(const std::string& name) const;
   std::optional<glm::vec2> ScreenPointOf(const std::string& name) const;
   int Seconds(double s) const { return static_cast<int>(s * 60.0); }
@@ -65,6 +66,9 @@ class NewcomerPlayer : public engine::InputBackend {
   int screenSince_ = 0;  // frame the current screen came up
   int waitUntil_ = 0;  // no new action before this frame
   bool levelNoted_ = false;
+  bool choosing_ = true;  // on the title screen, still moving the chooser on
+  std::string shownBeforeNext_;
+  bool walkThroughOn_ = false;  // the level being played began with the walk-through
   int lastStep_ = -1;
   int hintSeenAt_ = -1;  // frame the current step's hint was first seen to end; -1 not yet
   int hintsAtLastAct_ = 0;

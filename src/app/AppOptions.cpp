@@ -14,17 +14,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
   cli.add_option("--level", options.level, "Start this level (1 and up)")->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", options.dataDir, "Keep settings and level files in this folder");
   cli.add_option("--config", options.config, "Read the configuration from this TOML file");
+  cli.add_option("--newcomer", options.newcomer,
+                 "Play from the title screen as a newcomer following the hints with one device (needs --data-dir)")
+      ->check(CLI::IsMember({"keyboard", "mouse", "touch"}));
+  cli.add_option("--newcomer-levels", options.newcomerLevels, "Levels the newcomer plays before closing the game")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot", options.screenshot, "Render the frames, then save the last one as this PNG");
   cli.add_option("--scene", options.scene, "Start in this scene instead of the title screen");
   cli.add_option("--soak", options.soakSeconds,
                  "Play unattended with random input for this many seconds of game time (needs --data-dir)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--seed", options.seed, "Seed of the soak's random player");
-  cli.add_option("--newcomer", options.newcomer,
-                 "Play from the title screen as a newcomer following the hints with one device (needs --data-dir)")
-      ->check(CLI::IsMember({"keyboard", "mouse", "touch"}));
-  cli.add_option("--newcomer-levels", options.newcomerLevels, "Levels the newcomer plays before closing the game")
-      ->check(CLI::PositiveNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -35,6 +35,8 @@ constexpr double kBetweenPresses = 0.5;
 constexpr float kCruise = 4.0f;
 constexpr float kBrake = 2.0f;
 constexpr float kCrawl = 1.0f;
+// The marble is on a marker's ring this near its centre.
+constexpr float kOnTheRing = 0.4f;
 // The view step: the heading aimed at, and how near it counts as there (degrees).
 constexpr float kViewHeading = 265.0f;
 constexpr float kViewNear = 20.0f;
@@ -153,6 +155,7 @@ void NewcomerPlayer::Watch(const GameState& gs) {
     hintSeenAt_ = -1;
     hintsAtLastAct_ = 0;
     selectTries_ = 0;
+    ringReached_ = false;
   }
 }
 
@@ -235,17 +238,16 @@ void NewcomerPlayer::WalkThrough(engine::RawInput& raw, GameState& gs, Tutorial&
   const bool ready = hintSeenAt_ >= 0 && frame_ - hintSeenAt_ >= Seconds(kReaction);
   if (!ready) {
     if (tutorial.step != Step::MOVE || hintSeenAt_ < 0) hands_.Rest(raw);
-    if (tutorial.step == Step::MOVE && hintSeenAt_ >= 0) RollToTargets(raw, gs, true);
+    if (tutorial.step == Step::MOVE && hintSeenAt_ >= 0) RollAsShown(raw, gs);
     return;
   }
   bool acted = false;
   switch (tutorial.step) {
     case Step::MOVE:
-      // Roll about, but leave the last target for after the lesson.
       if (gs.state == State::PAUSE) {
         PlayFreely(raw, gs);
       } else {
-        RollToTargets(raw, gs, true);
+        RollAsShown(raw, gs);
       }
       break;
     case Step::VIEW:
@@ -347,10 +349,28 @@ void NewcomerPlayer::RollToTargets(engine::RawInput& raw, GameState& gs, bool ke
       goal = glm::vec2(p.x, p.z);
     }
   }
-  const auto aim = goal ? NewcomerRoute::NextAim(*map, at, *goal) : std::nullopt;
-  if (!aim) {
+  if (!goal) {
     hands_.Rest(raw);
     return;
+  }
+  RollTo(raw, gs, *goal);
+}
+
+bool NewcomerPlayer::RollTo(engine::RawInput& raw, GameState& gs, glm::vec2 goal) {
+  engine::GameObject* marble = gs.getPlayer();
+  const VornMap* map = gs.getVornMap();
+  engine::Camera* camera = engine::Camera::main();
+  const engine::Rigidbody* body = marble ? marble->GetComponent<engine::Rigidbody>() : nullptr;
+  if (!marble || !map || !camera || !body || gs.state != State::RUNNING) {
+    hands_.Rest(raw);
+    return false;
+  }
+  const engine::Vector3 at3 = marble->transform().position();
+  const glm::vec2 at(at3.x, at3.z);
+  const auto aim = NewcomerRoute::NextAim(*map, at, goal);
+  if (!aim) {
+    hands_.Rest(raw);
+    return false;
   }
   const glm::vec2 toAim = *aim - at;
   const float distance = glm::length(toAim);
@@ -365,6 +385,24 @@ void NewcomerPlayer::RollToTargets(engine::RawInput& raw, GameState& gs, bool ke
   if (glm::length(r) > 1e-4f) r = glm::normalize(r);
   if (glm::length(f) > 1e-4f) f = glm::normalize(f);
   hands_.Roll(raw, glm::vec2(glm::dot(miss, r), glm::dot(miss, f)));
+  return true;
+}
+
+void NewcomerPlayer::RollAsShown(engine::RawInput& raw, GameState& gs) {
+  // The hint drags the marble onto the step's marker (the ring): there first, then about the
+  // field, leaving the last target for after the lesson.
+  const auto markers = engine::GameObject::FindAll(std::string("MOVE") + std::string(Tutorial::kMarkerSuffix));
+  const engine::GameObject* marble = gs.getPlayer();
+  if (!ringReached_ && !markers.empty() && marble) {
+    const engine::Vector3 ring = markers.front()->transform().position();
+    const engine::Vector3 at = marble->transform().position();
+    if (glm::distance(glm::vec2(ring.x, ring.z), glm::vec2(at.x, at.z)) < kOnTheRing) {
+      ringReached_ = true;
+    } else if (RollTo(raw, gs, glm::vec2(ring.x, ring.z))) {
+      return;
+    }
+  }
+  RollToTargets(raw, gs, true);
 }
 
 void NewcomerPlayer::TurnTowardsHeading(engine::RawInput& raw, float wanted) {

@@ -46,6 +46,10 @@ class NewcomerPlayer : public engine::InputBackend {
   void PlayFreely(engine::RawInput& raw, GameState& gs);
   // With `keepLast`, the last target is left alone.
   void RollToTargets(engine::RawInput& raw, GameState& gs, bool keepLast);
+  // Steers towards a point; false when it cannot (nothing to roll, no way there).
+  bool RollTo(engine::RawInput& raw, GameState& gs, glm::vec2 goal);
+  // The move step as its hint shows it.
+  void RollAsShown(engine::RawInput& raw, GameState& gs);
   void TurnTowardsHeading(engine::RawInput& raw, float wanted);
   // Presses a button on the screen: a click or tap on it, or its key.
   bool Press(engine::RawInput& raw, const std::string& button);
@@ -77,6 +81,7 @@ class NewcomerPlayer : public engine::InputBackend {
   int turnTried_ = 0;
   std::map<int, glm::ivec2> arrowMoves_;  // what an arrow key did to the editor selection
   int selectTries_ = 0;
+  bool ringReached_ = false;  // the move step's marker has been rolled onto
   int pendingArrow_ = -1;  // the arrow key last pressed to move the selection, its effect not yet seen
   glm::ivec2 selectionBefore_{0, 0};
 };

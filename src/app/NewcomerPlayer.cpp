@@ -156,6 +156,7 @@ void NewcomerPlayer::Watch(const GameState& gs) {
     hintsAtLastAct_ = 0;
     selectTries_ = 0;
     ringReached_ = false;
+    markedTile_.reset();
   }
 }
 
@@ -300,13 +301,26 @@ void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutori
     const engine::Vector3 at = markers.front()->transform().position();
     const int x = static_cast<int>(std::lround(at.x));
     const int z = static_cast<int>(std::lround(at.z));
+    markedTile_ = glm::ivec2(x, z);
     if (editor->currentSelection.x != x || editor->currentSelection.z != z) {
       ++selectTries_;
       SelectTile(raw, x, z);
       return;
     }
   }
-  if (Press(raw, EditButton(tutorial.step))) {
+  const std::string button = EditButton(tutorial.step);
+  if (Press(raw, button)) {
+    if (editor) {
+      char line[160];
+      std::snprintf(line, sizeof line, "presses %s on tile %lld,%lld (%s)", button.c_str(),
+                    static_cast<long long>(editor->currentSelection.x),
+                    static_cast<long long>(editor->currentSelection.z),
+                    markedTile_ && editor->currentSelection.x == markedTile_->x &&
+                            editor->currentSelection.z == markedTile_->y
+                        ? "the marked tile"
+                        : "not the marked tile");
+      Note(line);
+    }
     hintSeenAt_ = -1;
     hintsAtLastAct_ = tutorial.hintsPlayed;
     selectTries_ = 0;

@@ -81,7 +81,8 @@ class NewcomerPlayer : public engine::InputBackend {
   int turnTried_ = 0;
   std::map<int, glm::ivec2> arrowMoves_;  // what an arrow key did to the editor selection
   int selectTries_ = 0;
-  bool ringReached_ = false;  // the move step's marker has been rolled onto
+  bool ringReached_ = false;
+  std::optional<glm::ivec2> markedTile_;  // the tile the edit step's marker stands on  // the move step's marker has been rolled onto
   int pendingArrow_ = -1;  // the arrow key last pressed to move the selection, its effect not yet seen
   glm::ivec2 selectionBefore_{0, 0};
 };

@@ -42,7 +42,8 @@ constexpr float kViewHeading = 265.0f;
 constexpr float kViewNear = 20.0f;
 // Frames of turning after which a turn that went the wrong way is tried the other way.
 constexpr int kTurnCheckFrames = 30;
-constexpr int kMostSelectTries = 8;
+// Tries at selecting the marked tile that bring the selection no nearer before giving up.
+constexpr int kMostSelectTries = 6;
 
 // The key a keyboard player presses for a button on the screen; none when there is none.
 std::optional<KeyCode> KeyFor(const std::string& button) {
@@ -155,6 +156,7 @@ void NewcomerPlayer::Watch(const GameState& gs) {
     hintSeenAt_ = -1;
     hintsAtLastAct_ = 0;
     selectTries_ = 0;
+    closestGap_ = std::numeric_limits<int>::max();
     ringReached_ = false;
     markedTile_.reset();
   }
@@ -302,7 +304,13 @@ void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutori
     const int x = static_cast<int>(std::lround(at.x));
     const int z = static_cast<int>(std::lround(at.z));
     markedTile_ = glm::ivec2(x, z);
-    if (editor->currentSelection.x != x || editor->currentSelection.z != z) {
+    const int gap = std::abs(static_cast<int>(editor->currentSelection.x) - x) +
+                    std::abs(static_cast<int>(editor->currentSelection.z) - z);
+    if (gap < closestGap_) {
+      closestGap_ = gap;
+      selectTries_ = 0;
+    }
+    if (gap > 0) {
       ++selectTries_;
       SelectTile(raw, x, z);
       return;
@@ -324,6 +332,7 @@ void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutori
     hintSeenAt_ = -1;
     hintsAtLastAct_ = tutorial.hintsPlayed;
     selectTries_ = 0;
+    closestGap_ = std::numeric_limits<int>::max();
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,7 +81,8 @@ class NewcomerPlayer : public engine::InputBackend {
   float turnHeadingBefore_ = 0;
   int turnTried_ = 0;
   std::map<int, glm::ivec2> arrowMoves_;  // what an arrow key did to the editor selection
-  int selectTries_ = 0;
+  int selectTries_ = 0;  // tries at selecting the marked tile since the selection last got nearer
+  int closestGap_ = std::numeric_limits<int>::max();
   bool ringReached_ = false;
   std::optional<glm::ivec2> markedTile_;  // the tile the edit step's marker stands on  // the move step's marker has been rolled onto
   int pendingArrow_ = -1;  // the arrow key last pressed to move the selection, its effect not yet seen

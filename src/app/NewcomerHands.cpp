@@ -183,18 +183,18 @@ void NewcomerHands::TurnCamera(engine::RawInput& raw, float direction, KeyCode k
     }
     return;
   }
-  // One finger holds on the left half, the other swipes across the right half.
-  const glm::vec2 hold(screen_.x * 0.25f, screen_.y * 0.5f);
-  const glm::vec2 swipeFrom(screen_.x * 0.75f, screen_.y * 0.5f);
-  if (!fingers_.count(kHoldFinger)) PutFinger(kHoldFinger, hold);
+  // One finger holds on the left half, the other swipes across the right half. Both go down
+  // and come up together: a finger left alone on the screen would roll or select.
   auto swipe = fingers_.find(kSwipeFinger);
-  if (swipe == fingers_.end()) {
-    PutFinger(kSwipeFinger, swipeFrom);
+  if (swipe == fingers_.end() || !fingers_.count(kHoldFinger)) {
+    PutFinger(kHoldFinger, glm::vec2(screen_.x * 0.25f, screen_.y * 0.5f));
+    PutFinger(kSwipeFinger, glm::vec2(screen_.x * 0.75f, screen_.y * 0.5f));
     return;
   }
   const glm::vec2 next = swipe->second.position + glm::vec2(dx, 0);
   if (next.x <= screen_.x * 0.55f || next.x >= screen_.x * 0.95f) {
     LiftFinger(kSwipeFinger);
+    LiftFinger(kHoldFinger);
   } else {
     MoveFinger(kSwipeFinger, next);
   }

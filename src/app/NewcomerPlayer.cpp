@@ -44,6 +44,9 @@ constexpr float kViewNear = 20.0f;
 constexpr int kTurnCheckFrames = 30;
 // Tries at selecting the marked tile that bring the selection no nearer before giving up.
 constexpr int kMostSelectTries = 6;
+// How far into the tile (world units) each missed click moves the next one, at most.
+constexpr float kNudgePerTry = 0.15f;
+constexpr float kMostNudge = 0.45f;
 
 // The key a keyboard player presses for a button on the screen; none when there is none.
 std::optional<KeyCode> KeyFor(const std::string& button) {
@@ -285,8 +288,8 @@ void NewcomerPlayer::WalkThrough(engine::RawInput& raw, GameState& gs, Tutorial&
 }
 
 void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutorial) {
-  hands_.Rest(raw);
-  if (gs.state == State::RUNNING) {  // the edit panel shows while paused
+  if (gs.state == State::RUNNING) {
+    hands_.Rest(raw);  // the edit panel shows while paused
     Press(raw, Tutorial::kPauseButtonName);
     return;
   }
@@ -299,7 +302,7 @@ void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutori
         selectionBefore_;
     pendingArrow_ = -1;
   }
-  if (!markers.empty() && editor && selectTries_ < kMostSelectTries) {
+  if (!markers.empty() && editor) {
     const engine::Vector3 at = markers.front()->transform().position();
     const int x = static_cast<int>(std::lround(at.x));
     const int z = static_cast<int>(std::lround(at.z));
@@ -310,9 +313,9 @@ void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutori
       closestGap_ = gap;
       selectTries_ = 0;
     }
-    if (gap > 0) {
-      ++selectTries_;
-      SelectTile(raw, x, z);
+    hands_.Rest(raw);
+    if (gap > 0 && selectTries_ < kMostSelectTries) {
+      if (SelectTile(raw, x, z)) ++selectTries_;
       return;
     }
   }
@@ -466,8 +469,13 @@ bool NewcomerPlayer::SelectTile(engine::RawInput& raw, int x, int z) {
     const VornMap* map = gs ? gs->getVornMap() : nullptr;
     engine::Camera* camera = engine::Camera::main();
     if (!map || !camera) return false;
-    const float fx = static_cast<float>(x);
-    const float fz = static_cast<float>(z);
+    // A click that selected a neighbour lands farther into the tile on the next try, away
+    // from the tile it hit (something in front may hide the near part).
+    glm::vec2 into(static_cast<float>(x - editor->currentSelection.x), static_cast<float>(z - editor->currentSelection.z));
+    const float away = std::min(kMostNudge, kNudgePerTry * static_cast<float>(selectTries_));
+    if (glm::length(into) > 0) into = glm::normalize(into) * away;
+    const float fx = static_cast<float>(x) + into.x;
+    const float fz = static_cast<float>(z) + into.y;
     const engine::Vector3 p = camera->WorldToScreenPoint(engine::Vector3(fx, map->GetY(fx + 0.5f, fz + 0.5f), fz));
     if (p.z <= 0) return false;
     hands_.Tap(raw, glm::vec2(p.x, p.y));
@@ -492,7 +500,11 @@ bool NewcomerPlayer::SelectTile(engine::RawInput& raw, int x, int z) {
         choice = key;
       }
     }
-    if (!choice) return false;
+    if (!choice) {
+      // Nothing learnt helps (the first press may have jumped the selection): learn afresh.
+      arrowMoves_.clear();
+      choice = kArrows[0];
+    }
     hands_.PressKey(raw, *choice);
     pendingArrow_ = static_cast<int>(*choice);
     selectionBefore_ = now;

@@ -43,7 +43,9 @@ constexpr float kViewNear = 20.0f;
 // Frames of turning after which a turn that went the wrong way is tried the other way.
 constexpr int kTurnCheckFrames = 30;
 // Tries at selecting the marked tile that bring the selection no nearer before giving up.
-constexpr int kMostSelectTries = 6;
+constexpr int kMostSelectTries = 10;
+// Degrees the view may turn before what the arrow keys did to the selection is learnt again.
+constexpr float kArrowsStaleAfter = 30.0f;
 // How far into the tile (world units) each missed click moves the next one, at most.
 constexpr float kNudgePerTry = 0.15f;
 constexpr float kMostNudge = 0.45f;
@@ -482,6 +484,9 @@ bool NewcomerPlayer::SelectTile(engine::RawInput& raw, int x, int z) {
   } else {
     // The arrow keys move the selection; which way each one goes is learnt by trying.
     const glm::ivec2 now(static_cast<int>(editor->currentSelection.x), static_cast<int>(editor->currentSelection.z));
+    // The arrows follow the view: once it has turned, what they did before no longer holds.
+    if (std::abs(TurnBetween(arrowsLearntAt_, Heading())) > kArrowsStaleAfter) arrowMoves_.clear();
+    arrowsLearntAt_ = Heading();
     const glm::ivec2 gap(x - now.x, z - now.y);
     static constexpr KeyCode kArrows[] = {KeyCode::RightArrow, KeyCode::LeftArrow, KeyCode::UpArrow,
                                           KeyCode::DownArrow};

@@ -81,6 +81,7 @@ class NewcomerPlayer : public engine::InputBackend {
   float turnHeadingBefore_ = 0;
   int turnTried_ = 0;
   std::map<int, glm::ivec2> arrowMoves_;  // what an arrow key did to the editor selection
+  float arrowsLearntAt_ = 0;  // the view's heading when they were learnt
   int selectTries_ = 0;  // tries at selecting the marked tile since the selection last got nearer
   int closestGap_ = std::numeric_limits<int>::max();
   bool ringReached_ = false;

@@ -21,8 +21,6 @@ constexpr float kKeyDeadBand = 0.25f;
 // Pixels a drag moves per frame for each unit of speed wanted, and the most it moves.
 constexpr float kDragGain = 4.0f;
 constexpr float kMostDragStep = 14.0f;
-// Pixels per frame of a camera-turning drag.
-constexpr float kTurnStep = 6.0f;
 
 constexpr KeyCode kArrows[] = {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow};
 

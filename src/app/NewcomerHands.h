@@ -23,6 +23,9 @@ std::string_view HandsName(Hands hands);
 // are screen pixels, origin bottom left, as the input backend reports them.
 class NewcomerHands {
  public:
+  // Pixels a camera-turning drag moves per frame.
+  static constexpr float kTurnStep = 6.0f;
+
   NewcomerHands(Hands hands, int screenWidth, int screenHeight);
 
   Hands hands() const { return hands_; }

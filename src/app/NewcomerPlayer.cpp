@@ -37,11 +37,8 @@ constexpr float kBrake = 2.0f;
 constexpr float kCrawl = 1.0f;
 // The marble is on a marker's ring this near its centre.
 constexpr float kOnTheRing = 0.4f;
-// The view step: the heading aimed at, and how near it counts as there (degrees).
-constexpr float kViewHeading = 265.0f;
-constexpr float kViewNear = 20.0f;
-// Frames of turning after which a turn that went the wrong way is tried the other way.
-constexpr int kTurnCheckFrames = 30;
+// A keyboard player turns the view by holding the key this long at a time.
+constexpr double kTurnKeySeconds = 1.0;
 // Tries at selecting the marked tile that bring the selection no nearer before giving up.
 constexpr int kMostSelectTries = 10;
 // Degrees the view may turn before what the arrow keys did to the selection is learnt again.
@@ -258,13 +255,7 @@ void NewcomerPlayer::WalkThrough(engine::RawInput& raw, GameState& gs, Tutorial&
         RollAsShown(raw, gs);
       }
       break;
-    case Step::VIEW:
-      if (std::abs(TurnBetween(Heading(), kViewHeading)) < kViewNear) {
-        hands_.Rest(raw);
-      } else {
-        TurnTowardsHeading(raw, kViewHeading);
-      }
-      break;
+    case Step::VIEW: acted = TurnAsShown(raw, tutorial); break;
     case Step::PAUSE:
       hands_.Rest(raw);
       if (gs.state == State::RUNNING) acted = Press(raw, Tutorial::kPauseButtonName);
@@ -433,18 +424,20 @@ void NewcomerPlayer::RollAsShown(engine::RawInput& raw, GameState& gs) {
   RollToTargets(raw, gs, true);
 }
 
-void NewcomerPlayer::TurnTowardsHeading(engine::RawInput& raw, float wanted) {
-  const float now = Heading();
-  const float left = TurnBetween(now, wanted);
-  if (turnSign_ == 0) turnSign_ = 1;
-  if (turnTried_ == 0) turnHeadingBefore_ = now;
-  if (++turnTried_ >= kTurnCheckFrames) {
-    // Turned the wrong way round: the drag or key does the other thing.
-    if (std::abs(left) > std::abs(TurnBetween(turnHeadingBefore_, wanted)) + 1.0f) turnSign_ = -turnSign_;
-    turnTried_ = 0;
+bool NewcomerPlayer::TurnAsShown(engine::RawInput& raw, const Tutorial& tutorial) {
+  if (turnLeft_ <= 0) {
+    // The hint drags from its start point to its end point; the keyboard hint only names
+    // the keys, so the key is held for a while.
+    const float drag = tutorial.targetPosition.x - tutorial.startPosition.x;
+    turnDirection_ = drag < 0 ? -1.0f : 1.0f;
+    turnLeft_ = hands_.hands() == Hands::Keyboard ? static_cast<float>(Seconds(kTurnKeySeconds))
+                                                  : std::abs(drag) / NewcomerHands::kTurnStep;
+    if (turnLeft_ < 1) turnLeft_ = 1;
   }
-  const float direction = left * static_cast<float>(turnSign_) > 0 ? 1.0f : -1.0f;
-  hands_.TurnCamera(raw, direction, direction > 0 ? KeyCode::E : KeyCode::Q);
+  hands_.TurnCamera(raw, turnDirection_, KeyCode::E);
+  if (--turnLeft_ > 0) return false;
+  hands_.Rest(raw);
+  return true;  // turned as far as the hint showed: wait for the game, or for the hint again
 }
 
 bool NewcomerPlayer::Press(engine::RawInput& raw, const std::string& button) {

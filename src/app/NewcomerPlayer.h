@@ -51,7 +51,8 @@ class NewcomerPlayer : public engine::InputBackend {
   bool RollTo(engine::RawInput& raw, GameState& gs, glm::vec2 goal);
   // The move step as its hint shows it.
   void RollAsShown(engine::RawInput& raw, GameState& gs);
-  void TurnTowardsHeading(engine::RawInput& raw, float wanted);
+  // Turns the view as the hint shows it, one drag (or key hold) at a time; true when done.
+  bool TurnAsShown(engine::RawInput& raw, const Tutorial& tutorial);
   // Presses a button on the screen: a click or tap on it, or its key.
   bool Press(engine::RawInput& raw, const std::string& button);
   bool SelectTile(engine::RawInput& raw, int x, int z);
@@ -77,9 +78,8 @@ class NewcomerPlayer : public engine::InputBackend {
   int lastStep_ = -1;
   int hintSeenAt_ = -1;  // frame the current step's hint was first seen to end; -1 not yet
   int hintsAtLastAct_ = 0;
-  int turnSign_ = 0;  // +1: the "E" key raises the heading, -1: it lowers it, 0: not known yet
-  float turnHeadingBefore_ = 0;
-  int turnTried_ = 0;
+  float turnLeft_ = 0;  // frames of the current turn still to go
+  float turnDirection_ = 1;
   std::map<int, glm::ivec2> arrowMoves_;  // what an arrow key did to the editor selection
   float arrowsLearntAt_ = 0;  // the view's heading when they were learnt
   int selectTries_ = 0;  // tries at selecting the marked tile since the selection last got nearer

@@ -61,7 +61,6 @@ void NewcomerHands::BeginFrame(engine::RawInput& raw) {
     raw.keys.erase(*gesture_.key);
     gesture_.framesLeft = 0;
   } else if (hands_ == Hands::Mouse) {
-    // Pointer placed, then the button goes down for a frame and up again.
     raw.mouseButtons[kLeftButton] = gesture_.framesLeft == 1;
   } else if (hands_ == Hands::Touch && gesture_.framesLeft == 0) {
     LiftFinger(kTapFinger);
@@ -98,11 +97,11 @@ void NewcomerHands::Tap(engine::RawInput& raw, glm::vec2 point) {
   gesture_ = Gesture{};
   gesture_.point = point;
   if (hands_ == Hands::Touch) {
-    PutFinger(kTapFinger, point);
-    gesture_.framesLeft = 2;
+    PutFinger(kTapFinger, point);  // lifted the next frame
+    gesture_.framesLeft = 1;
   } else {
-    MovePointer(raw, point);
-    gesture_.framesLeft = 3;
+    MovePointer(raw, point);  // the button goes down the next frame and up the one after
+    gesture_.framesLeft = 2;
   }
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -50,9 +53,10 @@ constexpr float kMostNudge = 0.45f;
 // The key a keyboard player presses for a button on the screen; none when there is none.
 std::optional<KeyCode> KeyFor(const std::string& button) {
   static const std::map<std::string, KeyCode> kKeys{
-      {"Play", KeyCode::Return},     {"Next", KeyCode::RightArrow}, {"IStatus", KeyCode::P},       {"LevelUP", KeyCode::U},
-      {"LevelDOWN", KeyCode::D},     {"Smooth", KeyCode::L},        {"IVidGuide", KeyCode::G},
-      {"CloseGuide", KeyCode::G},    {"NextLevel", KeyCode::Return}, {"TryAgain", KeyCode::Return},
+      {"Play", KeyCode::Return},       {"Next", KeyCode::RightArrow},  {"IStatus", KeyCode::P},
+      {"LevelUP", KeyCode::U},         {"LevelDOWN", KeyCode::D},      {"Smooth", KeyCode::L},
+      {"IVidGuide", KeyCode::G},       {"CloseGuide", KeyCode::G},     {"NextLevel", KeyCode::Return},
+      {"TryAgain", KeyCode::Return},
   };
   auto it = kKeys.find(button);
   if (it == kKeys.end()) return std::nullopt;
@@ -166,7 +170,7 @@ void NewcomerPlayer::Watch(const GameState& gs) {
 
 void NewcomerPlayer::Decide(engine::RawInput& raw, GameState& gs) {
   switch (gs.state) {
-    case State::START: OnTitle(raw, gs); break;
+    case State::START: OnTitle(raw); break;
     case State::RUNNING:
     case State::PAUSE: {
       Tutorial* tutorial = Tutorial::Instance();
@@ -187,7 +191,7 @@ void NewcomerPlayer::Decide(engine::RawInput& raw, GameState& gs) {
   }
 }
 
-void NewcomerPlayer::OnTitle(engine::RawInput& raw, GameState& gs) {
+void NewcomerPlayer::OnTitle(engine::RawInput& raw) {
   hands_.Rest(raw);
   if (frame_ - screenSince_ < Seconds(kReaction)) return;
   if (levelsDone_ >= levelsWanted_) {
@@ -210,7 +214,6 @@ void NewcomerPlayer::OnTitle(engine::RawInput& raw, GameState& gs) {
     Note("title shows level " + shown);
     levelNoted_ = true;
   }
-  (void)gs;
   Press(raw, "Play");
 }
 

@@ -40,7 +40,7 @@ class NewcomerPlayer : public engine::InputBackend {
   void Note(std::string line);
   void Watch(const GameState& gs);
   void Decide(engine::RawInput& raw, GameState& gs);
-  void OnTitle(engine::RawInput& raw, GameState& gs);
+  void OnTitle(engine::RawInput& raw);
   void AfterLevel(engine::RawInput& raw, const GameState& gs);
   void WalkThrough(engine::RawInput& raw, GameState& gs, Tutorial& tutorial);
   void Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutorial);

@@ -21,11 +21,16 @@ namespace orbwander::app {
 
 // A person playing the game for the first time with one device. Each frame it looks at the
 // screen as it stands (which screen shows, the walk-through's step and whether its hint has
-// played, the marble, the targets, the buttons) and acts only through that device. On the
-// walk-through it waits until the current hint has played to its end, takes a second to
-// react, then does what the hint shows; otherwise it rolls to the nearest target it can reach.
-// From the title screen it plays `levels` levels (going on through the title screen where its
-// device can reach it), then closes the window.
+// played, the marble, the markers, the targets, the buttons) and acts only through that
+// device. On the walk-through it waits until the current step's hint has played to its end
+// (once is enough: it remembers, though the move step's count starts again at every tick),
+// takes a second to react, then does what the hint shows: rolls onto the marker, turns the
+// view as far as the hint drags, pauses, selects the marked tile and presses the edit button,
+// resumes, opens and closes the guide. It leaves the last target until the walk-through is
+// over; otherwise it rolls to the nearest target it can reach. From the title screen it plays
+// `levels` levels, going on through the title screen where its device can reach it (the
+// keyboard has no key for it and goes on with Next level), then quits: Quit on the title
+// screen, or the window closed.
 class NewcomerPlayer : public engine::InputBackend {
  public:
   NewcomerPlayer(Hands hands, int levels, int screenWidth, int screenHeight);

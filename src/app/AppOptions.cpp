@@ -91,6 +91,8 @@ std::string Conflict(const AppOptions& options) {
   if (!options.screenshot.empty() && options.soakSeconds > 0) return "--screenshot cannot be taken in a --soak";
   // A soak plays hundreds of levels: never on the player's own progress and levels.
   if (options.soakSeconds > 0 && options.dataDir.empty()) return "--soak needs --data-dir (a folder the soak may fill)";
+  // The newcomer wins levels and saves them: never on the player's own progress either.
+  if (!options.newcomer.empty() && options.dataDir.empty()) return "--newcomer needs --data-dir (a folder the run may fill)";
   return {};
 }
 
@@ -113,6 +115,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
       ->check(WholeNumberFrom(Settings::kLowestLevel, Settings::kHighestLevel));
   cli.add_option("--data-dir", options.dataDir, "Keep settings and level files in this folder")->check(FolderName());
   cli.add_option("--config", options.config, "Read the configuration from this TOML file")->check(PlainFile());
+  cli.add_option("--newcomer", options.newcomer,
+                 "Play from the title screen as a newcomer following the hints with one device (needs --data-dir)")
+      ->check(CLI::IsMember({"keyboard", "mouse", "touch"}));
+  cli.add_option("--newcomer-levels", options.newcomerLevels, "Levels the newcomer plays before closing the game")
+      ->check(WholeNumberFrom(1, Settings::kHighestLevel));
   cli.add_option("--screenshot", options.screenshot, "Render the frames, then save the last one as this PNG");
   cli.add_option("--scene", options.scene, "Start in this scene instead of the title screen");
   cli.add_option("--soak", options.soakSeconds,

@@ -18,6 +18,8 @@ struct AppOptions {
   std::string scene;  // the first scene; empty = the content's choice
   double soakSeconds = 0;  // > 0: an unattended soak of this much game time (headless)
   unsigned seed = 1;  // the soak's random player
+  std::string newcomer;  // "keyboard", "mouse" or "touch": a newcomer plays from the title (headless)
+  int newcomerLevels = 1;  // levels the newcomer plays before closing the game
 };
 
 // Parses the command line. Returns the exit code to use when the program should stop at once:

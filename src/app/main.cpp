@@ -14,6 +14,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameSummary.h"
 #include "app/RunSummary.h"
+#include "app/NewcomerRun.h"
 #include "app/SoakRun.h"
 #include "content/GameScene.h"
 #include "core/GameState.h"
@@ -65,8 +66,9 @@ int Run(const orbwander::app::AppOptions& options) {
   orbwander::RemoveStaleSaveTemporaries(engine::DataFolder::Path());
 
   std::unique_ptr<engine::Window> window;  // declared first: it must outlive the world
-  const bool soak = options.soakSeconds > 0;  // with its own data folder (ParseCommandLine)
-  if (!options.headless && !soak) {
+  const bool soak = options.soakSeconds > 0;  // soak and newcomer have their own data folder (ParseCommandLine)
+  const auto newcomer = orbwander::app::HandsNamed(options.newcomer);
+  if (!options.headless && !soak && !newcomer) {
     engine::WindowOptions windowOptions = WindowFromConfig();
     windowOptions.hidden = !options.screenshot.empty();
     window = engine::Window::Open(windowOptions);
@@ -101,7 +103,7 @@ int Run(const orbwander::app::AppOptions& options) {
   // The title screen, unless a level or a scene was asked for.
   std::string first = options.scene;
   if (first.empty()) first = options.level ? orbwander::content::kGameSceneName : orbwander::content::kIntroSceneName;
-  if (soak) first = orbwander::content::kIntroSceneName;
+  if (soak || newcomer) first = orbwander::content::kIntroSceneName;
   if (options.level) {
     orbwander::GameState* gs = orbwander::GameState::Instance();
     gs->settings.currentlevel = *options.level;
@@ -120,6 +122,13 @@ int Run(const orbwander::app::AppOptions& options) {
     soakOptions.gameSeconds = options.soakSeconds;
     soakOptions.seed = options.seed;
     return orbwander::app::RunSoak(world, soakOptions);
+  }
+
+  if (newcomer) {
+    orbwander::app::NewcomerOptions newcomerOptions;
+    newcomerOptions.hands = *newcomer;
+    newcomerOptions.levels = options.newcomerLevels;
+    return orbwander::app::RunNewcomer(world, newcomerOptions);
   }
 
   if (window) {

@@ -1,0 +1,25 @@
+# Runs the game as a newcomer and checks its report: every pattern of EXPECT (separated by
+# "@@") must match some line. FRESH empties the data folder first (a first launch); without
+# it the folder is kept as the last run left it (a relaunch).
+if(FRESH)
+  file(REMOVE_RECURSE "${DATA}")
+endif()
+file(MAKE_DIRECTORY "${DATA}")
+execute_process(COMMAND "${GAME}" --headless --newcomer "${HANDS}" --newcomer-levels "${LEVELS}" --data-dir "${DATA}"
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+string(REGEX MATCHALL "newcomer: [^\n]*" report "${out}")
+string(REPLACE ";" "\n" report "${report}")
+message("${report}")
+string(REPLACE "@@" ";" patterns "${EXPECT}")
+set(missing "")
+foreach(pattern IN LISTS patterns)
+  if(NOT out MATCHES "${pattern}")
+    string(APPEND missing "\n  ${pattern}")
+  endif()
+endforeach()
+if(NOT code EQUAL 0)
+  string(APPEND missing "\n  the newcomer closing the game itself (exit code ${code})")
+endif()
+if(missing)
+  message(FATAL_ERROR "the newcomer's run lacks:${missing}")
+endif()

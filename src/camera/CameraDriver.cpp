@@ -152,11 +152,15 @@ void CameraDriver::OnFrame() {
     frozenTime_ = 0;
     return;
   }
+  const engine::Vector3 orbit(x_, y_, desiredDistance_);
   ReadInput();
+  if (orbit != engine::Vector3(x_, y_, desiredDistance_)) viewHeld_ = false;  // the player takes the camera back
   if (engine::Time::deltaTime() > 0) {
     frozenTime_ = 0;  // physics steps do the easing
+    viewHeld_ = false;
     return;
   }
+  if (viewHeld_) return;
   // Game time stands still (paused, a level's end): ease in steps of real time instead.
   const double step = engine::Time::fixedDeltaTime();
   frozenTime_ += engine::Time::unscaledDeltaTime();
@@ -210,14 +214,9 @@ void CameraDriver::Ease(float dt) {
   ClearSight();
 }
 
-void CameraDriver::TurnNow(float degrees) {
-  x_ += degrees;
-  engine::GameObject* followed = target.get();
-  if (!followed) return;
-  const engine::Quaternion rotation = engine::math::Euler(y_, x_, 0);
-  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, targetHeight, 0);
-  transform().SetRotation(rotation);
-  transform().SetPosition(focus - rotation * engine::Vector3(0, 0, 1) * currentDistance_);
+void CameraDriver::HoldView() {
+  viewHeld_ = true;
+  frozenTime_ = 0;
 }
 
 void CameraDriver::ClearSight() {

@@ -58,9 +58,11 @@ class CameraDriver : public engine::Component {
   // The see-through test: fades the tiles that stand over the marble and hide it.
   void ClearSight();
 
-  // Turns the orbit about the marble by `degrees` and puts the camera there at once, without
-  // easing: the walk-through brings a tile that is out of sight into view.
-  void TurnNow(float degrees);
+  // While game time stands still, leaves the camera where it was put instead of easing it back
+  // to its orbit (the walk-through shows a tile from another side), until the player turns or
+  // zooms it or the game runs again.
+  void HoldView();
+  bool viewHeld() const { return viewHeld_; }
 
   float yaw() const { return x_; }
   float pitch() const { return y_; }
@@ -81,6 +83,7 @@ class CameraDriver : public engine::Component {
   float desiredDistance_ = 0;
   float correctedDistance_ = 0;
   float zoom_ = 0;  // the last wheel reading
+  bool viewHeld_ = false;
   double frozenTime_ = 0;  // real time not yet eased while game time stands still
   engine::Ref<MapManager> mapManager_;  // fetched on first use
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "camera/CameraDriver.h"
+#include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
@@ -270,10 +271,10 @@ bool InSight(const engine::Camera& camera, const engine::Vector3& point, const s
 }  // namespace
 
 // The tile to edit is off the screen or behind the camera: turn the camera about the marble
-// until it looks the marble's way to the tile. Hidden behind higher ground: go on round the
-// marble, an eighth of a turn at a time, until it shows. Either way the hint can then point at
-// it. The turn goes through the camera's own orbit, which holds it while paused and which the
-// player turns on from there.
+// until it looks the marble's way to the tile. Hidden behind higher ground: go round the tile,
+// an eighth of a turn at a time, until it shows. Either way the hint can then point at it.
+// This happens while paused, and the camera holds that view; once the player turns it or the
+// game runs again it eases back to the player's own view.
 void Tutorial::FaceMarker() {
   engine::Camera* camera = engine::Camera::main();
   const GameObject* marble = Player.get();
@@ -282,32 +283,27 @@ void Tutorial::FaceMarker() {
   const std::string tileName = MapManager::TileName(
       TileKey{static_cast<std::int64_t>(std::lround(tile.x)), static_cast<std::int64_t>(std::lround(tile.z))});
   if (InSight(*camera, tile, tileName)) return;
+  // The camera's orbit would ease it straight back.
+  if (auto* driver = camera->gameObject().GetComponent<CameraDriver>()) driver->HoldView();
   engine::Transform& view = camera->transform();
-  const engine::Vector3 focus = marble->transform().position();
-  CameraDriver* driver = camera->gameObject().GetComponent<CameraDriver>();
-  const auto turn = [&](float degrees) {
-    if (driver) {
-      driver->TurnNow(degrees);
-    } else {
-      view.RotateAround(focus, engine::Vector3(0, 1, 0), degrees);
-    }
-  };
+  const engine::Vector3 up(0, 1, 0);
   const engine::Vector3 p = camera->WorldToScreenPoint(tile);
   const auto w = static_cast<float>(engine::Screen::width());
   const auto h = static_cast<float>(engine::Screen::height());
   if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) {
+    const engine::Vector3 focus = marble->transform().position();
     const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
     const engine::Vector2 have(view.forward().x, view.forward().z);
     if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
-    turn(glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y)));
+    view.RotateAround(focus, up, glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y)));
     if (InSight(*camera, tile, tileName)) return;
   }
   for (int side = 1; side < kFacingSides; ++side) {
-    turn(360.0f / kFacingSides);
+    view.RotateAround(tile, up, 360.0f / kFacingSides);
     if (InSight(*camera, tile, tileName)) return;
   }
   // Hidden from every side: back to the first.
-  turn(360.0f / kFacingSides);
+  view.RotateAround(tile, up, 360.0f / kFacingSides);
 }
 
 void Tutorial::StopMarble() {

@@ -39,10 +39,11 @@ TEST_F(EditorKeysTest, ArrowsMoveTheSelectionTheWayTheyPointWhereverTheCameraLoo
   Pause();
   const ArrowCase arrows[] = {{"UpArrow", {0, 1}}, {"RightArrow", {1, 0}}, {"DownArrow", {0, -1}}, {"LeftArrow", {-1, 0}}};
   for (float turn : {0.0f, 90.0f, 180.0f, 270.0f, 35.0f}) {
-    // Paused, the camera holds the orbit it is turned to.
+    // Paused, a held camera stays where it is put.
     CameraDriver* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
     ASSERT_NE(driver, nullptr);
-    driver->TurnNow(turn);
+    driver->HoldView();
+    engine::Camera::main()->transform().RotateAround(marble().transform().position(), {0, 1, 0}, turn);
     Run(At(Click(), TopOf(kMiddle)));
     ASSERT_EQ(editor().currentSelection, kMiddle) << "turned " << turn;
     for (const ArrowCase& arrow : arrows) {

@@ -252,6 +252,30 @@ INSTANTIATE_TEST_SUITE_P(
                     CameraKeyCase{"wheelZoomsInWhilePaused", true, "3s wheel 1\n", 0, 1 - 0.1f * 0.02f * 40}),
     [](const testing::TestParamInfo<CameraKeyCase>& p) { return std::string(p.param.name); });
 
+// A view put somewhere else while paused (the walk-through showing a tile) is held there until
+// the player turns the camera, or play goes on; then the camera eases back into its orbit.
+TEST_F(HandlingTest, AHeldViewStaysUntilThePlayerTurnsOrPlayGoesOn) {
+  for (const char* release : {"3.5s key down E\n3.6s key up E\n", "3.5s key tap P\n"}) {
+    SCOPED_TRACE(release);
+    Session play(kFlatLevel, std::string("2s key tap Escape\n") + release, 1.0 / 60);
+    ASSERT_TRUE(play.loaded());
+    play.RunUntil(2.5);
+    ASSERT_EQ(play.State().state, State::PAUSE);
+    engine::Transform& camera = play.Find(NameManager::Camera).transform();
+    play.Driver().HoldView();
+    camera.RotateAround(play.Marble(), Vector3(0, 1, 0), 120);
+    const Vector3 held = camera.position();
+    play.RunUntil(3.4);
+    EXPECT_LT(glm::distance(camera.position(), held), 1e-4f) << "the held view eased away";
+    EXPECT_TRUE(play.Driver().viewHeld());
+    play.RunUntil(6.0);
+    EXPECT_FALSE(play.Driver().viewHeld());
+    const Vector3 focus = play.Marble() + Vector3(0, play.Driver().targetHeight, 0);
+    EXPECT_GT(glm::distance(camera.position(), held), 1.0f) << "it stayed in the held view";
+    EXPECT_NEAR(glm::distance(camera.position(), focus), play.Driver().desiredDistance(), 0.05f);
+  }
+}
+
 // ---- the enemy ----------------------------------------------------------------------------------
 
 // An enemy near the marble, with or without a ten-second pause before it gets going: the pause

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "camera/CameraDriver.h"
-#include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
@@ -233,14 +232,30 @@ void Tutorial::IdleTest() {
   }
 }
 
+float Tutorial::TurnBetween(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
 // The view is checked every frame, not only at the tick: a camera turned by keys or a quick
 // drag may pass through the heading window between two ticks.
 void Tutorial::WatchView() {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
   const float heading = engine::math::ToEuler(camera->transform().rotation()).y;
-  viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
-  if (heading > kViewLeftFrom && heading < kViewDoneBelow) nextStep();
+  if (!viewFrom) viewFrom = heading;
+  const float turned = TurnBetween(*viewFrom, heading);
+  // Once the player has turned, the hint keeps dragging the way they turn: flipping it at a
+  // heading would undo the turn made so far. A drag to the left lowers the heading.
+  if (std::abs(turned) >= 1.0f) {
+    viewleft = turned < 0;
+  } else {
+    viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
+  }
+  const bool inWindow = heading > kViewLeftFrom && heading < kViewDoneBelow;
+  if (inWindow || std::abs(turned) >= kViewTurnDone) nextStep();
 }
 
 // Rolling over the ring is over in a moment; the tick, every few seconds, would miss it.
@@ -340,6 +355,7 @@ void Tutorial::disable() {
 void Tutorial::nextStep() {
   StopAllSequences();
   hintsPlayed = 0;
+  viewFrom.reset();
   switch (step) {
     case Step::MOVE:
       if (lastDistance > kMoveDistance || moveReached_) step = Step::VIEW;

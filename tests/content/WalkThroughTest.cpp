@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 #include <string>
 
+#include "camera/CameraDriver.h"
 #include "content/ScreensEnv.h"
 #include "core/GameState.h"
 #include "core/Settings.h"
@@ -221,6 +223,7 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
 
   ASSERT_TRUE(HintPlayed());
   EXPECT_NE(KeysShown().find("Q or E:"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("a quarter turn"), std::string::npos) << "says how far: " << KeysShown();
   Hold(Key::Q);
   ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
   Release(Key::Q);
@@ -442,51 +445,96 @@ INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{
                          });
 
 // The view step is done however the player turns the camera: the keys, the right mouse
-// button or two fingers, checked as the camera turns, not only every few seconds.
+// button or two fingers, either way round, checked as the camera turns, not only every few
+// seconds. A quarter turn is always enough, wherever the camera started.
 struct TurnCase {
   const char* name;
-  void (*turn)(engine::RawInput& raw, int frame);
+  void (*turn)(engine::RawInput& raw, int frame, float way);
+  float way;  // +1 turns the heading up, -1 down
   ControlType control;
 };
 
+void TurnByKey(engine::RawInput& raw, int, float way) { raw.keys = {way > 0 ? engine::KeyCode::E : engine::KeyCode::Q}; }
+
+void TurnByRightDrag(engine::RawInput& raw, int, float way) {
+  raw.mouseButtons[1] = true;
+  raw.mouseDelta = {8 * way, 0};
+  raw.mousePosition += raw.mouseDelta;
+  if (raw.mousePosition.x < 100) raw.mousePosition.x = 1100;
+  if (raw.mousePosition.x > 1180) raw.mousePosition.x = 200;
+}
+
+void TurnByTwoFingers(engine::RawInput& raw, int frame, float way) {
+  // The left finger holds, the right one swipes on the right half, again and again.
+  const float x = (way < 0 ? 1200.0f : 700.0f) + 8.0f * way * static_cast<float>(frame % 60);
+  const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
+  raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
+                 engine::Touch{1, {x, 360}, {frame % 60 == 0 ? 0 : 8 * way, 0}, phase}};
+}
+
 class ViewTurns : public WalkThroughTest, public testing::WithParamInterface<TurnCase> {};
 
-TEST_P(ViewTurns, TheViewStepIsDoneByTurningTheCamera) {
+TEST_P(ViewTurns, AQuarterTurnEitherWayDoesTheViewStep) {
   const TurnCase& c = GetParam();
   marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
   ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
-  const float from = Heading();
-  int frame = 0;
-  input_->poll = [&](engine::RawInput& raw) { c.turn(raw, frame++); };
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 900)) << "heading " << from << " to " << Heading();
-  EXPECT_EQ(gs().currentControlType, c.control);
-  // Done where the turn reached the window, not up to a tick later.
-  EXPECT_GT(Heading(), Tutorial::kViewLeftFrom);
-  EXPECT_LT(Heading(), Tutorial::kViewDoneBelow);
+  // Wherever the camera looks when the step begins.
+  for (float start : {0.0f, 100.0f, 200.0f, 320.0f}) {
+    SCOPED_TRACE(start);
+    auto* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
+    ASSERT_NE(driver, nullptr);
+    // The camera set to look that way, then the step begun afresh there.
+    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) * 10, 0}; };
+    Frames(1);
+    input_->poll = [](engine::RawInput& raw) { raw.mouseButtons[1] = false; };
+    Frames(90);
+    tutorial().step = Tutorial::Step::VIEW;
+    tutorial().viewFrom.reset();
+    Frames(1);
+    ASSERT_EQ(tutorial().step, Tutorial::Step::VIEW) << Heading();
+    const float from = Heading();
+    int frame = 0;
+    float mostTurned = 0;
+    input_->poll = [&](engine::RawInput& raw) { c.turn(raw, frame++, c.way); };
+    const bool done = FramesUntil(
+        [&] {
+          mostTurned = std::max(mostTurned, std::abs(Tutorial::TurnBetween(from, Heading())));
+          return tutorial().step == Tutorial::Step::PAUSE;
+        },
+        900);
+    input_->poll = [](engine::RawInput& raw) { raw = engine::RawInput{}; };
+    Frames(1);
+    ASSERT_TRUE(done) << "heading " << from << " to " << Heading();
+    EXPECT_EQ(gs().currentControlType, c.control);
+    EXPECT_LE(mostTurned, 90.0f) << "from " << from << " the step waited past a quarter turn";
+    // Turned the way asked for, not round the other way.
+    EXPECT_GT(Tutorial::TurnBetween(from, Heading()) * c.way, 0) << from << " to " << Heading();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WalkThrough, ViewTurns,
-    testing::Values(TurnCase{"keyQ", [](engine::RawInput& raw, int) { raw.keys = {engine::KeyCode::Q}; },
-                             ControlType::KEYBOARD},
-                    TurnCase{"rightDrag",
-                             [](engine::RawInput& raw, int) {
-                               raw.mouseButtons[1] = true;
-                               raw.mouseDelta = {-8, 0};
-                               raw.mousePosition += raw.mouseDelta;
-                               if (raw.mousePosition.x < 100) raw.mousePosition.x = 1100;
-                             },
-                             ControlType::MOUSE},
-                    TurnCase{"twoFingers",
-                             [](engine::RawInput& raw, int frame) {
-                               // The left finger holds, the right one swipes leftwards, again and again.
-                               const float x = 1200.0f - 8.0f * static_cast<float>(frame % 60);
-                               const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
-                               raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
-                                              engine::Touch{1, {x, 360}, {0, 0}, phase}};
-                             },
-                             ControlType::TOUCH}),
-    [](const testing::TestParamInfo<TurnCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(WalkThrough, ViewTurns,
+                         testing::Values(TurnCase{"keyQ", TurnByKey, -1, ControlType::KEYBOARD},
+                                         TurnCase{"keyE", TurnByKey, 1, ControlType::KEYBOARD},
+                                         TurnCase{"rightDragLeft", TurnByRightDrag, -1, ControlType::MOUSE},
+                                         TurnCase{"rightDragRight", TurnByRightDrag, 1, ControlType::MOUSE},
+                                         TurnCase{"twoFingersLeft", TurnByTwoFingers, -1, ControlType::TOUCH},
+                                         TurnCase{"twoFingersRight", TurnByTwoFingers, 1, ControlType::TOUCH}),
+                         [](const testing::TestParamInfo<TurnCase>& param) { return std::string(param.param.name); });
+
+// A glance round is not the step: a small turn away from the window leaves it to be done.
+TEST_F(WalkThroughTest, ASmallTurnDoesNotDoTheViewStep) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  const float from = Heading();
+  // Away from the window 230..300: the heading's way that reaches it last.
+  const bool up = Tutorial::TurnBetween(from, 265.0f) < 0;
+  input_->poll = [&](engine::RawInput& raw) { raw.keys = {up ? engine::KeyCode::E : engine::KeyCode::Q}; };
+  Frames(20);  // a third of a second: some 30 degrees
+  input_->poll = [](engine::RawInput& raw) { raw.keys.clear(); };
+  Frames(120);
+  EXPECT_GT(std::abs(Tutorial::TurnBetween(from, Heading())), 20.0f);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::VIEW) << from << " to " << Heading();
+}
 
 }  // namespace
 }  // namespace orbwander::test

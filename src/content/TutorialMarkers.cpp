@@ -1,8 +1,13 @@
 #include "content/TutorialMarkers.h"
 
-#include "core/GameState.h"
-#include "engine/scene/GameObject.h"
 #include <algorithm>
+#include <cmath>
+
+#include "core/GameState.h"
+#include "editor/Editor.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +37,25 @@ std::string_view TutorialMarkers::KeysOf(Step step) {
   return "";
 }
 
+// Where the tile to edit shows on the screen now, the camera turned or not since the hint was
+// placed; none while it is off the screen (a reticle there would stand in the sky) or once the
+// editor's selection is on it (the reticle would hide the highlighted tile).
+std::optional<engine::Vector3> TutorialMarkers::TileToEditShown(const Tutorial& walkThrough) {
+  const engine::GameObject* marker = walkThrough.gameobject.get();
+  const engine::Camera* camera = engine::Camera::main();
+  if (!marker || !camera) return std::nullopt;
+  const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
+  if (const Editor* editor = walkThrough.editor.get()) {
+    const TileKey tile{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+    if (editor->currentSelection == tile) return std::nullopt;
+  }
+  const engine::Vector3 p = camera->WorldToScreenPoint(at);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) return std::nullopt;
+  return engine::Vector3(p.x, p.y, 0);
+}
+
 void TutorialMarkers::OnFrame() {
   Tutorial* walkThrough = tutorial.get();
   const GameState* gs = GameState::Existing();
@@ -50,9 +74,11 @@ void TutorialMarkers::OnFrame() {
   }
   if (engine::Image* image = secondary.get()) {
     const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
-    const bool placed = editing && walkThrough->startPosition != engine::Vector3(0);
-    if (placed) image->gameObject().transform().SetPosition(walkThrough->startPosition);
-    image->enabled = placed;
+    const std::optional<engine::Vector3> onTile = editing && walkThrough->startPosition != engine::Vector3(0)
+                                                      ? TileToEditShown(*walkThrough)
+                                                      : std::nullopt;
+    if (onTile) image->gameObject().transform().SetPosition(*onTile);
+    image->enabled = onTile.has_value();
   }
 
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
 #include "ui/Tutorial.h"
 
 namespace engine {
@@ -36,6 +38,9 @@ class TutorialMarkers : public engine::Component {
   static std::string_view KeysOf(Tutorial::Step step);
 
   void OnFrame() override;
+
+ private:
+  static std::optional<engine::Vector3> TileToEditShown(const Tutorial& walkThrough);
 };
 
 }  // namespace orbwander::content

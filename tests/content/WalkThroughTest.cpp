@@ -14,6 +14,7 @@
 
 #include "camera/CameraDriver.h"
 #include "content/ScreensEnv.h"
+#include "content/TutorialMarkers.h"
 #include "core/GameState.h"
 #include "core/Settings.h"
 #include "editor/Editor.h"
@@ -319,6 +320,76 @@ TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {
   ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTSMOOTH));
   EXPECT_EQ(gs().time, 0.0f) << "the clock waits in every visit";
   EXPECT_TRUE(Settings::Load().tutorial) << "only the end of the walk-through is stored";
+}
+
+// The editing steps as a keyboard player meets them: the selection starts at the marble, the
+// ring's tile is in view, and the reticle stands on that tile wherever the player turns the
+// camera, never left behind in the sky, and steps aside once the selection is on it.
+TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleStaysOnTheRing) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  Frames(2);
+
+  const auto onScreen = [](engine::Vector3 p) {
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(engine::Screen::width()) &&
+           p.y <= static_cast<float>(engine::Screen::height());
+  };
+  const auto project = [](engine::Vector3 at) { return engine::Camera::main()->WorldToScreenPoint(at); };
+  const engine::Vector3 ringTop = Named("CRAFTDOWNObject")->transform().position() + Tutorial::kMarkerOffset;
+  EXPECT_TRUE(onScreen(project(ringTop))) << "the tile to edit is in view";
+  const engine::Vector3 at = marble().transform().position();
+  const TileKey under{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  EXPECT_EQ(editor().currentSelection, under) << "the selection starts at the marble, where the arrows move it from";
+  const TileKey sel = editor().currentSelection;
+  EXPECT_TRUE(onScreen(project(engine::Vector3(static_cast<float>(sel.x), CentreOf(sel), static_cast<float>(sel.z)))));
+
+  engine::GameObject* reticle = Named("SecondaryTarget");
+  const auto reticleShown = [&] { return reticle->GetComponent<engine::Graphic>()->enabled && reticle->activeInHierarchy(); };
+  ASSERT_TRUE(FramesUntil(reticleShown, 400)) << "the hint marks the tile to edit";
+  // Turning the view while paused (the hint stops meanwhile), and the camera still easing when
+  // the hint comes again: the reticle follows the tile or goes, frame by frame.
+  int shownFrames = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    if (frame == 0) Hold(Key::E);
+    if (frame == 40) Release(Key::E);
+    Frames(1);
+    if (!reticleShown()) continue;
+    ++shownFrames;
+    const engine::Vector3 ring = project(ringTop);
+    ASSERT_TRUE(onScreen(ring)) << "a reticle for a tile off the screen, frame " << frame;
+    const engine::Vector3 shown = reticle->transform().position();
+    ASSERT_LT(glm::distance(engine::Vector2(shown), engine::Vector2(ring)), 2.0f) << "frame " << frame;
+  }
+  EXPECT_GT(shownFrames, 0);
+
+  // On the ring: the reticle makes way for the highlighted tile.
+  ASSERT_TRUE(SelectWithArrows(TileOf("CRAFTDOWNObject")));
+  const int played = tutorial().hintsPlayed;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        EXPECT_FALSE(reticleShown()) << "the reticle covers the selected tile";
+        return tutorial().hintsPlayed > played;
+      },
+      600));
+}
+
+// What the keyboard player reads names no colour: the selection's colour changes with what
+// may be done to the tile (green, yellow or red).
+TEST(KeyHints, NameNoColour) {
+  using Step = Tutorial::Step;
+  for (Step step : {Step::MOVE, Step::VIEW, Step::PAUSE, Step::CRAFTDOWN, Step::CRAFTUP, Step::CRAFTSMOOTH,
+                    Step::RESUME, Step::IDEA}) {
+    const std::string text(content::TutorialMarkers::KeysOf(step));
+    EXPECT_FALSE(text.empty()) << Tutorial::StepName(step);
+    for (const char* colour : {"green", "yellow", "red", "white", "blue"}) {
+      EXPECT_EQ(text.find(colour), std::string::npos) << Tutorial::StepName(step) << ": " << text;
+    }
+  }
 }
 
 // Steps past the pause are kept as they are, the editing ones lead through the pause.

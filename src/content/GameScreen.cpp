@@ -149,12 +149,17 @@ void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) 
 }
 
 // Shown by the level controller while paused: what the pause is for. The controller writes
-// the subtitle in the words of the control in use.
-engine::Text* BuildStopUi(engine::GameObject& gui) {
+// the subtitle (and its shadow) in the words of the control in use.
+void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
   engine::GameObject* stop = ui::Element("StopUI", gui, At({0.5f, 1}, {0, -70}, {520, 60}));
   ui::TitleLabel("Title", *stop, At({0.5f, 1}, {0, 0}, {520, 32}), "Paused", kTitleSize);
-  return ui::TitleLabel("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
-                        ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
+  controller.pauseHint = ui::TitleLabel("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
+                                        ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
+  for (engine::Transform* child : stop->transform().children()) {
+    if (child->gameObject().name() == "HintShadow") {
+      controller.pauseHintShadow = child->gameObject().GetComponent<engine::Text>();
+    }
+  }
 }
 
 engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
@@ -238,7 +243,7 @@ void BuildGameScreen() {
   engine::GameObject* mainUi = ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());
   const Hud hud = BuildHud(*mainUi, bound);
   BuildEditorPanel(*mainUi, bound);
-  controller->pauseHint = BuildStopUi(*gui);
+  BuildStopUi(*gui, *controller);
   controller->stateimage = hud.stateimage;
   controller->controlimage = hud.controlimage;
   controller->energy = hud.energy;

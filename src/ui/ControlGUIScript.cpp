@@ -106,9 +106,9 @@ void ControlGUIScript::OnFrame() {
 
   ShowPictures(state);
   ShowBars(state);
-  if (engine::Text* hint = pauseHint.get()) {
-    const char* words = PauseHintFor(state.currentControlType);
-    if (hint->text != words) hint->text = words;
+  const char* words = PauseHintFor(state.currentControlType);
+  for (engine::Text* hint : {pauseHint.get(), pauseHintShadow.get()}) {
+    if (hint && hint->text != words) hint->text = words;
   }
 }
 

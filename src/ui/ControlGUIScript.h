@@ -87,6 +87,7 @@ class ControlGUIScript : public engine::Component {
   engine::Ref<engine::Canvas> progresscvs;
   // The pause screen's subtitle: how to choose and change a tile with the control in use.
   engine::Ref<engine::Text> pauseHint;
+  engine::Ref<engine::Text> pauseHintShadow;  // the dark copy behind it, when the screen has one
   bool demo = false;
   State precState = State::RUNNING;
 

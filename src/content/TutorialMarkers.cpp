@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/GameState.h"
 #include "editor/Editor.h"
@@ -37,6 +38,24 @@ std::string_view TutorialMarkers::KeysOf(Step step) {
   return "";
 }
 
+std::string_view TutorialMarkers::KeysOnTheRing(Step step) {
+  switch (step) {
+    case Step::CRAFTDOWN: return "The highlighted tile is on the ring:  D:  lower it";
+    case Step::CRAFTUP: return "The highlighted tile is on the ring:  U:  raise it";
+    case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  L:  smooth it";
+    default: return KeysOf(step);
+  }
+}
+
+bool TutorialMarkers::SelectionOnTileToEdit(const Tutorial& walkThrough) {
+  const engine::GameObject* marker = walkThrough.gameobject.get();
+  const Editor* editor = walkThrough.editor.get();
+  if (!marker || !editor || marker->name() != std::string(Tutorial::StepName(walkThrough.step)) + "Object") return false;
+  const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
+  const TileKey tile{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  return editor->currentSelection == tile;
+}
+
 // Where the tile to edit shows on the screen now, the camera turned or not since the hint was
 // placed; none while it is off the screen (a reticle there would stand in the sky) or once the
 // editor's selection is on it (the reticle would hide the highlighted tile).
@@ -44,11 +63,8 @@ std::optional<engine::Vector3> TutorialMarkers::TileToEditShown(const Tutorial& 
   const engine::GameObject* marker = walkThrough.gameobject.get();
   const engine::Camera* camera = engine::Camera::main();
   if (!marker || !camera) return std::nullopt;
+  if (SelectionOnTileToEdit(walkThrough)) return std::nullopt;
   const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
-  if (const Editor* editor = walkThrough.editor.get()) {
-    const TileKey tile{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
-    if (editor->currentSelection == tile) return std::nullopt;
-  }
   const engine::Vector3 p = camera->WorldToScreenPoint(at);
   const auto w = static_cast<float>(engine::Screen::width());
   const auto h = static_cast<float>(engine::Screen::height());
@@ -82,7 +98,10 @@ void TutorialMarkers::OnFrame() {
   }
 
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
-  const std::string_view text = keys && playing ? KeysOf(walkThrough->step) : "";
+  const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
+  const std::string_view text = !(keys && playing) ? ""
+                                : onTheRing          ? KeysOnTheRing(walkThrough->step)
+                                                     : KeysOf(walkThrough->step);
   if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
   engine::GameObject* panel = keyHint.get();
   if (!panel) return;

@@ -367,8 +367,11 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
   }
   EXPECT_GT(shownFrames, 0);
 
-  // On the ring: the reticle makes way for the highlighted tile.
+  // On the ring: the reticle makes way for the highlighted tile, and the words say it is there.
+  EXPECT_EQ(KeysShown().find("is on the ring"), std::string::npos) << KeysShown();
   ASSERT_TRUE(SelectWithArrows(TileOf("CRAFTDOWNObject")));
+  Frames(1);
+  EXPECT_NE(KeysShown().find("The highlighted tile is on the ring:  D:"), std::string::npos) << KeysShown();
   const int played = tutorial().hintsPlayed;
   ASSERT_TRUE(FramesUntil(
       [&] {
@@ -386,8 +389,17 @@ TEST(KeyHints, NameNoColour) {
                     Step::RESUME, Step::IDEA}) {
     const std::string text(content::TutorialMarkers::KeysOf(step));
     EXPECT_FALSE(text.empty()) << Tutorial::StepName(step);
+    const std::string onTheRing(content::TutorialMarkers::KeysOnTheRing(step));
     for (const char* colour : {"green", "yellow", "red", "white", "blue"}) {
       EXPECT_EQ(text.find(colour), std::string::npos) << Tutorial::StepName(step) << ": " << text;
+      EXPECT_EQ(onTheRing.find(colour), std::string::npos) << Tutorial::StepName(step) << ": " << onTheRing;
+    }
+    // On the ring the editing steps name their key alone; the others say what they said.
+    const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
+    if (editing) {
+      EXPECT_EQ(onTheRing.find("Arrow keys"), std::string::npos) << onTheRing;
+    } else {
+      EXPECT_EQ(onTheRing, text);
     }
   }
 }

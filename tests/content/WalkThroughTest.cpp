@@ -381,6 +381,36 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
       600));
 }
 
+// A mouse player whose selection stands next to the marked tile, near it on the screen: the
+// hint points at the tile to click, not at the button, which would edit the wrong one.
+TEST_F(KeyboardWalkThrough, TheMouseHintPointsAtTheMarkedTileUntilThatTileIsSelected) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  const TileKey marked = TileOf("CRAFTDOWNObject");
+  struct Case {
+    TileKey selected;
+    bool atButton;
+  };
+  for (const Case& c : {Case{{marked.x + 1, marked.z}, false}, Case{{marked.x, marked.z - 1}, false}, Case{marked, true}}) {
+    SCOPED_TRACE(std::to_string(c.selected.x) + "," + std::to_string(c.selected.z));
+    editor().currentSelection = c.selected;
+    gs().setCurrentControlType(ControlType::MOUSE);  // ends the hint playing now
+    engine::GameObject* pointer = Named("MouseLeftButton");
+    ASSERT_TRUE(FramesUntil([&] { return pointer->activeInHierarchy(); }, 400));
+    const engine::Vector2 at(pointer->transform().position());
+    const engine::Vector2 tile(tutorial().startPosition);
+    const engine::Vector2 button(tutorial().UIScreenPosition(Named("LevelDOWN")));
+    EXPECT_LT(glm::distance(at, c.atButton ? button : tile), 2.0f)
+        << "the pointer at " << at.x << "," << at.y << "; tile " << tile.x << "," << tile.y;
+    ASSERT_TRUE(HintPlayed());
+  }
+}
+
 // What the keyboard player reads names no colour: the selection's colour changes with what
 // may be done to the tile (green, yellow or red).
 TEST(KeyHints, NameNoColour) {

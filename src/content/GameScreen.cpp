@@ -148,12 +148,18 @@ void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) 
                  Call(controller, &ControlGUIScript::SmoothTerrain));
 }
 
-// Shown by the level controller while paused: what the pause is for.
-void BuildStopUi(engine::GameObject& gui) {
+// Shown by the level controller while paused: what the pause is for. The controller writes
+// the subtitle (and its shadow) in the words of the control in use.
+void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
   engine::GameObject* stop = ui::Element("StopUI", gui, At({0.5f, 1}, {0, -70}, {520, 60}));
   ui::TitleLabel("Title", *stop, At({0.5f, 1}, {0, 0}, {520, 32}), "Paused", kTitleSize);
-  ui::TitleLabel("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
-                 "Click a tile to select it, then raise, lower or smooth it.", kHintSize);
+  controller.pauseHint = ui::TitleLabel("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
+                                        ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
+  for (engine::Transform* child : stop->transform().children()) {
+    if (child->gameObject().name() == "HintShadow") {
+      controller.pauseHintShadow = child->gameObject().GetComponent<engine::Text>();
+    }
+  }
 }
 
 engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
@@ -237,7 +243,7 @@ void BuildGameScreen() {
   engine::GameObject* mainUi = ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());
   const Hud hud = BuildHud(*mainUi, bound);
   BuildEditorPanel(*mainUi, bound);
-  BuildStopUi(*gui);
+  BuildStopUi(*gui, *controller);
   controller->stateimage = hud.stateimage;
   controller->controlimage = hud.controlimage;
   controller->energy = hud.energy;

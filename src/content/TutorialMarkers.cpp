@@ -1,8 +1,14 @@
 #include "content/TutorialMarkers.h"
 
-#include "core/GameState.h"
-#include "engine/scene/GameObject.h"
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/GameState.h"
+#include "editor/Editor.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -20,7 +26,7 @@ constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either si
 std::string_view TutorialMarkers::KeysOf(Step step) {
   switch (step) {
     case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
-    case Step::VIEW: return "Hold Q or E:  turn the view around the marble";
+    case Step::VIEW: return "Hold Q or E:  turn the view a quarter turn round the marble";
     case Step::PAUSE: return "P or Esc:  pause the game";
     case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
     case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";
@@ -30,6 +36,40 @@ std::string_view TutorialMarkers::KeysOf(Step step) {
     case Step::NONE: break;
   }
   return "";
+}
+
+std::string_view TutorialMarkers::KeysOnTheRing(Step step) {
+  switch (step) {
+    case Step::CRAFTDOWN: return "The highlighted tile is on the ring:  D:  lower it";
+    case Step::CRAFTUP: return "The highlighted tile is on the ring:  U:  raise it";
+    case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  L:  smooth it";
+    default: return KeysOf(step);
+  }
+}
+
+bool TutorialMarkers::SelectionOnTileToEdit(const Tutorial& walkThrough) {
+  const engine::GameObject* marker = walkThrough.gameobject.get();
+  const Editor* editor = walkThrough.editor.get();
+  if (!marker || !editor || marker->name() != std::string(Tutorial::StepName(walkThrough.step)) + "Object") return false;
+  const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
+  const TileKey tile{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  return editor->currentSelection == tile;
+}
+
+// Where the tile to edit shows on the screen now, the camera turned or not since the hint was
+// placed; none while it is off the screen (a reticle there would stand in the sky) or once the
+// editor's selection is on it (the reticle would hide the highlighted tile).
+std::optional<engine::Vector3> TutorialMarkers::TileToEditShown(const Tutorial& walkThrough) {
+  const engine::GameObject* marker = walkThrough.gameobject.get();
+  const engine::Camera* camera = engine::Camera::main();
+  if (!marker || !camera) return std::nullopt;
+  if (SelectionOnTileToEdit(walkThrough)) return std::nullopt;
+  const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
+  const engine::Vector3 p = camera->WorldToScreenPoint(at);
+  const auto w = static_cast<float>(engine::Screen::width());
+  const auto h = static_cast<float>(engine::Screen::height());
+  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) return std::nullopt;
+  return engine::Vector3(p.x, p.y, 0);
 }
 
 void TutorialMarkers::OnFrame() {
@@ -50,13 +90,18 @@ void TutorialMarkers::OnFrame() {
   }
   if (engine::Image* image = secondary.get()) {
     const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
-    const bool placed = editing && walkThrough->startPosition != engine::Vector3(0);
-    if (placed) image->gameObject().transform().SetPosition(walkThrough->startPosition);
-    image->enabled = placed;
+    const std::optional<engine::Vector3> onTile = editing && walkThrough->startPosition != engine::Vector3(0)
+                                                      ? TileToEditShown(*walkThrough)
+                                                      : std::nullopt;
+    if (onTile) image->gameObject().transform().SetPosition(*onTile);
+    image->enabled = onTile.has_value();
   }
 
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
-  const std::string_view text = keys && playing ? KeysOf(walkThrough->step) : "";
+  const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
+  const std::string_view text = !(keys && playing) ? ""
+                                : onTheRing          ? KeysOnTheRing(walkThrough->step)
+                                                     : KeysOf(walkThrough->step);
   if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
   engine::GameObject* panel = keyHint.get();
   if (!panel) return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
 #include "ui/Tutorial.h"
 
 namespace engine {
@@ -34,8 +36,15 @@ class TutorialMarkers : public engine::Component {
 
   // What a keyboard player reads at each step ("" when there is nothing to do).
   static std::string_view KeysOf(Tutorial::Step step);
+  // ...once the selection is on the tile an editing step marks: only the key is left to press.
+  static std::string_view KeysOnTheRing(Tutorial::Step step);
 
   void OnFrame() override;
+
+ private:
+  static std::optional<engine::Vector3> TileToEditShown(const Tutorial& walkThrough);
+  // Whether the editor's selection is the tile the current editing step marks.
+  static bool SelectionOnTileToEdit(const Tutorial& walkThrough);
 };
 
 }  // namespace orbwander::content

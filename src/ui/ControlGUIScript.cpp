@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
@@ -100,10 +101,42 @@ void ControlGUIScript::OnFrame() {
   if (state.settings.currentlevel != 1) {
     if (engine::GameObject* guide = engine::GameObject::Find(kVideoGuideToggleName)) guide->SetActive(false);
   }
+  NoteDevice(state);
   if (demo) return;
 
   ShowPictures(state);
   ShowBars(state);
+  const char* words = PauseHintFor(state.currentControlType);
+  for (engine::Text* hint : {pauseHint.get(), pauseHintShadow.get()}) {
+    if (hint && hint->text != words) hint->text = words;
+  }
+}
+
+// A press on the screens (the title's Play, a pause button) tells which hands the player
+// uses before anything is steered, so the first hint of the level already speaks to them.
+void ControlGUIScript::NoteDevice(GameState& state) {
+  const int touches = engine::Input::touchCount();
+  for (int i = 0; i < touches; ++i) {
+    if (engine::Input::GetTouch(i).phase == engine::TouchPhase::Began) {
+      if (state.currentControlType != ControlType::TOUCH) state.setCurrentControlType(ControlType::TOUCH);
+      return;
+    }
+  }
+  if (touches == 0 && engine::Input::GetMouseButtonDown(0) && state.currentControlType != ControlType::MOUSE) {
+    state.setCurrentControlType(ControlType::MOUSE);
+  }
+}
+
+const char* ControlGUIScript::PauseHintFor(ControlType type) {
+  switch (type) {
+    case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
+    case ControlType::TOUCH:
+    case ControlType::ACCEL: return "Tap a tile to select it, then raise, lower or smooth it.";
+    case ControlType::KEYBOARD:
+    case ControlType::NONE: break;
+  }
+  // Every player has the keys; one who has pressed nothing yet is told them too.
+  return "Arrow keys choose a tile, then U raises, D lowers or L smooths it.";
 }
 
 const char* ControlGUIScript::ControlPicture(ControlType type) {

@@ -85,6 +85,9 @@ class ControlGUIScript : public engine::Component {
   engine::Ref<engine::AudioSource> clockaudio;
   engine::Ref<engine::Image> progressbar;
   engine::Ref<engine::Canvas> progresscvs;
+  // The pause screen's subtitle: how to choose and change a tile with the control in use.
+  engine::Ref<engine::Text> pauseHint;
+  engine::Ref<engine::Text> pauseHintShadow;  // the dark copy behind it, when the screen has one
   bool demo = false;
   State precState = State::RUNNING;
 
@@ -120,6 +123,8 @@ class ControlGUIScript : public engine::Component {
   void PlayClick();
   void SelectLevel() {}
 
+  // How the player edits the terrain while paused, in the words of that control.
+  static const char* PauseHintFor(ControlType type);
   // The picture path of a control type's icon ("GUI/none" for NONE and any unknown value).
   static const char* ControlPicture(ControlType type);
 
@@ -127,6 +132,7 @@ class ControlGUIScript : public engine::Component {
   GameState* SharedState();
   static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
   void ShowPictures(GameState& state);
+  void NoteDevice(GameState& state);
   void ShowBars(GameState& state);
   void ShowTargetBar(const GameState& state);
   void ShowLevel(std::int32_t level);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "camera/CameraDriver.h"
-#include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
@@ -189,6 +188,7 @@ void Tutorial::ByStep() {
     case Step::CRAFTUP:
     case Step::CRAFTDOWN:
     case Step::CRAFTSMOOTH:
+      SelectAtMarble();
       FaceMarker();
       if (gameobject) screenPoint = getScreenPointObject();
       startPosition = engine::Vector3(screenPoint, 0);
@@ -233,14 +233,30 @@ void Tutorial::IdleTest() {
   }
 }
 
+float Tutorial::TurnBetween(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
 // The view is checked every frame, not only at the tick: a camera turned by keys or a quick
 // drag may pass through the heading window between two ticks.
 void Tutorial::WatchView() {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
   const float heading = engine::math::ToEuler(camera->transform().rotation()).y;
-  viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
-  if (heading > kViewLeftFrom && heading < kViewDoneBelow) nextStep();
+  if (!viewFrom) viewFrom = heading;
+  const float turned = TurnBetween(*viewFrom, heading);
+  // Once the player has turned, the hint keeps dragging the way they turn: flipping it at a
+  // heading would undo the turn made so far. A drag to the left lowers the heading.
+  if (std::abs(turned) >= 1.0f) {
+    viewleft = turned < 0;
+  } else {
+    viewleft = heading < kViewRightFrom || heading >= kViewLeftFrom;
+  }
+  const bool inWindow = heading > kViewLeftFrom && heading < kViewDoneBelow;
+  if (inWindow || std::abs(turned) >= kViewTurnDone) nextStep();
 }
 
 // Rolling over the ring is over in a moment; the tick, every few seconds, would miss it.
@@ -306,6 +322,20 @@ void Tutorial::FaceMarker() {
   view.RotateAround(tile, up, 360.0f / kFacingSides);
 }
 
+// Nobody has chosen a tile yet: the editor's selection still stands on its first tile, which
+// may be far off in a corner, and the first arrow key would jump it to the marble. It starts at
+// the marble, where the arrows move it from and the player is looking.
+void Tutorial::SelectAtMarble() {
+  Editor* e = editor.get();
+  const GameObject* marble = Player.get();
+  if (!e || !marble || e->currentSelection != TileKey{0, 0}) return;
+  const engine::Vector3 at = marble->transform().position();
+  const TileKey under{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  if (under == e->currentSelection || !GameObject::Find(MapManager::TileName(under))) return;
+  e->DrawSelectedTile(e->currentSelection, Editor::white);
+  e->currentSelection = under;
+}
+
 void Tutorial::StopMarble() {
   if (engine::Rigidbody* body = rb.get()) {
     body->SetVelocity(engine::Vector3(0));
@@ -340,6 +370,7 @@ void Tutorial::disable() {
 void Tutorial::nextStep() {
   StopAllSequences();
   hintsPlayed = 0;
+  viewFrom.reset();
   switch (step) {
     case Step::MOVE:
       if (lastDistance > kMoveDistance || moveReached_) step = Step::VIEW;

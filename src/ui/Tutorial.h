@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,9 @@ class Tutorial : public engine::Component {
   static constexpr float kViewRightFrom = 60.0f;
   static constexpr float kViewLeftFrom = 230.0f;
   static constexpr float kViewDoneBelow = 300.0f;
+  // A turn of the view this far (degrees) either way from where the step began completes it
+  // too: the window may lie most of a turn away, and a quarter turn is what a player makes.
+  static constexpr float kViewTurnDone = 80.0f;
   // An editing hint points at the editor's button once the selected tile is this near the
   // marker on screen (pixels), at the tile otherwise.
   static constexpr float kSelectionNear = 200.0f;
@@ -100,6 +104,9 @@ class Tutorial : public engine::Component {
   float speed = kDefaultSpeed;
   bool running = false;
   bool viewleft = true;
+  // The camera's heading when the VIEW step was first watched; none until then, and again
+  // once a step is done.
+  std::optional<float> viewFrom;
   Step step = Step::MOVE;
   Step previusStep = Step::NONE;
   // How often the current step's hint has played to its end; a player who follows the hints
@@ -121,6 +128,8 @@ class Tutorial : public engine::Component {
   static void InstallHooks();
 
   static std::string_view StepName(Step s);
+  // From heading `from` to `to` the short way round, -180 to 180 degrees.
+  static float TurnBetween(float from, float to);
 
   void OnCreate() override;
   void OnFrame() override;
@@ -157,6 +166,7 @@ class Tutorial : public engine::Component {
   void WatchView();
   void WatchMove();
   void FaceMarker();
+  void SelectAtMarble();
   engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
   GameState* State();
 

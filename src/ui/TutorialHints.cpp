@@ -1,3 +1,4 @@
+#include <cmath>
 #include <sstream>
 
 #include "core/GameState.h"
@@ -183,7 +184,12 @@ engine::Sequence Tutorial::Craft(bool mouse) {
     const auto z = static_cast<float>(e->currentSelection.z);
     const float y = vornmap ? vornmap->GetY(x, z) : 0.0f;
     selectionTile = engine::Vector2(WorldToScreen(engine::Vector3(x, y, z)));
-    nearSelection = glm::distance(engine::Vector2(startPosition), selectionTile) <= kSelectionNear;
+    // Near on the screen is not enough: a neighbour of the marked tile, seen from afar, may
+    // show as near, and the button would then edit the wrong tile.
+    const engine::Vector3 marked = PositionOf(gameobject) + kMarkerOffset;
+    const bool onMarked = !gameobject || (std::lround(marked.x) == e->currentSelection.x &&
+                                          std::lround(marked.z) == e->currentSelection.z);
+    nearSelection = onMarked && glm::distance(engine::Vector2(startPosition), selectionTile) <= kSelectionNear;
   }
 
   if (mouse) {

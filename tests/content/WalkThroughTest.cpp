@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <vector>
 #include <string>
 
+#include "camera/CameraDriver.h"
 #include "content/ScreensEnv.h"
+#include "content/TutorialMarkers.h"
 #include "core/GameState.h"
 #include "core/Settings.h"
 #include "editor/Editor.h"
@@ -221,6 +224,7 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
 
   ASSERT_TRUE(HintPlayed());
   EXPECT_NE(KeysShown().find("Q or E:"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("a quarter turn"), std::string::npos) << "says how far: " << KeysShown();
   Hold(Key::Q);
   ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
   Release(Key::Q);
@@ -316,6 +320,118 @@ TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {
   ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTSMOOTH));
   EXPECT_EQ(gs().time, 0.0f) << "the clock waits in every visit";
   EXPECT_TRUE(Settings::Load().tutorial) << "only the end of the walk-through is stored";
+}
+
+// The editing steps as a keyboard player meets them: the selection starts at the marble, the
+// ring's tile is in view, and the reticle stands on that tile wherever the player turns the
+// camera, never left behind in the sky, and steps aside once the selection is on it.
+TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleStaysOnTheRing) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  Frames(2);
+
+  const auto onScreen = [](engine::Vector3 p) {
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(engine::Screen::width()) &&
+           p.y <= static_cast<float>(engine::Screen::height());
+  };
+  const auto project = [](engine::Vector3 at) { return engine::Camera::main()->WorldToScreenPoint(at); };
+  const engine::Vector3 ringTop = Named("CRAFTDOWNObject")->transform().position() + Tutorial::kMarkerOffset;
+  EXPECT_TRUE(onScreen(project(ringTop))) << "the tile to edit is in view";
+  const engine::Vector3 at = marble().transform().position();
+  const TileKey under{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  EXPECT_EQ(editor().currentSelection, under) << "the selection starts at the marble, where the arrows move it from";
+  const TileKey sel = editor().currentSelection;
+  EXPECT_TRUE(onScreen(project(engine::Vector3(static_cast<float>(sel.x), CentreOf(sel), static_cast<float>(sel.z)))));
+
+  engine::GameObject* reticle = Named("SecondaryTarget");
+  const auto reticleShown = [&] { return reticle->GetComponent<engine::Graphic>()->enabled && reticle->activeInHierarchy(); };
+  ASSERT_TRUE(FramesUntil(reticleShown, 400)) << "the hint marks the tile to edit";
+  // Turning the view while paused (the hint stops meanwhile), and the camera still easing when
+  // the hint comes again: the reticle follows the tile or goes, frame by frame.
+  int shownFrames = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    if (frame == 0) Hold(Key::E);
+    if (frame == 40) Release(Key::E);
+    Frames(1);
+    if (!reticleShown()) continue;
+    ++shownFrames;
+    const engine::Vector3 ring = project(ringTop);
+    ASSERT_TRUE(onScreen(ring)) << "a reticle for a tile off the screen, frame " << frame;
+    const engine::Vector3 shown = reticle->transform().position();
+    ASSERT_LT(glm::distance(engine::Vector2(shown), engine::Vector2(ring)), 2.0f) << "frame " << frame;
+  }
+  EXPECT_GT(shownFrames, 0);
+
+  // On the ring: the reticle makes way for the highlighted tile, and the words say it is there.
+  EXPECT_EQ(KeysShown().find("is on the ring"), std::string::npos) << KeysShown();
+  ASSERT_TRUE(SelectWithArrows(TileOf("CRAFTDOWNObject")));
+  Frames(1);
+  EXPECT_NE(KeysShown().find("The highlighted tile is on the ring:  D:"), std::string::npos) << KeysShown();
+  const int played = tutorial().hintsPlayed;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        EXPECT_FALSE(reticleShown()) << "the reticle covers the selected tile";
+        return tutorial().hintsPlayed > played;
+      },
+      600));
+}
+
+// A mouse player whose selection stands next to the marked tile, near it on the screen: the
+// hint points at the tile to click, not at the button, which would edit the wrong one.
+TEST_F(KeyboardWalkThrough, TheMouseHintPointsAtTheMarkedTileUntilThatTileIsSelected) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  const TileKey marked = TileOf("CRAFTDOWNObject");
+  struct Case {
+    TileKey selected;
+    bool atButton;
+  };
+  for (const Case& c : {Case{{marked.x + 1, marked.z}, false}, Case{{marked.x, marked.z - 1}, false}, Case{marked, true}}) {
+    SCOPED_TRACE(std::to_string(c.selected.x) + "," + std::to_string(c.selected.z));
+    editor().currentSelection = c.selected;
+    gs().setCurrentControlType(ControlType::MOUSE);  // ends the hint playing now
+    engine::GameObject* pointer = Named("MouseLeftButton");
+    ASSERT_TRUE(FramesUntil([&] { return pointer->activeInHierarchy(); }, 400));
+    const engine::Vector2 at(pointer->transform().position());
+    const engine::Vector2 tile(tutorial().startPosition);
+    const engine::Vector2 button(tutorial().UIScreenPosition(Named("LevelDOWN")));
+    EXPECT_LT(glm::distance(at, c.atButton ? button : tile), 2.0f)
+        << "the pointer at " << at.x << "," << at.y << "; tile " << tile.x << "," << tile.y;
+    ASSERT_TRUE(HintPlayed());
+  }
+}
+
+// What the keyboard player reads names no colour: the selection's colour changes with what
+// may be done to the tile (green, yellow or red).
+TEST(KeyHints, NameNoColour) {
+  using Step = Tutorial::Step;
+  for (Step step : {Step::MOVE, Step::VIEW, Step::PAUSE, Step::CRAFTDOWN, Step::CRAFTUP, Step::CRAFTSMOOTH,
+                    Step::RESUME, Step::IDEA}) {
+    const std::string text(content::TutorialMarkers::KeysOf(step));
+    EXPECT_FALSE(text.empty()) << Tutorial::StepName(step);
+    const std::string onTheRing(content::TutorialMarkers::KeysOnTheRing(step));
+    for (const char* colour : {"green", "yellow", "red", "white", "blue"}) {
+      EXPECT_EQ(text.find(colour), std::string::npos) << Tutorial::StepName(step) << ": " << text;
+      EXPECT_EQ(onTheRing.find(colour), std::string::npos) << Tutorial::StepName(step) << ": " << onTheRing;
+    }
+    // On the ring the editing steps name their key alone; the others say what they said.
+    const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
+    if (editing) {
+      EXPECT_EQ(onTheRing.find("Arrow keys"), std::string::npos) << onTheRing;
+    } else {
+      EXPECT_EQ(onTheRing, text);
+    }
+  }
 }
 
 // Steps past the pause are kept as they are, the editing ones lead through the pause.
@@ -442,51 +558,96 @@ INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{
                          });
 
 // The view step is done however the player turns the camera: the keys, the right mouse
-// button or two fingers, checked as the camera turns, not only every few seconds.
+// button or two fingers, either way round, checked as the camera turns, not only every few
+// seconds. A quarter turn is always enough, wherever the camera started.
 struct TurnCase {
   const char* name;
-  void (*turn)(engine::RawInput& raw, int frame);
+  void (*turn)(engine::RawInput& raw, int frame, float way);
+  float way;  // +1 turns the heading up, -1 down
   ControlType control;
 };
 
+void TurnByKey(engine::RawInput& raw, int, float way) { raw.keys = {way > 0 ? engine::KeyCode::E : engine::KeyCode::Q}; }
+
+void TurnByRightDrag(engine::RawInput& raw, int, float way) {
+  raw.mouseButtons[1] = true;
+  raw.mouseDelta = {8 * way, 0};
+  raw.mousePosition += raw.mouseDelta;
+  if (raw.mousePosition.x < 100) raw.mousePosition.x = 1100;
+  if (raw.mousePosition.x > 1180) raw.mousePosition.x = 200;
+}
+
+void TurnByTwoFingers(engine::RawInput& raw, int frame, float way) {
+  // The left finger holds, the right one swipes on the right half, again and again.
+  const float x = (way < 0 ? 1200.0f : 700.0f) + 8.0f * way * static_cast<float>(frame % 60);
+  const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
+  raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
+                 engine::Touch{1, {x, 360}, {frame % 60 == 0 ? 0 : 8 * way, 0}, phase}};
+}
+
 class ViewTurns : public WalkThroughTest, public testing::WithParamInterface<TurnCase> {};
 
-TEST_P(ViewTurns, TheViewStepIsDoneByTurningTheCamera) {
+TEST_P(ViewTurns, AQuarterTurnEitherWayDoesTheViewStep) {
   const TurnCase& c = GetParam();
   marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
   ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
-  const float from = Heading();
-  int frame = 0;
-  input_->poll = [&](engine::RawInput& raw) { c.turn(raw, frame++); };
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 900)) << "heading " << from << " to " << Heading();
-  EXPECT_EQ(gs().currentControlType, c.control);
-  // Done where the turn reached the window, not up to a tick later.
-  EXPECT_GT(Heading(), Tutorial::kViewLeftFrom);
-  EXPECT_LT(Heading(), Tutorial::kViewDoneBelow);
+  // Wherever the camera looks when the step begins.
+  for (float start : {0.0f, 100.0f, 200.0f, 320.0f}) {
+    SCOPED_TRACE(start);
+    auto* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
+    ASSERT_NE(driver, nullptr);
+    // The camera set to look that way, then the step begun afresh there.
+    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) * 10, 0}; };
+    Frames(1);
+    input_->poll = [](engine::RawInput& raw) { raw.mouseButtons[1] = false; };
+    Frames(90);
+    tutorial().step = Tutorial::Step::VIEW;
+    tutorial().viewFrom.reset();
+    Frames(1);
+    ASSERT_EQ(tutorial().step, Tutorial::Step::VIEW) << Heading();
+    const float from = Heading();
+    int frame = 0;
+    float mostTurned = 0;
+    input_->poll = [&](engine::RawInput& raw) { c.turn(raw, frame++, c.way); };
+    const bool done = FramesUntil(
+        [&] {
+          mostTurned = std::max(mostTurned, std::abs(Tutorial::TurnBetween(from, Heading())));
+          return tutorial().step == Tutorial::Step::PAUSE;
+        },
+        900);
+    input_->poll = [](engine::RawInput& raw) { raw = engine::RawInput{}; };
+    Frames(1);
+    ASSERT_TRUE(done) << "heading " << from << " to " << Heading();
+    EXPECT_EQ(gs().currentControlType, c.control);
+    EXPECT_LE(mostTurned, 90.0f) << "from " << from << " the step waited past a quarter turn";
+    // Turned the way asked for, not round the other way.
+    EXPECT_GT(Tutorial::TurnBetween(from, Heading()) * c.way, 0) << from << " to " << Heading();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WalkThrough, ViewTurns,
-    testing::Values(TurnCase{"keyQ", [](engine::RawInput& raw, int) { raw.keys = {engine::KeyCode::Q}; },
-                             ControlType::KEYBOARD},
-                    TurnCase{"rightDrag",
-                             [](engine::RawInput& raw, int) {
-                               raw.mouseButtons[1] = true;
-                               raw.mouseDelta = {-8, 0};
-                               raw.mousePosition += raw.mouseDelta;
-                               if (raw.mousePosition.x < 100) raw.mousePosition.x = 1100;
-                             },
-                             ControlType::MOUSE},
-                    TurnCase{"twoFingers",
-                             [](engine::RawInput& raw, int frame) {
-                               // The left finger holds, the right one swipes leftwards, again and again.
-                               const float x = 1200.0f - 8.0f * static_cast<float>(frame % 60);
-                               const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
-                               raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
-                                              engine::Touch{1, {x, 360}, {0, 0}, phase}};
-                             },
-                             ControlType::TOUCH}),
-    [](const testing::TestParamInfo<TurnCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(WalkThrough, ViewTurns,
+                         testing::Values(TurnCase{"keyQ", TurnByKey, -1, ControlType::KEYBOARD},
+                                         TurnCase{"keyE", TurnByKey, 1, ControlType::KEYBOARD},
+                                         TurnCase{"rightDragLeft", TurnByRightDrag, -1, ControlType::MOUSE},
+                                         TurnCase{"rightDragRight", TurnByRightDrag, 1, ControlType::MOUSE},
+                                         TurnCase{"twoFingersLeft", TurnByTwoFingers, -1, ControlType::TOUCH},
+                                         TurnCase{"twoFingersRight", TurnByTwoFingers, 1, ControlType::TOUCH}),
+                         [](const testing::TestParamInfo<TurnCase>& param) { return std::string(param.param.name); });
+
+// A glance round is not the step: a small turn away from the window leaves it to be done.
+TEST_F(WalkThroughTest, ASmallTurnDoesNotDoTheViewStep) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  const float from = Heading();
+  // Away from the window 230..300: the heading's way that reaches it last.
+  const bool up = Tutorial::TurnBetween(from, 265.0f) < 0;
+  input_->poll = [&](engine::RawInput& raw) { raw.keys = {up ? engine::KeyCode::E : engine::KeyCode::Q}; };
+  Frames(20);  // a third of a second: some 30 degrees
+  input_->poll = [](engine::RawInput& raw) { raw.keys.clear(); };
+  Frames(120);
+  EXPECT_GT(std::abs(Tutorial::TurnBetween(from, Heading())), 20.0f);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::VIEW) << from << " to " << Heading();
+}
 
 }  // namespace
 }  // namespace orbwander::test

@@ -334,6 +334,7 @@ TEST_F(TutorialTest, ViewIsDoneStrictlyBetween230And300Degrees) {
     }
     camera->transform().SetRotation(rotation);
     tutorial->step = Step::VIEW;
+    tutorial->viewFrom.reset();  // each heading a fresh step, not a turn from the last one
     tutorial->viewleft = !c.viewleft;
     Tick();
     EXPECT_EQ(tutorial->step, c.done ? Step::PAUSE : Step::VIEW) << c.heading;

@@ -32,6 +32,8 @@ namespace {
 // rest rather than coasting on), and its colour. A 0.3 s tap of a key rolls it about one and a
 // half tiles, and it is still within two seconds; held, a key takes it to about 6.5 units/s.
 constexpr float kMarbleSpeed = 1000.0f;
+// Drags of the mouse or a finger: a stroke of a fifth of the screen rolls about four tiles.
+constexpr float kMarbleDragGain = 1.5f;
 constexpr float kMarbleDrag = 2.5f;
 constexpr engine::Vector4 kMarbleColor{1, 1, 1, 1};  // the glass texture shows as it is
 // The camera orbits this far from the marble: far enough to see the tiles around it and the
@@ -62,6 +64,7 @@ engine::GameObject* Marble(engine::Camera& camera) {
   rolling->loop = true;
   auto* controller = marble->AddComponent<PlayerController>();
   controller->speed = kMarbleSpeed;
+  controller->dragGain = kMarbleDragGain;
   controller->playerCamera = &camera;
   return marble;
 }

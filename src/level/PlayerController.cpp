@@ -70,7 +70,7 @@ void PlayerController::OnFrame() {
 
   if (engine::Camera* camera = playerCamera.get()) {
     const engine::Transform& view = camera->transform();
-    const float share = dragged_ ? 1.0f : weight;
+    const float share = dragged_ ? dragGain : weight;
     movpcam += (view.forward() * moveVertical_ + view.right() * moveHorizontal_) * share;
     // Only the horizontal part pushes; it is not renormalised, so a camera looking down pushes less.
     movpcam.y = 0;

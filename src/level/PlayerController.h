@@ -34,6 +34,9 @@ class PlayerController : public engine::Component {
   static constexpr float kPercent = 100.0f;
 
   float speed = 0;  // force per unit of accumulated input (scene value)
+  // A mouse or finger drag's input counts this many times a key's (scene value): a drag
+  // across a third of the screen should carry the marble further than a tap of a key.
+  float dragGain = 1.0f;
   engine::Ref<engine::Camera> playerCamera;  // its axes define forwards and sideways
   // The world-space push gathered since the last physics step; y is 0 after every frame.
   engine::Vector3 movpcam{0, 0, 0};

@@ -148,6 +148,30 @@ TEST_F(HandlingTest, AShortTapMovesTheMarbleATileOrTwoAndItStopsSoonAtAnyFrameRa
   }
 }
 
+// A left-button stroke of a fifth of the screen (256 px) over a quarter of a second rolls the
+// marble three to five tiles, as far at any frame rate: a level is crossed in a handful of strokes.
+TEST_F(HandlingTest, AMouseStrokeRollsTheMarbleAFewTilesAtAnyFrameRate) {
+  std::vector<float> rolled;
+  for (const Rate& rate : kRates) {
+    const int fps = rate.framesPerSecond;
+    const auto at = [fps](double seconds) { return "f" + std::to_string(static_cast<int>(seconds * fps)) + " "; };
+    const std::string script = at(2.0) + "mouse move 500 360\n" + at(2.0) + "mouse down 0\n" + at(2.0) +
+                               "mouse drag 500 360 756 360 " + std::to_string(fps / 4) + "\n" + at(2.3) +
+                               "mouse up 0\n";
+    Session play(kFlatLevel, script, 1.0 / fps);
+    ASSERT_TRUE(play.loaded());
+    play.RunUntil(1.9);
+    const Vector3 start = play.Marble();
+    play.RunUntil(6.0);
+    rolled.push_back(glm::length(play.Marble() - start));
+    std::printf("stroke at %s: %.2f tiles\n", rate.name, rolled.back());
+    EXPECT_GE(rolled.back(), 3.0f) << rate.name;
+    EXPECT_LE(rolled.back(), 5.0f) << rate.name;
+    EXPECT_LT(play.MarbleSpeed(), 0.1f) << rate.name << ": still rolling";
+  }
+  for (std::size_t i = 0; i < rolled.size(); ++i) EXPECT_NEAR(rolled[i], rolled[1], 0.2f * rolled[1]) << kRates[i].name;
+}
+
 // ---- the camera ----------------------------------------------------------------------------------
 
 // A right-button drag of 1,200 px over half a second turns 120 degrees (Mouse X is 0.1 per

@@ -90,6 +90,7 @@ void Editor::OnFrame() {
   }
 
   try {
+    if (!chosen_ && currentSelection == unchosen_) SelectUnderMarble();
     if (engine::Input::touchCount() == 1) {
       const engine::Touch touch = engine::Input::GetTouch(0);
       if (touch.phase == engine::TouchPhase::Began) {
@@ -160,13 +161,7 @@ TileKey AxisStep(const engine::Vector3& direction) {
 void Editor::StepSelection(int across, int along) {
   const engine::Camera* camera = currentCamera_.get();
   if (!camera) return;
-  TileKey from = currentSelection;
-  if (!chosen_) {
-    if (const engine::GameObject* marble = engine::GameObject::Find(NameManager::Player)) {
-      const engine::Vector3 at = marble->transform().position();
-      from = TileKey{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
-    }
-  }
+  const TileKey from = currentSelection;
   const TileKey right = AxisStep(camera->transform().right());
   const TileKey ahead = AxisStep(camera->transform().forward());
   const TileKey to{from.x + across * right.x + along * ahead.x, from.z + across * right.z + along * ahead.z};
@@ -176,6 +171,16 @@ void Editor::StepSelection(int across, int along) {
   previousSelection = currentSelection;
   currentSelection = to;
   chosen_ = true;
+}
+
+void Editor::SelectUnderMarble() {
+  const engine::GameObject* marble = engine::GameObject::Find(NameManager::Player);
+  if (!marble) return;
+  const engine::Vector3 at = marble->transform().position();
+  const TileKey under{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
+  if (under == currentSelection || !engine::GameObject::Find(MapManager::TileName(under))) return;
+  DrawSelectedTile(currentSelection, white);
+  currentSelection = unchosen_ = under;
 }
 
 void Editor::ShowLock() {

@@ -85,9 +85,11 @@ class Editor : public engine::Component {
  private:
   void Tap(const engine::Vector2& positionScreen);
   // Moves the selection by one tile: `across` to the screen's right (negative: left), `along`
-  // away from the camera (negative: towards it). The first move of a selection nobody chose
-  // yet starts from the marble's tile, which is on the screen.
+  // away from the camera (negative: towards it).
   void StepSelection(int across, int along);
+  // Until the player chooses a tile, the selection is the one under the marble: in sight, and
+  // where the arrow keys start from (never a corner of the map nobody picked).
+  void SelectUnderMarble();
   void ShowLock();
   void RedrawAround(TileKey p);
   // The map's start tile and the spawn point, in world coordinates.
@@ -101,6 +103,7 @@ class Editor : public engine::Component {
   engine::Ref<engine::EventSystem> m_EventSystem_;
   engine::Ref<MapManager> levelmap_;
   bool chosen_ = false;  // a tap or an arrow key has chosen the selection
+  TileKey unchosen_{0, 0};  // the selection as the editor itself set it; another was set from outside
 };
 
 }  // namespace orbwander

@@ -188,7 +188,6 @@ void Tutorial::ByStep() {
     case Step::CRAFTUP:
     case Step::CRAFTDOWN:
     case Step::CRAFTSMOOTH:
-      SelectAtMarble();
       FaceMarker();
       if (gameobject) screenPoint = getScreenPointObject();
       startPosition = engine::Vector3(screenPoint, 0);
@@ -325,17 +324,6 @@ void Tutorial::FaceMarker() {
 // Nobody has chosen a tile yet: the editor's selection still stands on its first tile, which
 // may be far off in a corner, and the first arrow key would jump it to the marble. It starts at
 // the marble, where the arrows move it from and the player is looking.
-void Tutorial::SelectAtMarble() {
-  Editor* e = editor.get();
-  const GameObject* marble = Player.get();
-  if (!e || !marble || e->currentSelection != TileKey{0, 0}) return;
-  const engine::Vector3 at = marble->transform().position();
-  const TileKey under{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
-  if (under == e->currentSelection || !GameObject::Find(MapManager::TileName(under))) return;
-  e->DrawSelectedTile(e->currentSelection, Editor::white);
-  e->currentSelection = under;
-}
-
 void Tutorial::StopMarble() {
   if (engine::Rigidbody* body = rb.get()) {
     body->SetVelocity(engine::Vector3(0));

@@ -166,7 +166,6 @@ class Tutorial : public engine::Component {
   void WatchView();
   void WatchMove();
   void FaceMarker();
-  void SelectAtMarble();
   engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
   GameState* State();
 

@@ -63,8 +63,8 @@ TEST_F(EditorKeysTest, ArrowsMoveTheSelectionTheWayTheyPointWhereverTheCameraLoo
 TEST_F(EditorKeysTest, TheFirstArrowStartsAtTheMarbleAndTheEdgeOfTheTerrainStopsIt) {
   Play();
   Pause();
-  // Nobody chose a tile yet: (0, 0) would be off at the corner; the marble's tile is in sight.
-  ASSERT_EQ(editor().currentSelection, (TileKey{0, 0}));
+  // Nobody chose a tile yet: the selection is the marble's tile, in sight (not the corner).
+  EXPECT_EQ(editor().currentSelection, (TileKey{1, 1}));
   Tap("UpArrow");
   EXPECT_TRUE(Neighbours(editor().currentSelection, TileKey{1, 1}))
       << editor().currentSelection.x << "," << editor().currentSelection.z;

@@ -98,6 +98,16 @@ class KeyboardWalkThrough : public WalkThroughTest {
     Release(key);
     Frames(1);
   }
+  // Rolled off the start, the view turned with Q, paused: the walk-through asks to lower a tile.
+  void UpToTheLoweringStep() {
+    marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+    ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+    Hold(Key::Q);
+    ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+    Release(Key::Q);
+    Tap(Key::P);
+    ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  }
   // Frames until the current step's hint has played to its end, with the clock watched.
   bool HintPlayed() {
     return FramesUntil(
@@ -283,13 +293,7 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
 
 TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {
   // Rolled away, turned, paused, one tile lowered: the raise is next.
-  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
-  Hold(Key::Q);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
-  Release(Key::Q);
-  Tap(Key::P);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
   Tap(Key::D);
   ASSERT_EQ(tutorial().step, Tutorial::Step::CRAFTUP);
 
@@ -326,13 +330,7 @@ TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {
 // ring's tile is in view, and the reticle stands on that tile wherever the player turns the
 // camera, never left behind in the sky, and steps aside once the selection is on it.
 TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleStaysOnTheRing) {
-  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
-  Hold(Key::Q);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
-  Release(Key::Q);
-  Tap(Key::P);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
   Frames(2);
 
   const auto onScreen = [](engine::Vector3 p) {
@@ -384,13 +382,7 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
 // A mouse player whose selection stands next to the marked tile, near it on the screen: the
 // hint points at the tile to click, not at the button, which would edit the wrong one.
 TEST_F(KeyboardWalkThrough, TheMouseHintPointsAtTheMarkedTileUntilThatTileIsSelected) {
-  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
-  Hold(Key::Q);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
-  Release(Key::Q);
-  Tap(Key::P);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
   const TileKey marked = TileOf("CRAFTDOWNObject");
   struct Case {
     TileKey selected;

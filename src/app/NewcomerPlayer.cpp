@@ -345,11 +345,9 @@ void NewcomerPlayer::PlayFreely(engine::RawInput& raw, GameState& gs) {
 }
 
 void NewcomerPlayer::RollToTargets(engine::RawInput& raw, GameState& gs, bool keepLast) {
-  engine::GameObject* marble = gs.getPlayer();
+  const engine::GameObject* marble = gs.getPlayer();
   const VornMap* map = gs.getVornMap();
-  engine::Camera* camera = engine::Camera::main();
-  const engine::Rigidbody* body = marble ? marble->GetComponent<engine::Rigidbody>() : nullptr;
-  if (!marble || !map || !camera || !body || gs.state != State::RUNNING) {
+  if (!marble || !map || gs.state != State::RUNNING) {
     hands_.Rest(raw);
     return;
   }

@@ -46,6 +46,11 @@ inline std::string ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A map file's opening as the writer puts it, up to the root element's first attributes.
+inline constexpr const char* kMapHead =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><VornMap xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+
 inline std::string TestMap(const std::string& name) { return std::string(ORBWANDER_TEST_DATA) + "/maps/" + name; }
 
 }  // namespace orbwander::test

@@ -26,10 +26,6 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::TestMap;
 
-constexpr const char* kHead =
-    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><VornMap xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
-
 std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // Loads from text; the log is kept for the reason.
@@ -47,7 +43,7 @@ Loaded LoadText(const TempFolder& folder, const std::string& bytes) {
     return loaded;
 }
 
-std::string Document(const std::string& body) { return std::string(kHead) + body; }
+std::string Document(const std::string& body) { return std::string(test::kMapHead) + body; }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;

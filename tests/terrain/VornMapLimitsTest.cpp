@@ -21,14 +21,10 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::TestMap;
 
-constexpr const char* kHead =
-    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><VornMap xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
-
 // A level in the writer's layout, which the scanner takes, with one tile that is given here
 // and a plain one before it.
 std::string Level(const std::string& start, const std::string& tile, const std::string& target = "") {
-    return std::string(kHead) + " " + start + R"( x_pos="0" y_pos="0" z_pos="0" id="level1"><tiles>)" +
+    return std::string(test::kMapHead) + " " + start + R"( x_pos="0" y_pos="0" z_pos="0" id="level1"><tiles>)" +
            R"(<tile x="1" z="1" c="1" nw="1" ne="1" sw="1" se="1" tex_tile="tile-red" tex_wall="wall-white" />)" + tile +
            "</tiles><targets>" + target + "</targets><fulldraw>false</fulldraw></VornMap>";
 }

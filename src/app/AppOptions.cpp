@@ -13,6 +13,7 @@
 #include "app/FrameTime.h"
 #include "core/Settings.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Config.h"
 
 namespace orbwander::app {
 namespace {
@@ -126,6 +127,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
                  "Play unattended with random input for this many seconds of game time (needs --data-dir)")
       ->check(SecondsUpTo(kLongestSoakSeconds));
   cli.add_option("--seed", options.seed, "Seed of the soak's random player");
+  cli.add_flag("--verbose", options.verbose, "Log the game's trace lines too (the debug level)");
   std::string frameTime;
   cli.add_option("--frame-time", frameTime,
                  "Seconds per frame of a headless or screenshot run, e.g. 0.0333 or 1/30 (default 1/60)");
@@ -148,6 +150,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
   }
   if (const std::string conflict = Conflict(options); !conflict.empty()) return Refuse(conflict);
   return std::nullopt;
+}
+
+void ApplyLogLevel(const AppOptions& options, const engine::Config& config) {
+  constexpr std::string_view kLevelKey = "log.level";
+  const engine::LogLevel fallback = engine::LogLevel::Info;
+  const std::string name = config.GetString(kLevelKey, engine::Log::NameOf(fallback));
+  std::optional<engine::LogLevel> level = engine::Log::LevelNamed(name);
+  if (!level) {
+    engine::Log::Warning("config: " + std::string(kLevelKey) + " " + Quote(name) +
+                         " is not debug, info, warning or error; using " + engine::Log::NameOf(fallback));
+  }
+  engine::Log::SetLevel(options.verbose ? engine::LogLevel::Debug : level.value_or(fallback));
 }
 
 }  // namespace orbwander::app

@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class Config;
+}
+
 namespace orbwander::app {
 
 // What the command line asked for.
@@ -20,6 +24,7 @@ struct AppOptions {
   unsigned seed = 1;  // the soak's random player
   std::string newcomer;  // "keyboard", "mouse" or "touch": a newcomer plays from the title (headless)
   int newcomerLevels = 1;  // levels the newcomer plays before closing the game
+  bool verbose = false;  // the log's debug lines too
 };
 
 // Parses the command line. Returns the exit code to use when the program should stop at once:
@@ -27,5 +32,10 @@ struct AppOptions {
 // the arguments (a value out of its range, a file that is none, options that exclude each
 // other); none to go on.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
+
+// Sets the log's level: debug with --verbose, else the configuration's log.level ("debug",
+// "info", "warning" or "error"; info when unset). A value that is none of them is logged and
+// info kept.
+void ApplyLogLevel(const AppOptions& options, const engine::Config& config);
 
 }  // namespace orbwander::app

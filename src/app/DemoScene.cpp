@@ -32,7 +32,7 @@ class Circler : public engine::Component {
   engine::Sequence ReportLaps() {
     for (int reported = 0;;) {
       co_await engine::WaitForSeconds{1.0 / kTurnsPerSecond};
-      engine::Log::Info("demo: lap " + std::to_string(++reported));
+      engine::Log::Debug("demo: lap " + std::to_string(++reported));
     }
   }
   static constexpr float kRadius = 3.0f;

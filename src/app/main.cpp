@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
   try {
     engine::Config::Global().Load(options.config.empty() ? engine::Config::DefaultPath()
                                                              : std::filesystem::path(options.config));
+    orbwander::app::ApplyLogLevel(options, engine::Config::Global());
     orbwander::OnlineServices::Install();
     const int code = Run(options);
     // The saves of leaving the level land now (a failure is logged); one that keeps failing

@@ -79,7 +79,7 @@ void GameState::OnQuit() {
   if (instance_.get() == this) instance_.reset();
 }
 
-void GameState::println(std::string_view text) { engine::Log::Info(text); }
+void GameState::println(std::string_view text) { engine::Log::Debug(text); }
 
 float GameState::getTargetPerc() const { return static_cast<float>(currenttarget) / static_cast<float>(maxtarget); }
 

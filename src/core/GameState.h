@@ -56,6 +56,7 @@ class GameState : public engine::Component {
   void OnFrame() override;
   void OnQuit() override;
 
+  // The game's own trace (sign-in steps and the like): the log's debug level.
   static void println(std::string_view text);
 
   float getTargetPerc() const;

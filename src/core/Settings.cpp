@@ -115,7 +115,7 @@ void Settings::Save() {
   const SettingsHooks& hooks = SettingsHooks::Current();
   if (hooks.getDetailVersion && hooks.getVersion) version = hooks.getDetailVersion() + hooks.getVersion();
   platform = engine::DeviceInfo::operatingSystem();
-  engine::Log::Info(platform.value_or("") + ":" + version.value_or(""));
+  engine::Log::Debug(platform.value_or("") + ":" + version.value_or(""));
   if (hooks.saveSettings) hooks.saveSettings(*this);
 }
 

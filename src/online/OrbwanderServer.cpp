@@ -1,5 +1,6 @@
 #include "online/OrbwanderServer.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,10 +17,18 @@ namespace orbwander {
 namespace {
 engine::Ref<OrbwanderServer> shared_instance;
 
+// Whether this run has said that uploads are off.
+std::atomic<bool>& reportedNoUrl() {
+  static std::atomic<bool> reported{false};
+  return reported;
+}
+
 nlohmann::ordered_json StringOrNull(const std::optional<std::string>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 }  // namespace
+
+void OrbwanderServer::ForgetNoUrlNoticeForTesting() { reportedNoUrl() = false; }
 
 OrbwanderServer* OrbwanderServer::Instance() {
   if (OrbwanderServer* existing = shared_instance.get()) return existing;
@@ -70,7 +79,10 @@ std::string OrbwanderServer::PathSegment(std::string_view text) {
 
 void OrbwanderServer::saveSettings(const Settings& settings) {
   if (url.empty()) {
-    engine::Log::Info("Settings upload skipped: no server URL is configured (" + std::string(kUrlConfig) + ")");
+    // Said once a run; every save would repeat it.
+    const bool first = !reportedNoUrl().exchange(true);
+    engine::Log::Write(first ? engine::LogLevel::Info : engine::LogLevel::Debug,
+                       "Settings upload skipped: no server URL is configured (" + std::string(kUrlConfig) + ")");
     return;
   }
   // The certificate file comes from the configuration: a pipe or a device there would hold the
@@ -100,9 +112,9 @@ engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::stri
   const long status = request->responseCode();
   const std::string line = "Status Code: " + std::to_string(status);
   if (status >= 200 && status < 300) {
-    engine::Log::Info(line);
+    engine::Log::Debug(line);
   } else if (status == 0) {
-    engine::Log::Info(line);
+    engine::Log::Debug(line);
     engine::Log::Warning("Settings upload failed: " + engine::Log::Excerpt(request->error(), 200));
   } else {
     // An error or a redirect (not followed: the record goes to the configured address only).

@@ -12,8 +12,8 @@ namespace orbwander {
 class Settings;
 
 // Sends the settings record to the settings server on every save: one PUT of the record as
-// JSON, whose status goes to the log. Fire and forget: no retry, no queue, and nothing in
-// the game changes with the outcome. One shared instance per scene, on the object "server".
+// JSON, whose status goes to the log (a success at the debug level). Fire and forget: no
+// retry, no queue, and nothing in the game changes with the outcome. One shared instance per scene, on the object "server".
 class OrbwanderServer : public engine::Component {
  public:
   static constexpr const char* kObjectName = "server";
@@ -33,8 +33,10 @@ class OrbwanderServer : public engine::Component {
   // How long one upload may take before it is abandoned.
   double timeoutSeconds = engine::WebRequest::kDefaultTimeoutSeconds;
 
-  // Starts one upload of the record as it is now and returns at once.
+  // Starts one upload of the record as it is now and returns at once. Without a URL it logs
+  // that uploads are off, at info the first time in a run and at debug after.
   void saveSettings(const Settings& settings);
+  static void ForgetNoUrlNoticeForTesting();
   // The compact JSON body: the ten members in the record's field order.
   static std::string ToJson(const Settings& settings);
   // The installation id comes from a file the player can edit: it is sent as one path

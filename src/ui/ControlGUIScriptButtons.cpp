@@ -81,22 +81,22 @@ void ControlGUIScript::setMusic() {
 }
 
 void ControlGUIScript::ShowStopGameUI() {
-  engine::Log::Info("ShowStopGameUI");
+  engine::Log::Debug("ShowStopGameUI");
   SetShown(stopGameUI, true);
 }
 
 void ControlGUIScript::HideStopGameUI() {
-  engine::Log::Info("HideStopGameUI");
+  engine::Log::Debug("HideStopGameUI");
   SetShown(stopGameUI, false);
 }
 
 void ControlGUIScript::ShowRestartGameUI() {
-  engine::Log::Info("ShowRestartGameUI");
+  engine::Log::Debug("ShowRestartGameUI");
   SetShown(restartGameUI, true);
 }
 
 void ControlGUIScript::HideRestartGameUI() {
-  engine::Log::Info("HideRestartGameUI");
+  engine::Log::Debug("HideRestartGameUI");
   SetShown(restartGameUI, false);
 }
 

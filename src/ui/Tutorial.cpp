@@ -168,7 +168,7 @@ bool Tutorial::SearchMarker() {
     const float distance = glm::distance(marker->transform().position(), from);
     if (distance < best) {
       gameobject = marker;
-      engine::Log::Info("gmoj:" + marker->name());
+      engine::Log::Debug("gmoj:" + marker->name());
       best = distance;
       lastDistance = distance;
       found = true;

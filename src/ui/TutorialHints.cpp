@@ -173,7 +173,7 @@ engine::Sequence Tutorial::Craft(bool mouse) {
   {
     std::ostringstream line;
     line << "(" << startPosition.x << ", " << startPosition.y << ", " << startPosition.z << ")";
-    engine::Log::Info(line.str());
+    engine::Log::Debug(line.str());
   }
   if (startPosition == engine::Vector3(0)) co_return;
 

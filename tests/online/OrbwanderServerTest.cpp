@@ -144,13 +144,19 @@ TEST_F(OrbwanderServerTest, FailuresOnlyLogTheirStatus) {
   }
 }
 
-TEST_F(OrbwanderServerTest, NoBaseUrlMeansNoRequestAndOneLogLine) {
+// A player's terminal hears once a run that nothing is uploaded; later saves only in the trace.
+TEST_F(OrbwanderServerTest, NoBaseUrlMeansNoRequestAndOneLineARun) {
+  OrbwanderServer::ForgetNoUrlNoticeForTesting();
   TestHttpServer server;  // running, but nobody is told where
   engine::LogCapture log;
   Settings s;
   s.Save();
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(CountOf(log.text(), "no server URL"), 1u) << log.text();
+  s.Save();
+  s.Save();
+  EXPECT_EQ(CountOf(log.text(), "[info] Settings upload skipped: no server URL"), 1u) << log.text();
+  EXPECT_EQ(CountOf(log.text(), "[debug] Settings upload skipped: no server URL"), 2u) << log.text();
   EXPECT_FALSE(log.Contains("Status Code"));
   EXPECT_TRUE(server.requests().empty());
 }

@@ -1,5 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -16,8 +19,14 @@ Log::Sink& CurrentSink() {
   return sink;
 }
 
+std::atomic<LogLevel>& LowestLevel() {
+  static std::atomic<LogLevel> level{LogLevel::Info};
+  return level;
+}
+
 const char* Prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "[debug] ";
     case LogLevel::Info: return "[info] ";
     case LogLevel::Warning: return "[warning] ";
     case LogLevel::Error: return "[error] ";
@@ -28,6 +37,7 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view line) {
+  if (level < LowestLevel().load(std::memory_order_relaxed)) return;
   // Workers log too (the map save); one line at a time.
   std::lock_guard lock(SinkMutex());
   if (CurrentSink()) {
@@ -84,7 +94,32 @@ Log::Sink Log::SetSink(Sink sink) {
   return previous;
 }
 
-LogCapture::LogCapture() {
+LogLevel Log::SetLevel(LogLevel lowest) { return LowestLevel().exchange(lowest); }
+
+LogLevel Log::Level() { return LowestLevel().load(); }
+
+const char* Log::NameOf(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "";
+}
+
+std::optional<LogLevel> Log::LevelNamed(std::string_view name) {
+  for (const LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    const std::string_view known = NameOf(level);
+    const bool same = std::equal(name.begin(), name.end(), known.begin(), known.end(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    if (same) return level;
+  }
+  return std::nullopt;
+}
+
+LogCapture::LogCapture(LogLevel lowest) : previousLevel_(Log::SetLevel(lowest)) {
   previous_ = Log::SetSink([this](LogLevel level, std::string_view line) {
     text_ += Prefix(level);
     text_ += line;
@@ -92,6 +127,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+  Log::SetSink(std::move(previous_));
+  Log::SetLevel(previousLevel_);
+}
 
 }  // namespace engine

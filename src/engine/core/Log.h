@@ -3,19 +3,24 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// From the least to the most serious. Debug is the game's trace for its developers: hidden
+// unless asked for (--verbose, log.level).
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // The engine log: one text line per call. Lines go to standard error unless a sink is set
-// (tests capture them; the app may add a file).
+// (tests capture them; the app may add a file). Lines below the log's level are dropped
+// before either sees them.
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
+  static void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
   static void Info(std::string_view line) { Write(LogLevel::Info, line); }
   static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
   static void Error(std::string_view line) { Write(LogLevel::Error, line); }
@@ -30,12 +35,21 @@ class Log {
 
   // Replaces the sink; an empty sink restores standard error. Returns the previous one.
   static Sink SetSink(Sink sink);
+
+  // The least serious level written (Info unless set). Returns the previous one.
+  static LogLevel SetLevel(LogLevel lowest);
+  static LogLevel Level();
+  // "debug", "info", "warning" or "error", in any letter case; none for any other text.
+  static std::optional<LogLevel> LevelNamed(std::string_view name);
+  static const char* NameOf(LogLevel level);
 };
 
-// Captures log lines for the lifetime of the object (tests).
+// Captures log lines for the lifetime of the object (tests), from `lowest` up: every level
+// unless asked otherwise, so that a test can read the game's trace too. Each line keeps its
+// level's prefix ("[debug] ", "[info] ", ...).
 class LogCapture {
  public:
-  LogCapture();
+  explicit LogCapture(LogLevel lowest = LogLevel::Debug);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -47,6 +61,7 @@ class LogCapture {
  private:
   std::string text_;
   Log::Sink previous_;
+  LogLevel previousLevel_;
 };
 
 }  // namespace engine

@@ -263,6 +263,7 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   markers->keyHintTop = kKeyHintTop;
   markers->keyHintPausedBottom = kMargin + kFpsHeight + 4;  // above the frame rate
   markers->keyHintPausedRight = kMargin + kEditButton + 16;
+  markers->keyHintRunningSides = kMargin + kToggleSide + 6;
   markers->keyHintWidth = kKeyHintWidth;
   panel->gameObject().SetActive(false);
   markers->tutorial = overlay->AddComponent<Tutorial>();

@@ -129,6 +129,8 @@ class ScreenLookTest : public ScreensTest {
       if (const auto* image = dynamic_cast<const engine::Image*>(&graphic); image && image->fillAmount <= 0) return;
       engine::GameObject& object = graphic.gameObject();
       const engine::Transform* parent = object.transform().parent();
+      // The walk-through's hands and rings point at places in the scene, wherever they are.
+      if (parent && parent->gameObject().name() == "TutorialUI" && object.name() != "KeyHint") return;
       const std::string name = (parent ? parent->gameObject().name() + "/" : "") + object.name();
       shown.push_back({name, &object, &graphic, engine::RectTransform::Of(object).screenRect(), depth});
     });
@@ -194,6 +196,7 @@ class ScreenLookTest : public ScreensTest {
       const std::string where = screen + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
       SCOPED_TRACE(where);
       engine::Screen::SetSize(size.width, size.height);
+      Frames(1);  // what places itself from the screen's size (the walk-through's keys) has seen it
       world.GetSubsystem<engine::UiSystem>().UpdateLayout();
       const std::vector<Drawn> widgets = VisibleWidgets();
       EXPECT_GE(widgets.size(), 4u);
@@ -249,6 +252,19 @@ TEST_F(ScreenLookTest, LevelInPlayPausedAndItsQuestions) {
   Frames(1);
   ASSERT_TRUE(Shown("RestartGameUI"));
   CheckScreen("asking to start again");
+}
+
+// The walk-through's line of keys for a keyboard player, under the bars while the game runs
+// and at the foot of the screen while paused.
+TEST_F(ScreenLookTest, TheWalkThroughsKeys) {
+  Level(1, "", true);
+  Settle();
+  ASSERT_TRUE(FramesUntil([&] { return Shown("KeyHint"); }, 600));
+  CheckScreen("walk-through");
+  Press("IStatus");
+  Frames(2);
+  ASSERT_TRUE(Shown("KeyHint"));
+  CheckScreen("walk-through paused");
 }
 
 TEST_F(ScreenLookTest, EndPanels) {

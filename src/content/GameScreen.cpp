@@ -20,7 +20,6 @@
 #include "engine/video/VideoPlayer.h"
 #include "level/LevelState.h"
 #include "ui/ControlGUIScript.h"
-#include "ui/InfoFpsText.h"
 #include "ui/Tutorial.h"
 #include "ui/Video.h"
 
@@ -35,19 +34,36 @@ using ui::Stretch;
 
 using Controller = ScreenController;
 
-// Layout, in canvas units of the 800 by 480 reference screen.
+// Layout, in canvas units of the 800 by 480 reference screen. It holds from a portrait phone
+// (about 520 units across) to a wide monitor (about 400 units high): the top row has the pause
+// button and the control picture at the left, the two bars in the middle and the switches in
+// a column at the right; the pause title sits under the bars, the pause menu at the left
+// middle, the editor at the bottom right and the questions in the middle below the title.
 constexpr float kMargin = 10;
 constexpr float kHudButton = 52;
+constexpr float kControlSide = 34;
 constexpr float kToggleSide = 44;
 constexpr float kToggleStep = 50;
-constexpr Vector2 kBarSize{280, 22};
+constexpr Vector2 kBarSize{290, 30};
+constexpr float kBarStep = 34;
+constexpr float kHudBottom = kMargin + kBarStep + kBarSize.y;  // below the bars
 constexpr float kEditButton = 58;
 constexpr float kEditorRayDistance = 1000.0f;  // the editor picks tiles as far as the camera sees
+constexpr Vector2 kPauseButton{160, 40};
+constexpr float kPauseButtonStep = 46;
 constexpr Vector2 kDialogButton{200, 40};
-constexpr float kDialogButtonStep = 48;
-constexpr int kTitleSize = 28;
+constexpr float kDialogButtonStep = 46;
+constexpr float kDialogWidth = 320;
+constexpr int kTitleSize = 26;
 constexpr int kHintSize = 15;
-constexpr float kDialogNoteHeight = 64;  // three lines of hint text
+constexpr int kResultSize = 22;
+constexpr float kDialogNoteHeight = 54;  // three lines of hint text
+constexpr float kStopTop = kHudBottom + 10;
+constexpr Vector2 kStopSize{400, 78};
+// Questions asked while paused stand below the pause title; the end panels, taller, only
+// below the bars.
+constexpr float kQuestionDrop = 71;
+constexpr float kEndPanelDrop = 38;
 constexpr Vector2 kPictogramSize{72, 72};
 constexpr Vector2 kVideoSize{512, 288};
 constexpr int kLoadingSortingOrder = 200;
@@ -57,8 +73,7 @@ constexpr Vector4 kTargetBarColor{1.0f, 0.82f, 0.15f, 1};
 constexpr Vector4 kBackdrop{0, 0, 0, 0.8f};
 constexpr Vector2 kMarkerSize{56, 56};
 constexpr Vector4 kMarkerColor{1, 1, 1, 0.85f};
-constexpr Vector4 kFpsColor{1, 1, 1, 0.6f};
-constexpr float kKeyHintTop = 68;         // below the bars
+constexpr float kKeyHintTop = kHudBottom + 8;  // below the bars
 constexpr float kKeyHintWidth = 600;
 constexpr float kKeyHintHeight = 46;
 constexpr int kKeyHintSize = 17;
@@ -80,31 +95,51 @@ struct DialogButton {
   ScreenOperation operation;
 };
 
-// `note`, when given, stands under the title: what the buttons do to the level's edits.
-engine::GameObject* Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
-                           const std::string& note, std::initializer_list<DialogButton> buttons,
-                           const Controller& controller) {
-  const float noteHeight = note.empty() ? 0 : kDialogNoteHeight;
-  const float height = 70 + noteHeight + kDialogButtonStep * static_cast<float>(buttons.size());
-  engine::GameObject* panel = ui::Panel(name, parent, At({0.5f, 0.5f}, {0, 0}, {kDialogButton.x + 60, height}));
-  ui::Label("Title", *panel, At({0.5f, 1}, {0, -12}, {kDialogButton.x + 40, 36}), title, kTitleSize);
-  if (!note.empty()) {
-    ui::Label("Note", *panel, At({0.5f, 1}, {0, -50}, {kDialogButton.x + 40, noteHeight}), note, kHintSize);
+// `note`, when given, stands under the title: what the buttons do to the level's edits;
+// `result`, when asked for, a line of large figures between them (what the level took).
+struct DialogParts {
+  engine::GameObject* panel = nullptr;
+  engine::Text* result = nullptr;
+};
+
+DialogParts Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
+                   const std::string& note, bool result, float drop, std::initializer_list<DialogButton> buttons,
+                   const Controller& controller) {
+  constexpr float kPadding = 10;
+  constexpr float kTitleHeight = 34;
+  constexpr float kResultHeight = 30;
+  constexpr float kGap = 6;
+  const float noteHeight = note.empty() ? 0 : kDialogNoteHeight + kGap;
+  const float resultHeight = result ? kResultHeight + kGap : 0;
+  const float buttonsHeight = kDialogButtonStep * static_cast<float>(buttons.size()) - (kDialogButtonStep - kDialogButton.y);
+  const float height = kPadding + kTitleHeight + kGap + resultHeight + noteHeight + buttonsHeight + kPadding;
+  DialogParts parts;
+  parts.panel = ui::Panel(name, parent, At({0.5f, 0.5f}, {0, -drop}, {kDialogWidth, height}));
+  const float inner = kDialogWidth - 2 * kPadding;
+  float y = -kPadding;
+  ui::Label("Title", *parts.panel, At({0.5f, 1}, {0, y}, {inner, kTitleHeight}), title, kTitleSize);
+  y -= kTitleHeight + kGap;
+  if (result) {
+    parts.result = ui::Label("Result", *parts.panel, At({0.5f, 1}, {0, y}, {inner, kResultHeight}), "", kResultSize);
+    y -= resultHeight;
   }
-  float y = -60 - noteHeight;
+  if (!note.empty()) {
+    ui::Label("Note", *parts.panel, At({0.5f, 1}, {0, y}, {inner, kDialogNoteHeight}), note, kHintSize);
+    y -= noteHeight;
+  }
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
+    ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
                    Call(controller, button.operation));
     y -= kDialogButtonStep;
   }
-  return panel;
+  return parts;
 }
 
 struct Hud {
   engine::Image* stateimage = nullptr;
   engine::Image* controlimage = nullptr;
-  engine::Image* energy = nullptr;
-  engine::Image* target = nullptr;
+  ui::BarParts energy;
+  ui::BarParts target;
   engine::Toggle* ttilt = nullptr;
 };
 
@@ -113,20 +148,22 @@ Hud BuildHud(engine::GameObject& mainUi, const Controller& controller) {
   engine::Button* status = ui::IconButton("IStatus", mainUi, At({0, 1}, {kMargin, -kMargin}, {kHudButton, kHudButton}),
                                           "GUI/pause", Call(controller, &ControlGUIScript::ChangeStatus));
   hud.stateimage = status->gameObject().GetComponent<engine::Image>();
-  hud.controlimage = ui::Picture("ControlType", mainUi, At({0, 1}, {kMargin + kHudButton + 8, -kMargin - 6}, {40, 40}),
+  const float controlTop = kMargin + (kHudButton - kControlSide) / 2;
+  hud.controlimage = ui::Picture("ControlType", mainUi, At({0, 1}, {kMargin + kHudButton + 6, -controlTop},
+                                                           {kControlSide, kControlSide}),
                                  "GUI/none");
   hud.controlimage->raycastTarget = false;
 
   hud.energy = ui::Bar("TimeBar", mainUi, At({0.5f, 1}, {0, -kMargin}, kBarSize), "GUI/clock", kTimeBarStart);
-  hud.target = ui::Bar("TargetBar", mainUi, At({0.5f, 1}, {0, -kMargin - kBarSize.y - 6}, kBarSize), "GUI/target",
+  hud.target = ui::Bar("TargetBar", mainUi, At({0.5f, 1}, {0, -kMargin - kBarStep}, kBarSize), "GUI/target",
                        kTargetBarColor);
 
   const Vector2 toggleSize{kToggleSide, kToggleSide};
   hud.ttilt = ui::IconToggle("TTilt", mainUi, At({1, 1}, {-kMargin, -kMargin}, toggleSize), "GUI/tilt",
                              CallOnChange(controller, &ControlGUIScript::setTilt));
-  ui::IconToggle("TMusic", mainUi, At({1, 1}, {-kMargin - kToggleStep, -kMargin}, toggleSize), "GUI/music",
+  ui::IconToggle("TMusic", mainUi, At({1, 1}, {-kMargin, -kMargin - kToggleStep}, toggleSize), "GUI/music",
                  CallOnChange(controller, &ControlGUIScript::setMusic));
-  ui::IconToggle("IVidGuide", mainUi, At({1, 1}, {-kMargin - 2 * kToggleStep, -kMargin}, toggleSize), "GUI/video",
+  ui::IconToggle("IVidGuide", mainUi, At({1, 1}, {-kMargin, -kMargin - 2 * kToggleStep}, toggleSize), "GUI/video",
                  CallOnChange(controller, &ControlGUIScript::setVideoGuide))
       ->SetIsOn(false);
   return hud;
@@ -148,30 +185,30 @@ void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) 
                  Call(controller, &ControlGUIScript::SmoothTerrain));
 }
 
-// Shown by the level controller while paused: what the pause is for. The controller writes
-// the subtitle (and its shadow) in the words of the control in use.
+// Shown by the level controller while paused: what the pause is for, on a plate of its own
+// (the scene behind moves). The controller writes the subtitle in the words of the control in
+// use.
 void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
-  engine::GameObject* stop = ui::Element("StopUI", gui, At({0.5f, 1}, {0, -70}, {520, 60}));
-  ui::TitleLabel("Title", *stop, At({0.5f, 1}, {0, 0}, {520, 32}), "Paused", kTitleSize);
-  controller.pauseHint = ui::TitleLabel("Hint", *stop, At({0.5f, 0}, {0, 0}, {520, 24}),
-                                        ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
-  for (engine::Transform* child : stop->transform().children()) {
-    if (child->gameObject().name() == "HintShadow") {
-      controller.pauseHintShadow = child->gameObject().GetComponent<engine::Text>();
-    }
-  }
+  engine::GameObject* stop = ui::Plate("StopUI", gui, At({0.5f, 1}, {0, -kStopTop}, kStopSize));
+  const float inner = kStopSize.x - 24;
+  ui::Label("Title", *stop, At({0.5f, 1}, {0, -6}, {inner, 30}), "Paused", kTitleSize);
+  controller.pauseHint = ui::Label("Hint", *stop, At({0.5f, 0}, {0, 6}, {inner, 36}),
+                                   ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
 }
 
 engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
-  engine::GameObject* panel = ui::Panel("PauseUI", gui, At({0, 0.5f}, {kMargin, 0}, {kDialogButton.x + 20, 164}));
+  constexpr float kPadding = 12;
+  const float height = 2 * kPadding + 2 * kPauseButtonStep + kPauseButton.y;
+  engine::GameObject* panel =
+      ui::Panel("PauseUI", gui, At({0, 0.5f}, {kMargin, 0}, {kPauseButton.x + 2 * kPadding - 4, height}));
   const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
                                   {"PauseRestart", "Restart", &ControlGUIScript::ShowRestartGameUI},
                                   {"PauseMainMenu", "Main menu", &ControlGUIScript::ShowStopGameUI}};
-  float y = -12;
+  float y = -kPadding;
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
+    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
                    Call(controller, button.operation));
-    y -= kDialogButtonStep + 2;
+    y -= kPauseButtonStep;
   }
   return panel;
 }
@@ -224,8 +261,9 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   markers->keyHint = &panel->gameObject();
   markers->keyText = text;
   markers->keyHintTop = kKeyHintTop;
-  markers->keyHintPausedBottom = kMargin;
+  markers->keyHintPausedBottom = kMargin + kFpsHeight + 4;  // above the frame rate
   markers->keyHintPausedRight = kMargin + kEditButton + 16;
+  markers->keyHintRunningSides = kMargin + kToggleSide + 6;
   markers->keyHintWidth = kKeyHintWidth;
   panel->gameObject().SetActive(false);
   markers->tutorial = overlay->AddComponent<Tutorial>();
@@ -246,37 +284,39 @@ void BuildGameScreen() {
   BuildStopUi(*gui, *controller);
   controller->stateimage = hud.stateimage;
   controller->controlimage = hud.controlimage;
-  controller->energy = hud.energy;
-  controller->target = hud.target;
+  controller->energy = hud.energy.fill;
+  controller->energyValue = hud.energy.value;
+  controller->target = hud.target.fill;
+  controller->targetValue = hud.target.value;
   controller->ttilt = hud.ttilt;
 
   controller->pauseGameUI = BuildPausePanel(*gui, bound);
-  controller->AllTargetUI = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote,
-                                   {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
-                                    {"PlayAgain", "Play again", &ControlGUIScript::restart},
-                                    {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
-                                   bound);
-  controller->outTimeUI = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote,
-                                 {{"TryAgain", "Try again", &ControlGUIScript::restart},
-                                  {"OutMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
-                                 bound);
-  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote,
+  const DialogParts complete = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote, true, kEndPanelDrop,
+                                      {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
+                                       {"PlayAgain", "Play again", &ControlGUIScript::restart},
+                                       {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
+                                      bound);
+  controller->AllTargetUI = complete.panel;
+  controller->levelResult = complete.result;
+  const DialogParts timeUp = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote, true, kEndPanelDrop,
+                                    {{"TryAgain", "Try again", &ControlGUIScript::restart},
+                                     {"OutMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
+                                    bound);
+  controller->outTimeUI = timeUp.panel;
+  controller->timeUpResult = timeUp.result;
+  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
                                   {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
                                    {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
-                                  bound);
-  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote,
+                                  bound)
+                               .panel;
+  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
                                      {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
                                       {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
-                                     bound);
+                                     bound)
+                                  .panel;
   controller->videoGuideUI = BuildVideoGuide(*gui, bound);
   BuildTutorialOverlay(*gui);
-
-  engine::GameObject* fps = ui::Element("FpsText", *gui, At({0, 0}, {6, 2}, {120, 18}));
-  auto* fpsText = fps->AddComponent<engine::Text>();
-  fpsText->fontSize = 12;
-  fpsText->color = kFpsColor;
-  fpsText->raycastTarget = false;
-  fps->AddComponent<InfoFpsText>();
+  AddFpsText(*gui);
 
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

@@ -28,7 +28,8 @@ void ScreenKeys::OnFrame() {
   if (escapeFrames_ > 0) {
     --escapeFrames_;
     if (state == State::PAUSE) {
-      if (engine::GameObject* panel = screen->pauseGameUI.get()) panel->SetActive(true);
+      engine::GameObject* panel = screen->pauseGameUI.get();
+      if (panel && !screen->Asking()) panel->SetActive(true);
       escapeFrames_ = 0;
     }
     return;

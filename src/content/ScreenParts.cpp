@@ -8,7 +8,9 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "level/LevelState.h"
+#include "engine/ui/Text.h"
 #include "ui/BackGroundMusic.h"
+#include "ui/InfoFpsText.h"
 #include "ui/ControlGUIScript.h"
 
 namespace orbwander::content {
@@ -32,7 +34,7 @@ engine::AudioSource* Sound(const std::string& name, engine::GameObject& parent, 
 }
 
 namespace {
-constexpr engine::Vector2 kLoadingBarSize{280, 22};
+constexpr engine::Vector2 kLoadingBarSize{290, 30};
 constexpr engine::Vector4 kLoadingBarColor{1.0f, 0.82f, 0.15f, 1};
 constexpr engine::Vector4 kLoadingBackdrop{0.05f, 0.06f, 0.09f, 1};
 constexpr int kLoadingTitleSize = 28;
@@ -64,11 +66,24 @@ LoadingCanvas AddLoadingCanvas(const std::string& name, int sortingOrder, bool b
   loading.canvas = root->AddComponent<engine::Canvas>();
   loading.canvas->sortingOrder = sortingOrder;
   if (backdrop) ui::Plain("Backdrop", *root, ui::Stretch(), kLoadingBackdrop);
-  ui::Label("Title", *root, At({0.5f, 0.5f}, {0, top}, {400, 40}), "Loading", kLoadingTitleSize);
+  ui::TitleLabel("Title", *root, At({0.5f, 0.5f}, {0, top}, {400, 40}), "Loading", kLoadingTitleSize);
   loading.bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, top - 40}, kLoadingBarSize), "GUI/none",
-                        kLoadingBarColor);
+                        kLoadingBarColor).fill;
   loading.canvas->enabled = false;
   return loading;
+}
+
+void AddFpsText(engine::GameObject& gui) {
+  constexpr int kFpsSize = 14;
+  constexpr float kMargin = 10;
+  engine::Text* text = ui::Label("FpsText", gui, ui::At({0, 0}, {kMargin, 6}, {130, kFpsHeight}), "", kFpsSize);
+  text->alignment = engine::TextAnchor::MiddleLeft;
+  text->wrap = false;
+  // Over whatever the scene shows at that corner.
+  text->outlineColor = ui::kOutline;
+  text->outlineWidth = 1;
+  text->enabled = InfoFpsText::Shown();
+  text->gameObject().AddComponent<InfoFpsText>()->text = text;
 }
 
 void AddBackgroundMusic() {

@@ -42,6 +42,9 @@ struct LoadingCanvas {
   engine::Image* bar = nullptr;
 };
 LoadingCanvas AddLoadingCanvas(const std::string& name, int sortingOrder, bool backdrop, float top);
+// The frame rate at the bottom left of the screen, hidden until the player asks for it.
+inline constexpr float kFpsHeight = 20;
+void AddFpsText(engine::GameObject& gui);
 // The background music, playing (muted while the music setting is off).
 void AddBackgroundMusic();
 

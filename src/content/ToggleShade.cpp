@@ -10,6 +10,7 @@ void ToggleShade::OnFrame() {
   const engine::Toggle* owner = toggle.get();
   if (!picture || !owner) return;
   picture->color.a = owner->isOn() ? 1.0f : kOffAlpha;
+  if (engine::Image* mark = offMark.get()) mark->enabled = !owner->isOn();
 }
 
 }  // namespace orbwander::content

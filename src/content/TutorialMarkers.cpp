@@ -112,7 +112,9 @@ void TutorialMarkers::OnFrame() {
   engine::RectTransform& rect = engine::RectTransform::Of(*panel);
   rect.SetAnchors(edge, edge);
   rect.SetPivot(edge);
-  const float reserved = paused ? keyHintPausedRight : 0;
+  // Paused, the editor takes the right; running, the switches' column: kept clear on both
+  // sides so the panel stays centred under the bars.
+  const float reserved = paused ? keyHintPausedRight : 2 * keyHintRunningSides;
   const engine::Transform* parent = panel->transform().parent();
   const float across = parent ? engine::RectTransform::Of(parent->gameObject()).size().x : 0;
   const float width = std::max(0.0f, std::min(keyHintWidth, across - 2 * kKeyHintSideMargin - reserved));

@@ -26,12 +26,13 @@ class TutorialMarkers : public engine::Component {
   engine::Ref<engine::Image> secondary;
   engine::Ref<engine::GameObject> keyHint;  // the panel with the keys, pinned to the top centre
   engine::Ref<engine::Text> keyText;
-  // Its place in canvas units: below the bars while the game runs; while paused (the pause's
-  // title and panel take the top and the left) at the bottom, clear of the editor's panel on
-  // the right. As wide as this or the screen allows.
+  // Its place in canvas units: below the bars while the game runs, clear of the switches at
+  // the side; while paused (the pause's title and panel take the top and the left) at the
+  // bottom, clear of the editor's panel on the right. As wide as this or the screen allows.
   float keyHintTop = 0;
   float keyHintPausedBottom = 0;
   float keyHintPausedRight = 0;
+  float keyHintRunningSides = 0;  // kept clear at either side while the game runs
   float keyHintWidth = 0;
 
   // What a keyboard player reads at each step ("" when there is nothing to do).

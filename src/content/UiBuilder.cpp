@@ -1,5 +1,7 @@
 #include "content/UiBuilder.h"
 
+#include <algorithm>
+
 #include "content/ToggleShade.h"
 
 #include "engine/render/Texture.h"
@@ -16,10 +18,15 @@ namespace orbwander::content::ui {
 namespace {
 
 constexpr float kCheckShare = 0.42f;  // of a toggle's side
-constexpr float kBarIconGap = 4.0f;
 constexpr float kCaptionShare = 0.45f;  // caption height, of the button's height
-constexpr float kShadowShare = 0.05f;   // shadow offset, of the font size
-constexpr engine::Vector4 kShadow{0, 0, 0, 0.55f};
+constexpr float kOutlineShare = 0.04f;  // rim width, of the font size
+constexpr float kMinOutline = 1.0f;
+// Inside a bar's plate, in canvas units.
+constexpr float kBarPadding = 6.0f;
+constexpr float kBarGap = 6.0f;
+constexpr float kBarValueWidth = 72.0f;
+constexpr float kTrackShare = 0.4f;  // of the plate's height
+constexpr float kValueShare = 0.62f;  // the figure's font size, of the plate's height
 
 std::shared_ptr<engine::Sprite> SpriteOf(const std::string& resource) {
   return engine::Sprite::Create(engine::Texture::Load(resource));
@@ -73,11 +80,11 @@ engine::Text* Label(const std::string& name, engine::GameObject& parent, const P
 
 engine::Text* TitleLabel(const std::string& name, engine::GameObject& parent, const Placement& at,
                          const std::string& text, int fontSize, const engine::Vector4& color) {
-  // A soft dark copy behind the text keeps it readable over a bright sky or a light tile.
-  Placement behind = at;
-  behind.position += engine::Vector2(fontSize * kShadowShare, -fontSize * kShadowShare);
-  Label(name + "Shadow", parent, behind, text, fontSize, kShadow);
-  return Label(name, parent, at, text, fontSize, color);
+  // The rim keeps the letters readable over a bright sky as over a dark tile.
+  engine::Text* label = Label(name, parent, at, text, fontSize, color);
+  label->outlineColor = kOutline;
+  label->outlineWidth = std::max(kMinOutline, static_cast<float>(fontSize) * kOutlineShare);
+  return label;
 }
 
 engine::Button* IconButton(const std::string& name, engine::GameObject& parent, const Placement& at,
@@ -104,34 +111,51 @@ engine::Toggle* IconToggle(const std::string& name, engine::GameObject& parent, 
   const float side = at.size.y * kCheckShare;
   engine::Image* mark = Picture("Checkmark", picture->gameObject(), At({1, 0}, {0, 0}, {side, side}), "GUI/check");
   mark->raycastTarget = false;
+  engine::Image* off = Picture("OffMark", picture->gameObject(), Stretch(), "GUI/off");
+  off->raycastTarget = false;
   auto* toggle = picture->gameObject().AddComponent<engine::Toggle>();
   toggle->graphic = mark;
   if (onChanged) toggle->onValueChanged.AddListener(std::move(onChanged));
   auto* shade = picture->gameObject().AddComponent<ToggleShade>();
   shade->toggle = toggle;
   shade->icon = picture;
+  shade->offMark = off;
+  shade->OnFrame();
   return toggle;
 }
 
-engine::Image* Bar(const std::string& name, engine::GameObject& parent, const Placement& at, const std::string& icon,
-                   const engine::Vector4& fillColor) {
-  engine::GameObject* bar = Element(name, parent, at);
-  const float side = at.size.y;
-  Picture("Icon", *bar, At({0, 0.5f}, {0, 0}, {side, side}), icon)->raycastTarget = false;
-  Placement track = Stretch();
-  track.anchorMin = {0, 0.25f};
-  track.anchorMax = {1, 0.75f};
-  track.pivot = {1, 0.5f};
-  track.size = {-(side + kBarIconGap), 0};
-  Picture("Back", *bar, track, "GUI/bar-back")->raycastTarget = false;
-  engine::Image* fill = Picture("Fill", *bar, track, "GUI/bar-fill", fillColor);
-  fill->raycastTarget = false;
-  fill->fillAmount = 0;
-  return fill;
+BarParts Bar(const std::string& name, engine::GameObject& parent, const Placement& at, const std::string& icon,
+             const engine::Vector4& fillColor) {
+  engine::GameObject* plate = Plate(name, parent, at);
+  const float height = at.size.y;
+  const float side = height - 2 * kBarPadding;
+  const auto leftAt = [](float x, engine::Vector2 size) {
+    return Placement{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, size};
+  };
+  Picture("Icon", *plate, leftAt(kBarPadding, {side, side}), icon)->raycastTarget = false;
+  const float trackLeft = kBarPadding + side + kBarGap;
+  const float trackWidth = at.size.x - trackLeft - kBarGap - kBarValueWidth - kBarPadding;
+  engine::Image* back = Picture("Back", *plate, leftAt(trackLeft, {trackWidth, height * kTrackShare}), "GUI/bar-back");
+  back->raycastTarget = false;
+  BarParts parts;
+  parts.fill = Picture("Fill", back->gameObject(), Stretch(), "GUI/bar-fill", fillColor);
+  parts.fill->raycastTarget = false;
+  parts.fill->fillAmount = 0;
+  const Placement valueAt{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-kBarPadding, 0}, {kBarValueWidth, height}};
+  parts.value = Label("Value", *plate, valueAt, "", static_cast<int>(height * kValueShare));
+  parts.value->alignment = engine::TextAnchor::MiddleRight;
+  parts.value->wrap = false;
+  return parts;
 }
 
 engine::GameObject* Panel(const std::string& name, engine::GameObject& parent, const Placement& at) {
   return &Picture(name, parent, at, "GUI/panel")->gameObject();
+}
+
+engine::GameObject* Plate(const std::string& name, engine::GameObject& parent, const Placement& at) {
+  engine::Image* plate = Picture(name, parent, at, "GUI/plate");
+  plate->raycastTarget = false;
+  return &plate->gameObject();
 }
 
 }  // namespace orbwander::content::ui

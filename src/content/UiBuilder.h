@@ -43,7 +43,7 @@ engine::Image* Plain(const std::string& name, engine::GameObject& parent, const 
                      const engine::Vector4& color);
 engine::Text* Label(const std::string& name, engine::GameObject& parent, const Placement& at, const std::string& text,
                     int fontSize, const engine::Vector4& color = kTextLight);
-// A label with a drop shadow, for titles drawn over the 3D scene.
+// A label with a dark rim around its letters, for titles drawn straight over the 3D scene.
 engine::Text* TitleLabel(const std::string& name, engine::GameObject& parent, const Placement& at,
                          const std::string& text, int fontSize, const engine::Vector4& color = kTextLight);
 // A square button that shows a pictogram.
@@ -52,13 +52,23 @@ engine::Button* IconButton(const std::string& name, engine::GameObject& parent, 
 // A wide button with a caption on the button picture.
 engine::Button* TextButton(const std::string& name, engine::GameObject& parent, const Placement& at,
                            const std::string& caption, std::function<void()> onClick);
-// A pictogram that switches on and off: a check mark in its corner shows it is on.
+// A pictogram that switches on and off: a check mark in its corner shows it is on; off, the
+// pictogram is dimmed and struck through.
 engine::Toggle* IconToggle(const std::string& name, engine::GameObject& parent, const Placement& at,
                            const std::string& icon, std::function<void(bool)> onChanged);
-// A bar: a pictogram at its left, the back and the fill picture; the fill image is returned.
-engine::Image* Bar(const std::string& name, engine::GameObject& parent, const Placement& at, const std::string& icon,
-                   const engine::Vector4& fillColor);
+// A bar on a dark plate: a pictogram at its left, the track with its fill, and at its right
+// the figure it stands for ("42 s", "2 / 5") in large letters.
+struct BarParts {
+  engine::Image* fill = nullptr;
+  engine::Text* value = nullptr;
+};
+BarParts Bar(const std::string& name, engine::GameObject& parent, const Placement& at, const std::string& icon,
+             const engine::Vector4& fillColor);
 // A dark rounded panel behind a group of widgets.
 engine::GameObject* Panel(const std::string& name, engine::GameObject& parent, const Placement& at);
+// A wide dark rounded plate behind a line or two of text over the scene.
+engine::GameObject* Plate(const std::string& name, engine::GameObject& parent, const Placement& at);
+
+inline constexpr engine::Vector4 kOutline{0.04f, 0.05f, 0.08f, 1};
 
 }  // namespace orbwander::content::ui

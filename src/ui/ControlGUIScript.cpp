@@ -1,5 +1,8 @@
 #include "ui/ControlGUIScript.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/GameState.h"
@@ -106,10 +109,53 @@ void ControlGUIScript::OnFrame() {
 
   ShowPictures(state);
   ShowBars(state);
+  ShowFigures(state);
   const char* words = PauseHintFor(state.currentControlType);
-  for (engine::Text* hint : {pauseHint.get(), pauseHintShadow.get()}) {
-    if (hint && hint->text != words) hint->text = words;
+  if (engine::Text* hint = pauseHint.get(); hint && hint->text != words) hint->text = words;
+}
+
+namespace {
+void Write(const engine::Ref<engine::Text>& widget, const std::string& text) {
+  if (engine::Text* t = widget.get(); t && t->text != text) t->text = text;
+}
+}  // namespace
+
+void ControlGUIScript::ShowFigures(const GameState& state) {
+  Write(energyValue, SecondsLeftText(state.fulltime, state.time));
+  Write(targetValue, TargetsText(state.currenttarget, state.maxtarget));
+  if (state.state == State::ENDLEVEL || state.state == State::ENDGAME) {
+    const std::string result = ResultText(state);
+    Write(levelResult, result);
+    Write(timeUpResult, result);
   }
+}
+
+std::string ControlGUIScript::SecondsLeftText(float fulltime, float time) {
+  if (!std::isfinite(fulltime) || fulltime <= 0 || !std::isfinite(time)) return "--";
+  const double left = std::max(0.0, static_cast<double>(fulltime) - static_cast<double>(time));
+  // Beyond any level's allowance; keeps the cast defined.
+  constexpr double kLongest = 1e9;
+  return std::to_string(static_cast<long long>(std::ceil(std::min(left, kLongest)))) + " s";
+}
+
+std::string ControlGUIScript::TargetsText(std::int32_t collected, std::int32_t all) {
+  return std::to_string(collected) + " / " + std::to_string(all);
+}
+
+std::string ControlGUIScript::SecondsText(float seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", std::min(static_cast<double>(seconds), 1e9));
+  return text;
+}
+
+std::string ControlGUIScript::ResultText(const GameState& state) {
+  float taken = state.time;
+  // The last frame of play may step past the allowance; the level took all of it.
+  if (state.state == State::ENDGAME && std::isfinite(state.fulltime) && state.fulltime > 0) {
+    taken = std::min(taken, state.fulltime);
+  }
+  return TargetsText(state.currenttarget, state.maxtarget) + " targets in " + SecondsText(taken);
 }
 
 // A press on the screens (the title's Play, a pause button) tells which hands the player

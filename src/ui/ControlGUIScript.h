@@ -87,7 +87,12 @@ class ControlGUIScript : public engine::Component {
   engine::Ref<engine::Canvas> progresscvs;
   // The pause screen's subtitle: how to choose and change a tile with the control in use.
   engine::Ref<engine::Text> pauseHint;
-  engine::Ref<engine::Text> pauseHintShadow;  // the dark copy behind it, when the screen has one
+  // The figures beside the bars (seconds left, targets collected of all) and on the end
+  // panels (what the level took); each optional.
+  engine::Ref<engine::Text> energyValue;
+  engine::Ref<engine::Text> targetValue;
+  engine::Ref<engine::Text> levelResult;
+  engine::Ref<engine::Text> timeUpResult;
   bool demo = false;
   State precState = State::RUNNING;
 
@@ -116,6 +121,8 @@ class ControlGUIScript : public engine::Component {
   void HideStopGameUI();
   void ShowRestartGameUI();
   void HideRestartGameUI();
+  // Whether a confirmation (leave, restart) is up.
+  bool Asking() const;
   void setVideoGuide();
   void offVideoGuide();
   void previus();
@@ -128,13 +135,25 @@ class ControlGUIScript : public engine::Component {
   // The picture path of a control type's icon ("GUI/none" for NONE and any unknown value).
   static const char* ControlPicture(ControlType type);
 
+  // "42 s": whole seconds left, rounded up so the last second reads 1 until the time is out;
+  // "--" for a level without a time limit.
+  static std::string SecondsLeftText(float fulltime, float time);
+  // "2 / 5": targets collected of all.
+  static std::string TargetsText(std::int32_t collected, std::int32_t all);
+  // "23.4 s", to the tenth.
+  static std::string SecondsText(float seconds);
+  // The end panels' line: "5 / 5 targets in 23.4 s" (a timed-out level took all its time).
+  static std::string ResultText(const GameState& state);
+
  private:
   GameState* SharedState();
   static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
+  void Ask(const engine::Ref<engine::GameObject>& dialog, bool shown);
   void ShowPictures(GameState& state);
   void NoteDevice(GameState& state);
   void ShowBars(GameState& state);
   void ShowTargetBar(const GameState& state);
+  void ShowFigures(const GameState& state);
   void ShowLevel(std::int32_t level);
   void Play(const engine::Ref<engine::AudioSource>& sound);
   void LoadFromGame(const std::string& sceneName);

@@ -51,6 +51,28 @@ void ControlGUIScript::ChangeStatus() {
   if (state.state == State::VIDEO) return;
   state.state = state.state == State::PAUSE ? State::RUNNING : State::PAUSE;
   SetShown(pauseGameUI, state.state == State::PAUSE);
+  // A question asked from the pause menu goes with it.
+  if (state.state != State::PAUSE) {
+    SetShown(stopGameUI, false);
+    SetShown(restartGameUI, false);
+  }
+}
+
+bool ControlGUIScript::Asking() const {
+  for (const engine::Ref<engine::GameObject>& dialog : {stopGameUI, restartGameUI}) {
+    if (const engine::GameObject* d = dialog.get(); d && d->activeSelf()) return true;
+  }
+  return false;
+}
+
+void ControlGUIScript::Ask(const engine::Ref<engine::GameObject>& dialog, bool shown) {
+  // The question stands in for the pause menu while it is asked: one at a time, nothing under it.
+  if (shown) {
+    SetShown(stopGameUI, false);
+    SetShown(restartGameUI, false);
+  }
+  SetShown(dialog, shown);
+  SetShown(pauseGameUI, !Asking() && SharedState()->state == State::PAUSE);
 }
 
 void ControlGUIScript::UpTerrain() {
@@ -82,22 +104,22 @@ void ControlGUIScript::setMusic() {
 
 void ControlGUIScript::ShowStopGameUI() {
   engine::Log::Debug("ShowStopGameUI");
-  SetShown(stopGameUI, true);
+  Ask(stopGameUI, true);
 }
 
 void ControlGUIScript::HideStopGameUI() {
   engine::Log::Debug("HideStopGameUI");
-  SetShown(stopGameUI, false);
+  Ask(stopGameUI, false);
 }
 
 void ControlGUIScript::ShowRestartGameUI() {
   engine::Log::Debug("ShowRestartGameUI");
-  SetShown(restartGameUI, true);
+  Ask(restartGameUI, true);
 }
 
 void ControlGUIScript::HideRestartGameUI() {
   engine::Log::Debug("HideRestartGameUI");
-  SetShown(restartGameUI, false);
+  Ask(restartGameUI, false);
 }
 
 void ControlGUIScript::setVideoGuide() {

@@ -122,7 +122,7 @@ class DeviceWords : public ScreensTest {
     EXPECT_TRUE(played);
     return seen;
   }
-  // The pause screen's subtitle, or the part of it (the words or their shadow) named.
+  // The pause screen's subtitle, or the part of it named.
   std::string PauseSubtitle(const std::string& part = "Hint") const {
     const engine::GameObject* stop = Named("StopUI");
     if (!stop || !stop->activeInHierarchy()) return "<not shown>";
@@ -170,8 +170,6 @@ TEST_P(ByHands, ThePauseSubtitleTellsHowToChooseATileWithThoseHands) {
   Frames(2);
   EXPECT_EQ(gs().currentControlType, c.hands == Hands::Keys ? ControlType::KEYBOARD : c.control);
   EXPECT_NE(PauseSubtitle().find(c.pauseWords), std::string::npos) << PauseSubtitle();
-  // The shadow behind the words says the same, or two texts show on top of each other.
-  EXPECT_EQ(PauseSubtitle("HintShadow"), PauseSubtitle());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "content/ScreensEnv.h"
@@ -21,7 +22,7 @@ struct ScreenSize {
   int height;
 };
 
-constexpr ScreenSize kSizes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+constexpr ScreenSize kSizes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1440}, {2560, 1080}, {500, 700}};
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   // Touching edges are fine; a shared area of a pixel or more is not.
@@ -49,8 +50,8 @@ class ScreenLayoutTest : public ScreensTest {
         EXPECT_GE(rect.yMin(), 0) << object->name();
         EXPECT_LE(rect.xMax(), size.width) << object->name();
         EXPECT_LE(rect.yMax(), size.height) << object->name();
-        // Big enough for a finger on a phone's screen: at least a fifteenth of its height.
-        EXPECT_GE(rect.height, size.height / 15.0f) << object->name();
+        // Big enough for a finger on a phone's screen: at least a fifteenth of its short side.
+        EXPECT_GE(rect.height, std::min(size.width, size.height) / 15.0f) << object->name();
         widgets.push_back({object->name(), rect});
       }
       EXPECT_GE(widgets.size(), 3u);

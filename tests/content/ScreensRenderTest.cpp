@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -35,6 +36,8 @@
 #include "engine/ui/UiSystem.h"
 #include "engine_platform/TempFolder.h"
 #include "engine_render/TestWindow.h"
+#include "engine/platform/Config.h"
+#include "ui/InfoFpsText.h"
 
 namespace orbwander::test {
 namespace {
@@ -98,9 +101,13 @@ class ScreensRenderTest : public ::testing::Test {
   // The share of the pixels in the element's screen rectangle that pass `test`.
   template <class Test>
   Share Within(const engine::Texture& picture, const std::string& name, Test test) const {
-    Share share;
     engine::GameObject* object = world_->Find(name);
     EXPECT_NE(object, nullptr) << name;
+    return Within(picture, object, test);
+  }
+  template <class Test>
+  Share Within(const engine::Texture& picture, engine::GameObject* object, Test test) const {
+    Share share;
     if (!object) return share;
     const engine::Rect r = engine::RectTransform::Of(*object).screenRect();
     for (int y = static_cast<int>(r.yMin()) + 1; y < static_cast<int>(r.yMax()) - 1; ++y) {
@@ -113,6 +120,34 @@ class ScreensRenderTest : public ::testing::Test {
       }
     }
     return share;
+  }
+
+  // How many pixels of the element's rectangle differ clearly between two pictures.
+  int Changed(const engine::Texture& a, const engine::Texture& b, engine::GameObject* object) const {
+    const engine::Rect r = engine::RectTransform::Of(*object).screenRect();
+    int changed = 0;
+    for (int y = std::max(0, static_cast<int>(r.yMin())); y < std::min(a.height(), static_cast<int>(r.yMax())); ++y) {
+      for (int x = std::max(0, static_cast<int>(r.xMin())); x < std::min(a.width(), static_cast<int>(r.xMax())); ++x) {
+        const std::size_t at = (static_cast<std::size_t>(a.height() - 1 - y) * a.width() + x) * 4;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(a.pixels()[at + c] - b.pixels()[at + c]);
+        if (difference > 90) ++changed;
+      }
+    }
+    return changed;
+  }
+  // The child of that name of the object of that name ("TimeBar", "Value").
+  engine::GameObject* ChildOf(const std::string& parent, const std::string& name) const {
+    engine::GameObject* object = world_->Find(parent);
+    if (!object) return nullptr;
+    for (engine::Transform* child : object->transform().children()) {
+      if (child->gameObject().name() == name) return &child->gameObject();
+    }
+    return nullptr;
+  }
+  void PressKeyIn(int frames, const char* key) {
+    world_->GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(engine::ParseScript(
+        "f" + std::to_string(world_->clock().frameCount() + frames) + " key tap " + key + "\n")));
   }
 
   engine::test::TempFolder folder_;
@@ -148,6 +183,50 @@ TEST_F(ScreensRenderTest, TheGameScreenShowsItsDisplayOverTheLevel) {
   EXPECT_GT(Within(*picture, "IStatus", [](int r, int g, int b) { return r + g + b < 400; }).fraction(), 0.2);
   // The faded-in level: no black fade left over the middle of the screen.
   EXPECT_LT(Within(*picture, "FadeScreen", [](int r, int g, int b) { return r + g + b < 30; }).fraction(), 0.2);
+}
+
+// The figures beside the bars are drawn: light letters on the bars' dark plates.
+TEST_F(ScreensRenderTest, TheBarsShowTheirFiguresInLargeLetters) {
+  GameState::Instance()->settings.currentlevel = 2;
+  auto picture = Shoot(content::kGameSceneName, 90);
+  ASSERT_NE(picture, nullptr);
+  for (const char* bar : {"TimeBar", "TargetBar"}) {
+    SCOPED_TRACE(bar);
+    engine::GameObject* value = ChildOf(bar, "Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_FALSE(value->GetComponent<engine::Text>()->text.empty());
+    const Share letters = Within(*picture, value, Light);
+    EXPECT_GT(letters.fraction(), 0.015) << letters.matching << " of " << letters.total;
+    EXPECT_LT(letters.fraction(), 0.6);
+    EXPECT_GT(Within(*picture, value, Dark).fraction(), 0.3);  // the plate around them
+  }
+}
+
+// The frame rate is not drawn until the player presses F3, and goes again at the next press.
+TEST_F(ScreensRenderTest, TheFrameRateShowsOnlyAfterF3) {
+  InfoFpsText::ForgetShown();
+  engine::Config::Global().Clear();
+  GameState::Instance()->settings.currentlevel = 2;
+  auto hidden = Shoot(content::kGameSceneName, 90);  // past a second: the figure is written
+  ASSERT_NE(hidden, nullptr);
+  engine::GameObject* fps = world_->Find("FpsText");
+  ASSERT_NE(fps, nullptr);
+  ASSERT_EQ(fps->GetComponent<engine::Text>()->text.rfind(InfoFpsText::kPrefix, 0), 0u);
+  EXPECT_FALSE(fps->GetComponent<engine::Text>()->enabled);
+
+  PressKeyIn(1, "F3");
+  Frames(2);
+  auto shown = Snap("fps-shown");
+  ASSERT_NE(shown, nullptr);
+  // Light letters in a dark rim, where the first picture had the scene.
+  EXPECT_GT(Within(*shown, fps, Light).matching, 8);
+  EXPECT_GT(Within(*shown, fps, [](int r, int g, int b) { return r + g + b < 60; }).matching, 8);
+  EXPECT_GT(Changed(*hidden, *shown, fps), 40);
+
+  PressKeyIn(1, "F3");
+  Frames(2);
+  EXPECT_FALSE(fps->GetComponent<engine::Text>()->enabled);
+  InfoFpsText::ForgetShown();
 }
 
 // Paused while the screen fades to black after a fall: the pause panel reads as well as ever.

@@ -9,6 +9,9 @@
 #include "content/ScreensEnv.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -87,6 +90,35 @@ TEST_F(ScreensTest, PauseShowsThePausePanelAndTheEditorAndResumeHidesThem) {
   EXPECT_EQ(gs().state, State::RUNNING);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   for (const char* hidden : {"PauseUI", "EditorUI", "StopUI"}) EXPECT_FALSE(Shown(hidden)) << hidden;
+}
+
+// A question asked from the pause menu stands in for it: the menu's buttons are not under it,
+// Escape does not bring them back over it, the answer "no" does; resuming takes the question
+// away.
+TEST_F(ScreensTest, AQuestionStandsInForThePauseMenu) {
+  Level(2);
+  Press("IStatus");
+  Frames(1);
+  Press("PauseMainMenu");
+  EXPECT_TRUE(Shown("StopGameUI"));
+  EXPECT_FALSE(Shown("PauseUI"));
+  const std::string escape = "f" + std::to_string(world.clock().frameCount() + 2) + " key tap Escape\n";
+  world.GetSubsystem<engine::InputSystem>().SetBackend(
+      std::make_unique<engine::ScriptedInput>(engine::ParseScript(escape)));
+  Frames(4);
+  EXPECT_EQ(gs().state, State::PAUSE);
+  EXPECT_TRUE(Shown("StopGameUI"));
+  EXPECT_FALSE(Shown("PauseUI")) << "Escape put the pause menu over the question";
+  Press("CancelLeave");
+  EXPECT_TRUE(Shown("PauseUI"));
+
+  Press("PauseRestart");
+  EXPECT_TRUE(Shown("RestartGameUI"));
+  Press("IStatus");  // back to the game without an answer
+  Frames(1);
+  EXPECT_EQ(gs().state, State::RUNNING);
+  EXPECT_FALSE(Shown("RestartGameUI"));
+  EXPECT_FALSE(Shown("PauseUI"));
 }
 
 TEST_F(ScreensTest, RestartAsksFirstAndKeepsTheLevel) {

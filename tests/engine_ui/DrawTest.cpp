@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "UiFixture.h"
 #include "engine/render/OverlayDrawList.h"
@@ -230,6 +232,46 @@ TEST_F(Draw, LongTextWrapsAtTheRectangleWidth) {
   EXPECT_EQ(lineCount(), 1u);
   text->text = "one\ntwo";
   EXPECT_EQ(lineCount(), 2u);
+}
+
+// A rim: eight copies of every glyph in the rim's colour, a rim's width off in each direction,
+// all drawn before the letters (none covers a neighbouring letter), which are left as they were.
+TEST_F(Draw, AnOutlinedTextDrawsItsRimUnderItsLetters) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* label = GameObject::Create("Title", canvas);
+  RectTransform::Of(*label).SetSizeDelta({300, 60});
+  auto* text = label->AddComponent<Text>();
+  text->text = "Wo";
+  text->fontSize = 20;
+  const std::vector<OverlayQuad> plain = Drawn();
+  ASSERT_EQ(plain.size(), 2u);
+
+  text->outlineColor = {0, 0, 0, 1};
+  text->outlineWidth = 1.0f;
+  Screen::SetSize(1600, 960);  // two pixels a canvas unit: a rim two pixels wide
+  const std::vector<OverlayQuad> large = Drawn();
+  text->outlineWidth = 0;
+  const std::vector<OverlayQuad> largePlain = Drawn();
+  text->outlineWidth = 1.0f;
+  ASSERT_EQ(large.size(), 9 * largePlain.size());
+  std::set<std::pair<float, float>> shifts;
+  for (std::size_t i = 0; i < 8 * largePlain.size(); ++i) {
+    EXPECT_EQ(large[i].color, text->outlineColor);
+    const OverlayQuad& letter = largePlain[i % largePlain.size()];
+    const Vector2 shift = large[i].min - letter.min;
+    EXPECT_EQ(large[i].max - letter.max, shift);
+    EXPECT_EQ(std::max(std::abs(shift.x), std::abs(shift.y)), 2.0f);
+    shifts.insert({shift.x, shift.y});
+  }
+  EXPECT_EQ(shifts.size(), 8u);
+  for (std::size_t i = 0; i < largePlain.size(); ++i) {
+    const OverlayQuad& letter = large[8 * largePlain.size() + i];
+    EXPECT_EQ(letter.min, largePlain[i].min);
+    EXPECT_EQ(letter.color, text->color);
+  }
+
+  text->outlineColor.a = 0;  // a transparent rim is none
+  EXPECT_EQ(Drawn().size(), largePlain.size());
 }
 
 }  // namespace

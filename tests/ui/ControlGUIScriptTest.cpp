@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -130,6 +131,10 @@ class Screens : public UiTest {
     stateImage = Widget<engine::Image>("StateImage", hud);
     targetBar = Widget<engine::Image>("TargetBar", hud);
     timeBar = Widget<engine::Image>("TimeBar", hud);
+    timeValue = Widget<engine::Text>("TimeValue", hud);
+    targetValue = Widget<engine::Text>("TargetValue", hud);
+    levelResult = Widget<engine::Text>("Result", allTargets);
+    timeUpResult = Widget<engine::Text>("Result", outOfTime);
     tilt = Widget<engine::Toggle>("TTilt", hud);
     music = Widget<engine::Toggle>(ControlGUIScript::kMusicToggleName, hud);
     guideToggle = Widget<engine::Toggle>(ControlGUIScript::kVideoGuideToggleName, hud);
@@ -155,6 +160,10 @@ class Screens : public UiTest {
     controller->stateimage = stateImage;
     controller->target = targetBar;
     controller->energy = timeBar;
+    controller->energyValue = timeValue;
+    controller->targetValue = targetValue;
+    controller->levelResult = levelResult;
+    controller->timeUpResult = timeUpResult;
     controller->ttilt = tilt;
     controller->LoadingUI = loadingCanvas;
     controller->progressbar = progress;
@@ -236,6 +245,10 @@ class Screens : public UiTest {
   engine::Image* stateImage = nullptr;
   engine::Image* targetBar = nullptr;
   engine::Image* timeBar = nullptr;
+  engine::Text* timeValue = nullptr;
+  engine::Text* targetValue = nullptr;
+  engine::Text* levelResult = nullptr;
+  engine::Text* timeUpResult = nullptr;
   engine::Toggle* tilt = nullptr;
   engine::Toggle* music = nullptr;
   engine::Toggle* guideToggle = nullptr;
@@ -455,6 +468,59 @@ TEST_F(Screens, ClockTicksInTheLastQuarterAndTheBarsFollowTimeAndTargets) {
   EXPECT_EQ(clock->time(), playedTo);
 }
 
+TEST(ScreenFigures, SecondsLeftTargetsAndTimeTakenReadAsAPlayerExpects) {
+  const struct {
+    float fulltime, time;
+    const char* left;
+  } clocks[] = {
+      {60, 0, "60 s"},    {60, 0.01f, "60 s"},  {60, 59.5f, "1 s"},  // the last second reads 1
+      {60, 60, "0 s"},    {60, 61, "0 s"},      {90, 12.2f, "78 s"},
+      {0, 5, "--"},       // a level without a time limit
+      {std::numeric_limits<float>::quiet_NaN(), 0, "--"},
+      {60, std::numeric_limits<float>::infinity(), "--"},
+      {3e38f, 0, "1000000000 s"},  // beyond any level: no undefined cast
+  };
+  for (const auto& c : clocks) {
+    EXPECT_EQ(ControlGUIScript::SecondsLeftText(c.fulltime, c.time), c.left) << c.fulltime << " " << c.time;
+  }
+  EXPECT_EQ(ControlGUIScript::TargetsText(2, 5), "2 / 5");
+  EXPECT_EQ(ControlGUIScript::TargetsText(0, 0), "0 / 0");
+  const struct {
+    float seconds;
+    const char* shown;
+  } taken[] = {{23.44f, "23.4 s"}, {0, "0.0 s"}, {-3, "0.0 s"}, {125.06f, "125.1 s"},
+               {std::numeric_limits<float>::quiet_NaN(), "0.0 s"}};
+  for (const auto& c : taken) EXPECT_EQ(ControlGUIScript::SecondsText(c.seconds), c.shown) << c.seconds;
+}
+
+// The figures beside the bars follow the game every frame, paused too; the end panels say what
+// the level took, a timed-out level all of its time (its last frame may step past it).
+TEST_F(Screens, TheBarsAndTheEndPanelsShowTheirFigures) {
+  OpenGameScreen();
+  gs->time = 17.2f;
+  gs->currenttarget = 1;
+  Frames(1);
+  EXPECT_EQ(timeValue->text, "43 s");
+  EXPECT_EQ(targetValue->text, "1 / 2");
+  EXPECT_EQ(levelResult->text, "");
+  gs->state = State::PAUSE;
+  gs->currenttarget = 2;
+  Frames(1);
+  EXPECT_EQ(targetValue->text, "2 / 2");
+
+  gs->state = State::ENDLEVEL;
+  gs->time = 23.44f;
+  Frames(1);
+  EXPECT_EQ(levelResult->text, "2 / 2 targets in 23.4 s");
+
+  gs->state = State::ENDGAME;
+  gs->currenttarget = 1;
+  gs->time = 60.016f;
+  Frames(1);
+  EXPECT_EQ(timeUpResult->text, "1 / 2 targets in 60.0 s");
+  EXPECT_EQ(timeValue->text, "0 s");
+}
+
 TEST_F(Screens, EndPanelsShowStopTheClockAndFreezeTime) {
   const struct {
     State state;
@@ -533,12 +599,34 @@ TEST_F(Screens, ConfirmationPanelsShowAndHideWithALogLine) {
       {[](ControlGUIScript& s) { s.ShowRestartGameUI(); }, "ShowRestartGameUI", &restartPanel, true},
       {[](ControlGUIScript& s) { s.HideRestartGameUI(); }, "HideRestartGameUI", &restartPanel, false},
   };
+  gs->state = State::PAUSE;
+  pausePanel->SetActive(true);
   for (const auto& c : cases) {
     engine::LogCapture log;
     c.op(*controller);
     EXPECT_TRUE(log.Contains(c.line)) << c.line;
     EXPECT_EQ((*c.panel)->activeSelf(), c.shown) << c.line;
+    // The question stands in for the pause menu while it is asked.
+    EXPECT_EQ(pausePanel->activeSelf(), !c.shown) << c.line;
   }
+}
+
+// One question at a time, and none left over the running game.
+TEST_F(Screens, AQuestionReplacesTheOtherAndGoesWhenTheGameResumes) {
+  OpenGameScreen();
+  controller->ChangeStatus();
+  ASSERT_EQ(gs->state, State::PAUSE);
+  controller->ShowStopGameUI();
+  controller->ShowRestartGameUI();
+  EXPECT_FALSE(stopPanel->activeSelf());
+  EXPECT_TRUE(restartPanel->activeSelf());
+  EXPECT_FALSE(pausePanel->activeSelf());
+  EXPECT_TRUE(controller->Asking());
+  controller->ChangeStatus();  // P or the pause button: back to the game
+  EXPECT_EQ(gs->state, State::RUNNING);
+  EXPECT_FALSE(restartPanel->activeSelf());
+  EXPECT_FALSE(pausePanel->activeSelf());
+  EXPECT_FALSE(controller->Asking());
 }
 
 TEST_F(Screens, SwitchesAreStoredAndSavedUnlessTheGameStateIsGone) {

@@ -15,6 +15,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Config.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RawImage.h"
@@ -22,6 +26,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "engine_video/ClipWriter.h"
 #include "ui/BackGroundMusic.h"
+#include "ui/ActionKeys.h"
 #include "ui/InfoFpsText.h"
 #include "ui/Video.h"
 
@@ -63,55 +68,106 @@ TEST(InfoFpsTextFormat, RoundsHalvesToEvenAndRefusesWhatIsNoInt32) {
 class InfoFps : public UiTest {
  protected:
   InfoFps() {
+    InfoFpsText::ForgetShown();
+    engine::Config::Global().Clear();
     gs = GameState::Instance();
-    gs->enabled = false;  // the test sets the measured figure itself
+    gs->enabled = false;  // the game state's own figure is set by the test
     GameObject* object = GameObject::Create("FpsText");
     label = object->AddComponent<engine::Text>();
     label->text = "initial";
     widget = object->AddComponent<InfoFpsText>();
+  }
+  ~InfoFps() override {
+    InfoFpsText::ForgetShown();
+    engine::Config::Global().Clear();
   }
   GameState* gs = nullptr;
   engine::Text* label = nullptr;
   InfoFpsText* widget = nullptr;
 };
 
-TEST_F(InfoFps, UpdatesOnRealTimeAtMostOnceASecondAndKeepsTheTextForNonNumbers) {
-  gs->fps = 60.4;
-  Frames(2, 0.5);  // 1 s since start-up: not more than a second yet
+// The figure is the frames drawn over the real time they took, whatever the time scale and
+// whatever the game state's own (scaled) average says.
+TEST_F(InfoFps, ShowsTheFramesOverTheRealTimeOnceASecondAlsoWhilePaused) {
+  // Frames of `seconds` until the next update; the figure it wrote.
+  const auto nextFigure = [&](double seconds) {
+    const double before = widget->lasttime;
+    EXPECT_GT(FramesUntil([&] { return widget->lasttime != before; }, 200, seconds), 0);
+    const std::string prefix = InfoFpsText::kPrefix;
+    EXPECT_EQ(label->text.rfind(prefix, 0), 0u) << label->text;
+    return std::stod(label->text.substr(prefix.size()));
+  };
+  gs->fps = 23943321;  // what the scaled average reads once the game stands still
+  Frames(30, 1.0 / 30);  // 1 s since start-up: not more than a second yet
   EXPECT_EQ(label->text, "initial");
   EXPECT_EQ(widget->lasttime, 0);
   EXPECT_EQ(widget->text.get(), label);  // its own object's text
+  EXPECT_NEAR(nextFigure(1.0 / 30), 30, 1);
 
-  Frames(1, 0.5);
-  EXPECT_EQ(label->text, "fps:60");
-  EXPECT_DOUBLE_EQ(widget->lasttime, 1.5);
-
-  gs->fps = 61.5;
-  Frames(1, 0.5);  // half a second later
-  EXPECT_EQ(label->text, "fps:60");
-  engine::Time::SetTimeScale(0);  // real time goes on while the game stands still
-  Frames(1, 0.6);
-  EXPECT_EQ(label->text, "fps:62");
-
-  gs->fps = std::numeric_limits<double>::infinity();
-  Frames(1, 1.1);
-  EXPECT_EQ(label->text, "fps:62");
-  EXPECT_DOUBLE_EQ(widget->lasttime, 3.7);  // moved on all the same
-  gs->fps = 70;
-  Frames(1, 0.5);
-  EXPECT_EQ(label->text, "fps:62");
-  Frames(1, 0.6);
-  EXPECT_EQ(label->text, "fps:70");
+  engine::Time::SetTimeScale(0);  // paused: real time goes on, and so do the frames
+  const double updated = widget->lasttime;
+  const std::string shown = label->text;
+  Frames(30, 1.0 / 60);  // half a second: no update yet
+  EXPECT_EQ(label->text, shown);
+  EXPECT_EQ(widget->lasttime, updated);
+  EXPECT_NEAR(nextFigure(1.0 / 60), 60, 1);
+  EXPECT_NEAR(nextFigure(1.0 / 144), 144, 1);
+  // Frames longer than the engine's cap on a step count as long as they took.
+  EXPECT_NEAR(nextFigure(0.5), 2, 0.01);
 }
 
 TEST_F(InfoFps, WithoutATextWidgetNothingFails) {
   GameObject* bare = GameObject::Create("BareFps");
   auto* lonely = bare->AddComponent<InfoFpsText>();
-  gs->fps = 30;
   Frames(3, 0.6);
   EXPECT_FALSE(lonely->text);
   EXPECT_GT(lonely->lasttime, 1.0);
-  EXPECT_EQ(label->text, "fps:30");
+  EXPECT_EQ(label->text, "fps:2");
+}
+
+// Hidden unless asked for: F3 (the show_fps action) switches it, for every screen after;
+// ui.show_fps = true in the configuration shows it from the start.
+TEST_F(InfoFps, HiddenUntilF3OrTheConfigurationAsksForIt) {
+  EXPECT_EQ(ActionKeys::KeyFor(ActionKeys::kShowFps), engine::KeyCode::F3);
+  EXPECT_EQ(ActionKeys::KeyFor("no_such_action"), engine::KeyCode::None);
+
+  auto& input = world.GetSubsystem<engine::InputSystem>();
+  const auto at = [&](int frames) { return "f" + std::to_string(world.clock().frameCount() + frames); };
+  input.SetBackend(
+      std::make_unique<engine::ScriptedInput>(engine::ParseScript(at(3) + " key tap F3\n" + at(6) + " key tap F3\n")));
+  Frames(2);
+  EXPECT_FALSE(label->enabled) << "shown by default";
+  Frames(2);
+  EXPECT_TRUE(label->enabled) << "F3 did not show it";
+  EXPECT_TRUE(InfoFpsText::Shown());
+  Frames(3);
+  EXPECT_FALSE(label->enabled) << "a second F3 did not hide it";
+
+  // The choice outlives the screen: the next scene's figure starts as the player left it.
+  InfoFpsText::SetShown(true);
+  auto* next = GameObject::Create("NextScreenFps")->AddComponent<engine::Text>();
+  next->gameObject().AddComponent<InfoFpsText>();
+  Frames(1);
+  EXPECT_TRUE(next->enabled);
+
+  const struct {
+    const char* file;
+    bool shown;
+  } cases[] = {
+      {"", false},
+      {"[ui]\nshow_fps = true\n", true},
+      {"[ui]\nshow_fps = false\n", false},
+      {"[ui]\nshow_fps = \"loud\"\n", false},  // not a yes or no: the default, logged
+  };
+  for (const auto& c : cases) {
+    engine::Config::Global().Clear();
+    ASSERT_TRUE(engine::Config::Global().LoadFromString(c.file, "test config"));
+    InfoFpsText::ForgetShown();
+    auto* fresh = GameObject::Create("FreshFps")->AddComponent<engine::Text>();
+    fresh->gameObject().AddComponent<InfoFpsText>();
+    Frames(1);
+    EXPECT_EQ(fresh->enabled, c.shown) << c.file;
+  }
 }
 
 // ---- background music ----

@@ -213,6 +213,11 @@ void DrawCheck(Canvas& c) {
   Glyph(c, sdf::Union(sdf::Segment({62, 134}, {106, 180}, 17), sdf::Segment({106, 180}, {196, 78}, 17)), kAccent);
 }
 
+// Laid over a switch's pictogram while it is off: a slash that no one reads as "on".
+void DrawOff(Canvas& c) {
+  Glyph(c, sdf::Segment({52, 52}, {204, 204}, 15), Color::Rgb(244, 80, 64), 7);
+}
+
 void DrawQuit(Canvas& c) {
   Glyph(c, sdf::Union(sdf::Arc(kCentre, 78, 13, kPi * 0.66, kPi * 0.34), sdf::Segment({128, 36}, {128, 124}, 13)));
 }
@@ -233,6 +238,13 @@ void DrawPanel(Canvas& c) {
   const Sdf body = sdf::Box({c.width() / 2.0, c.height() / 2.0}, {c.width() / 2.0 - 2, c.height() / 2.0 - 2}, 28);
   Fill(c, body, Color::Rgb(24, 30, 44, 0.8));
   Fill(c, sdf::Outline(sdf::Grow(body, -3), 1.8), Color::Rgb(255, 255, 255, 0.28));
+}
+
+// A wide dark backing for text and bars drawn over the scene.
+void DrawPlate(Canvas& c) {
+  const Sdf body = sdf::Box({c.width() / 2.0, c.height() / 2.0}, {c.width() / 2.0 - 2, c.height() / 2.0 - 2}, 22);
+  Fill(c, body, Color::Rgb(24, 30, 44, 0.8));
+  Fill(c, sdf::Outline(sdf::Grow(body, -2.5), 1.5), Color::Rgb(255, 255, 255, 0.22));
 }
 
 void DrawBarFill(Canvas& c) {
@@ -292,9 +304,11 @@ void WriteGuiPictures(const std::filesystem::path& root, AssetList& written) {
       {"arrow-left", kIcon, kIcon, [](Canvas& c) { DrawChevron(c, false); }},
       {"arrow-right", kIcon, kIcon, [](Canvas& c) { DrawChevron(c, true); }},
       {"check", kIcon, kIcon, DrawCheck},
+      {"off", kIcon, kIcon, DrawOff},
       {"quit", kIcon, kIcon, DrawQuit},
       {"button", 256, 96, DrawButton},
       {"panel", 256, 256, DrawPanel},
+      {"plate", 512, 64, DrawPlate},
       {"bar-fill", 256, 32, DrawBarFill},
       {"bar-back", 256, 32, DrawBarBack},
   };

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -80,6 +81,7 @@ void Text::Populate(OverlayDrawList& list) const {
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   const int column = static_cast<int>(alignment) % 3;
   const int row = static_cast<int>(alignment) / 3;
+  std::vector<OverlayQuad> glyphs;
   float top = row == 0 ? area.yMax() : row == 1 ? area.yMax() - (area.height - blockHeight) * 0.5f
                                                 : area.yMin() + blockHeight;
   for (const auto& line : lines) {
@@ -99,12 +101,29 @@ void Text::Populate(OverlayDrawList& list) const {
         quad.uvMax = g->uvMax;
         quad.texture = atlas.texture;
         quad.color = color;
-        list.Add(quad);
+        glyphs.push_back(quad);
       }
       pen += g->advance * glyphScale;
     }
     top -= lineHeight;
   }
+  if (HasOutline()) {
+    // Eight shifted copies under the glyphs; all of them first, so no rim covers a letter.
+    const float step = std::max(1.0f, std::round(outlineWidth * scale));
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx == 0 && dy == 0) continue;
+        const Vector2 shift(static_cast<float>(dx) * step, static_cast<float>(dy) * step);
+        for (OverlayQuad rim : glyphs) {
+          rim.min += shift;
+          rim.max += shift;
+          rim.color = outlineColor;
+          list.Add(rim);
+        }
+      }
+    }
+  }
+  for (const OverlayQuad& quad : glyphs) list.Add(quad);
 }
 
 }  // namespace engine

@@ -26,6 +26,12 @@ class Text : public Graphic {
   bool wrap = true;
   float lineSpacing = 1.0f;
   std::shared_ptr<Font> font;  // none: the default font
+  // A rim of this colour around every glyph (none while transparent), outlineWidth canvas
+  // units wide: text that stays readable over whatever the scene shows behind it.
+  Vector4 outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
+
+  bool HasOutline() const { return outlineColor.w > 0 && outlineWidth > 0; }
 
   void Populate(OverlayDrawList& list) const override;
 };

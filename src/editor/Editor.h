@@ -74,7 +74,7 @@ class Editor : public engine::Component {
   // or the spawn point is too near.
   void Smooth();
   // Whether tile p is locked for an operation reaching `range`; paints the selection in
-  // `inactive` when locked, else in `active`. Nothing is locked (or painted) without a marble.
+  // `inactive` when locked, else in `active`. Without a marble nothing is locked or shown.
   bool IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive);
   // Shows the highlight over a tile in a lock colour; white takes it away, from any tile.
   void DrawSelectedTile(TileKey positionTile, const engine::Vector4& color);

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Alpha { Opaque, SeeThrough, Cutout, Backdrop };
+enum class Alpha { Opaque, SeeThrough, Cutout, Backdrop, Frame };
 
 struct PictureCase {
   const char* path;
@@ -31,7 +31,7 @@ const PictureCase kPictures[] = {
     {"Texture/wall-white", 256, 256, Alpha::Opaque},     {"Texture/wall-bluelight", 256, 256, Alpha::Opaque},
     {"Texture/wall-yellow", 256, 256, Alpha::Opaque},    {"Texture/nowall", 256, 256, Alpha::Opaque},
     {"Texture/wall-internal", 256, 256, Alpha::SeeThrough}, {"Texture/marble", 256, 256, Alpha::Opaque},
-    {"Texture/marble-white", 256, 256, Alpha::Opaque},   {"Texture/highlight", 128, 128, Alpha::SeeThrough},
+    {"Texture/marble-white", 256, 256, Alpha::Opaque},   {"Texture/highlight", 128, 128, Alpha::Frame},
     {"GUI/none", 256, 256, Alpha::Cutout},               {"GUI/keyboard", 256, 256, Alpha::Cutout},
     {"GUI/mouse", 256, 256, Alpha::Cutout},              {"GUI/touch", 256, 256, Alpha::Cutout},
     {"GUI/accel", 256, 256, Alpha::Cutout},              {"GUI/pause", 256, 256, Alpha::Cutout},
@@ -141,6 +141,12 @@ TEST_F(AssetsTest, EveryPictureLoadsWithItsSizeAndAlpha) {
         EXPECT_EQ(Channel(*texture, 0, 0, 3), 0);
         EXPECT_EQ(Channel(*texture, texture->width() - 1, texture->height() - 1, 3), 0);
         EXPECT_EQ(highest, 255);
+        break;
+      case Alpha::Frame:  // a bright border round a faint fill that still shows
+        EXPECT_GE(Channel(*texture, 0, 0, 3), 230);
+        EXPECT_GE(Channel(*texture, texture->width() / 2, 1, 3), 230);
+        EXPECT_GT(lowest, 20);
+        EXPECT_LT(Channel(*texture, texture->width() / 2, texture->height() / 2, 3), 100);
         break;
       case Alpha::Backdrop:  // a dimmed area behind other widgets: corners clear, the rest see-through
         EXPECT_EQ(Channel(*texture, 0, 0, 3), 0);

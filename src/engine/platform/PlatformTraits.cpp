@@ -8,7 +8,11 @@ namespace {
 #if defined(__EMSCRIPTEN__)
 constexpr bool kQuitEndsProgram = false;
 constexpr bool kHasTilt = false;  // until the page reports a motion sensor
+#if defined(ORBWANDER_WEB_VIDEO)
+constexpr bool kPlaysVideo = true;  // FFmpeg built for the page, decoding inline
+#else
 constexpr bool kPlaysVideo = false;
+#endif
 #else
 constexpr bool kQuitEndsProgram = true;
 constexpr bool kHasTilt = true;  // the tilt keys (F7) stand in for a sensor

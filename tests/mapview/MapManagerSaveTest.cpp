@@ -10,6 +10,7 @@
 
 #include "MapViewTestEnv.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/tasks/ThreadPool.h"
 #include "mapview/MapFileWriter.h"
 #include "terrain/VornMap.h"
@@ -182,10 +183,16 @@ TEST_F(MapViewTest, WithAPoolWithoutThreadsSavesLandInsideTheCallAndAFailureWait
   engine::ThreadPool inlinePool(0);
   engine::ThreadPool::ReplaceSharedForTesting(&inlinePool);
   struct Restore {
-    ~Restore() { engine::ThreadPool::ReplaceSharedForTesting(nullptr); }
+    ~Restore() {
+      engine::ThreadPool::ReplaceSharedForTesting(nullptr);
+      engine::SetAtomicWriteObserver(nullptr);
+    }
   } restore;
   MapManager::SetSavePauseForTesting(std::chrono::seconds(60));
   engine::LogCapture log;
+  // The browser's store is synced from here: every map write that landed must reach it.
+  std::vector<std::filesystem::path> stored;
+  engine::SetAtomicWriteObserver([&](const std::filesystem::path& file) { stored.push_back(file); });
 
   MapManager* manager = MapManager::Instance();
   manager->LoadMap("level78");
@@ -214,6 +221,8 @@ TEST_F(MapViewTest, WithAPoolWithoutThreadsSavesLandInsideTheCallAndAFailureWait
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(manager->SaveFuture(failing, map).Get()) << "the next save of the file writes it";
   EXPECT_TRUE(ReadText(failing) == VornMapFile::Write(map));
+  const std::vector<std::filesystem::path> expected = {generated, generated, failing};
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_F(MapViewTest, SettlingWritesWhatWaitsInThePauseAtOnceAndHandsBackWhatCannotBeWritten) {

@@ -3,6 +3,7 @@
 //   node web/browser-test.mjs FOLDER --frame-rate  only the frame-rate run (level 5 along its route)
 // FOLDER is served on a free local port and a fresh browser profile is used; the browser and
 // the server end on every way out of this program.
+import { rmSync } from 'node:fs';
 import { mkdtemp, readFile, rm, stat, writeFile, mkdir } from 'node:fs/promises';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -317,6 +318,7 @@ async function main(argv) {
   const endAll = () => {
     browser?.kill();
     server?.server.close();
+    rmSync(scratch, { recursive: true, force: true });
   };
   // Every way out ends what this program started.
   process.on('exit', endAll);

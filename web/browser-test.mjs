@@ -133,12 +133,13 @@ const checks = [
       ['/orbwander.html', 200, 'text/html'],
       ['/orbwander.wasm', 200, 'application/wasm'],
       ['/orbwander.js', 200, 'text/javascript'],
-      ['/levels/solve-level2.txt', 200, 'text/plain'],
+      ['/tests/levels/solve-level2.txt', 200, 'text/plain'],
       ['/../CMakeLists.txt', 403],
-      ['/levels/../../CMakeLists.txt', 403],
-      ['/levels/..%2fCMakeLists.txt', 403],
+      ['/tests/levels/../../CMakeLists.txt', 403],
+      ['/tests/levels/..%2fCMakeLists.txt', 403],
+      ['/tests/levels/..%2f..%2fCMakeLists.txt', 403],
       ['/%2e%2e/%2e%2e/etc/passwd', 404],
-      ['/levels/%2Fetc%2Fpasswd', 403],
+      ['/tests/levels/%2Fetc%2Fpasswd', 403],
       ['/no-such-file', 404],
     ];
     for (const [rawPath, status, type] of cases) {
@@ -153,7 +154,7 @@ const checks = [
   }],
 
   ['the page refuses an address it cannot use, and says why', async ({ run }) => {
-    const { lines } = await run.play('?script=../CMakeLists.txt&headless', { timeoutMs: 20000 });
+    const { lines } = await run.play('?script=..%2FCMakeLists.txt&headless', { timeoutMs: 20000 });
     const said = lines.find((line) => line.startsWith('orbwander page: The page\'s address cannot be used'));
     if (!said) throw new Error(`no refusal for a script outside levels/; the console said:\n    ${lines.join('\n    ')}`);
     const shown = await run.page.evaluate('document.getElementById("message").hidden ? "" : document.getElementById("message").textContent');

@@ -1,6 +1,7 @@
 // Serves the browser build on this machine only:
 //   node web/serve.mjs FOLDER [PORT]
-// Files come from FOLDER (build-web/), input scripts from tests/levels at /levels/NAME, with
+// Files come from FOLDER (build-web/); input scripts at /tests/levels/NAME from FOLDER or,
+// failing that, from the clone's tests/levels (so a new script needs no new build). With
 // the types browsers insist on (.wasm as application/wasm) and the isolation headers a build
 // with threads needs. Nothing outside those folders is ever served.
 import { createReadStream } from 'node:fs';
@@ -69,15 +70,16 @@ async function servedFile(folder, requestPath) {
 
 async function findFile(root, levelFolders, requestPath) {
   if (requestPath === '/') requestPath = '/orbwander.html';
-  const levels = /^\/levels(\/.*)$/.exec(requestPath);
+  const inRoot = await servedFile(root, requestPath);
+  if (inRoot) return inRoot;
+  const levels = /^\/tests\/levels(\/.*)$/.exec(requestPath);
   if (levels) {
     for (const folder of levelFolders) {
       const found = await servedFile(folder, levels[1]);
       if (found) return found;  // `refused` too: the name is refused in every folder
     }
-    return null;
   }
-  return servedFile(root, requestPath);
+  return null;
 }
 
 function refuse(response, status, text) {
@@ -85,7 +87,7 @@ function refuse(response, status, text) {
   response.end(`${text}\n`);
 }
 
-// A server (not yet listening) for `root`, with input scripts from `levelFolders`.
+// A server (not yet listening) for `root`, with more input scripts from `levelFolders`.
 export async function makeServer(root, levelFolders = defaultLevelFolders) {
   const realRoot = await realpath(root);
   const realLevels = [];

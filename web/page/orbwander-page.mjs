@@ -1,7 +1,7 @@
 // Starts the game on this page: checks for WebGL 2, turns the address into the program's
 // arguments, fetches a named input script into its file system, shows the download, and
 // sends what the program prints to the browser's console (where tests read the summary).
-import { downloadShare, programArguments, scriptFolder } from './page-options.mjs';
+import { downloadShare, programArguments, scriptFolder, scriptsUrl } from './page-options.mjs';
 
 const canvas = document.getElementById('canvas');
 const loading = document.getElementById('loading');
@@ -97,7 +97,7 @@ function keepThePageStill() {
 }
 
 async function fetchScript(name) {
-  const response = await fetch(`levels/${encodeURIComponent(name)}`);
+  const response = await fetch(`${scriptsUrl}${encodeURIComponent(name)}`);
   if (!response.ok) throw new Error(`the script ${name} could not be fetched (${response.status})`);
   return new Uint8Array(await response.arrayBuffer());
 }

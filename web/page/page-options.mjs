@@ -2,13 +2,15 @@
 // `--level 2 --frames 600 --headless`, so the game's own option code checks them as it does
 // on the command line. Kept free of the browser so Node can test it.
 
-// Where the page puts a fetched input script in the program's file system.
+// Where the page fetches a named input script from (beside the page, as the build copies
+// tests/levels), and where it puts it in the program's file system.
+export const scriptsUrl = 'tests/levels/';
 export const scriptFolder = '/levels';
 
 // An option name as the command line spells it; anything else would smuggle in more than an
 // option (a value starting a second one, a space, another dash).
 const optionName = /^[a-z][a-z0-9-]*$/;
-// A script is named by its file name alone: the page fetches it from levels/ next to itself,
+// A script is named by its file name alone: the page fetches it from tests/levels/ beside it,
 // and a name with a slash, a backslash or a leading dot could reach outside that folder.
 const scriptName = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
 

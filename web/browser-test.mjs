@@ -68,6 +68,8 @@ class Run {
     summary.catch(() => {});
     if (during) await during(from);
     const line = await summary;
+    // After its summary the program stores its data folder, then ends.
+    if (line) await this.page.waitForLine(isEnd, { from, timeoutMs: 20000, what: `end of the program after ${query}` });
     return { summary: line, lines: this.page.lines.slice(from) };
   }
 
@@ -264,12 +266,10 @@ const checks = [
     await run.summaryOf('?headless&level=1&frames=100');
     const unedited = await run.dataFile('level1.xml');
     await run.summaryOf('?headless&level=1&frames=150&script=web-raise-and-quit.txt');
-    await sleep(500);  // the save on quitting, then the store's sync
     const edited = await run.dataFile('level1.xml');
     if (edited === unedited) throw new Error('raising a tile and quitting left level1.xml as it was');
     const won = await run.summaryOf(`?headless&level=2&frames=${frames + 60}&script=web-win-level2-go-on.txt`, { timeoutMs: 120000 });
     if (!won.endsWith(' level=level3')) throw new Error(`winning level 2 did not go on to level 3: ${won}`);
-    await sleep(1500);  // the store's last sync
     await run.closeTab();
     await run.openTab();
 

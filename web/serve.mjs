@@ -23,6 +23,7 @@ const types = new Map([
   ['.json', 'application/json'],
   ['.txt', 'text/plain; charset=utf-8'],
   ['.xml', 'application/xml'],
+  ['.toml', 'text/plain; charset=utf-8'],
   ['.png', 'image/png'],
   ['.ico', 'image/x-icon'],
 ]);

@@ -1,6 +1,8 @@
 // Starts the game on this page: checks for WebGL 2, turns the address into the program's
-// arguments, fetches a named input script into its file system, shows the download, and
-// sends what the program prints to the browser's console (where tests read the summary).
+// arguments, fetches a named input script into its file system and the site's configuration
+// (orbwander.toml beside the page, if there is one), shows the download, and sends what the
+// program prints to the browser's console (where tests read the summary). The game itself
+// asks for the motion sensor (iOS) on the first tap.
 import { downloadShare, programArguments, scriptFolder, scriptsUrl } from './page-options.mjs';
 
 const canvas = document.getElementById('canvas');
@@ -11,7 +13,7 @@ const message = document.getElementById('message');
 const fullscreenButton = document.getElementById('fullscreen');
 
 // What the page knows about the run, for people and tests looking from outside.
-const page = { state: 'starting', exitCode: null, motionPermission: 'not asked', downloaded: null };
+const page = { state: 'starting', exitCode: null, downloaded: null };
 window.orbwanderPage = page;
 
 function showMessage(text) {
@@ -67,27 +69,6 @@ function setUpFullscreen() {
   });
 }
 
-// Phones that guard the motion sensor (iOS) answer only a request made from a tap; the first
-// tap anywhere asks once, and the game's tilt reads the sensor once it is granted.
-function setUpMotionPermission() {
-  const request = window.DeviceMotionEvent?.requestPermission;
-  if (typeof request !== 'function') {
-    page.motionPermission = window.DeviceMotionEvent ? 'not needed' : 'no sensor';
-    return;
-  }
-  const ask = async () => {
-    window.removeEventListener('pointerup', ask);
-    try {
-      page.motionPermission = await request.call(window.DeviceMotionEvent);
-    } catch (error) {
-      page.motionPermission = 'denied';
-      console.warn(`orbwander page: motion sensor refused: ${error.message}`);
-    }
-    window.dispatchEvent(new CustomEvent('orbwander-motion-permission', { detail: page.motionPermission }));
-  };
-  window.addEventListener('pointerup', ask);
-}
-
 // Pinch and double-tap zoom stay off even where the browser overrides the viewport's wish.
 function keepThePageStill() {
   const still = (event) => event.preventDefault();
@@ -102,9 +83,21 @@ async function fetchScript(name) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-function loadProgram(args, script, scriptBytes) {
+// The site's configuration for the game (the settings server's URL and the like), as the
+// TOML text the desktop reads from its file; none when the site has no orbwander.toml.
+async function fetchConfig() {
+  try {
+    const response = await fetch('orbwander.toml', { cache: 'no-cache' });
+    return response.ok ? await response.text() : '';
+  } catch {
+    return '';
+  }
+}
+
+function loadProgram(args, script, scriptBytes, config) {
   window.Module = {
     arguments: args,
+    orbwanderConfig: config,
     canvas,
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
@@ -143,7 +136,6 @@ function loadProgram(args, script, scriptBytes) {
 async function start() {
   keepThePageStill();
   setUpFullscreen();
-  setUpMotionPermission();
   if (!hasWebGL2()) {
     fail('orbwander needs WebGL 2, which this browser does not offer or has turned off. '
       + 'A recent Chrome, Firefox, Safari or Edge with hardware acceleration allowed can play it.');
@@ -165,8 +157,9 @@ async function start() {
       return;
     }
   }
+  const config = await fetchConfig();
   showProgress('Downloading…', null);
-  loadProgram(args, script, scriptBytes);
+  loadProgram(args, script, scriptBytes, config);
 }
 
 start();

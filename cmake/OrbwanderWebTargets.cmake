@@ -12,9 +12,12 @@ foreach(script IN LISTS web_solve_scripts)
   list(APPEND web_data_options "SHELL:--preload-file ${web_levels}/${script}@/tests/levels/${script}")
 endforeach()
 target_link_options(orbwander PRIVATE ${web_data_options}
-  "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s ENVIRONMENT=web" "SHELL:-s FORCE_FILESYSTEM=1" "-lidbfs.js"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain','ENV']")
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s ENVIRONMENT=web" "SHELL:-s FORCE_FILESYSTEM=1"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','FS_createPath','FS_createDataFile','callMain','ENV']")
 set_target_properties(orbwander PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# The page's program starts from the browser's frames: the desktop run in main.cpp is unused.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/app/main.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}/src/app" PROPERTIES
+  COMPILE_OPTIONS "-Wno-unused-function;-Wno-unused-const-variable")
 
 # The Node.js twin: the same sources, libraries and definitions.
 get_target_property(web_app_dir orbwander SOURCE_DIR)
@@ -28,6 +31,9 @@ foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS LINK_LIBRARIES)
   endif()
 endforeach()
 orbwander_web_node_program(orbwander-node)
+target_compile_definitions(orbwander-node PRIVATE ORBWANDER_NODE_PROGRAM=1)
+list(REMOVE_ITEM web_app_sources "${web_app_dir}/BrowserRun.cpp")
+set_property(TARGET orbwander-node PROPERTY SOURCES ${web_app_sources})
 set_target_properties(orbwander-node PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
 
 # A launcher with the flag that Node.js 20 needs for this Emscripten's output.

@@ -48,7 +48,7 @@ if(ORBWANDER_BUILD_TESTS)
     file(STRINGS "${web_levels}/${script}" frames_line REGEX "^# frames [0-9]+$" LIMIT_COUNT 1)
     string(REGEX REPLACE "^# frames " "" frames "${frames_line}")
     add_test(NAME web.solve.level${level}
-      COMMAND "${CMAKE_COMMAND}" "-DGAME=${CMAKE_BINARY_DIR}/orbwander-node" -DLEVEL=${level} -DFRAMES=${frames}
+      COMMAND "${CMAKE_COMMAND}" "-DGAME=${CMAKE_BINARY_DIR}/node/orbwander" -DLEVEL=${level} -DFRAMES=${frames}
               "-DSCRIPT=${web_levels}/${script}" "-DSETTINGS=${web_levels}/settings.xml"
               "-DDATA=${CMAKE_CURRENT_BINARY_DIR}/solve-data${level}" -P "${web_levels}/RunSolve.cmake")
     set_tests_properties(web.solve.level${level} PROPERTIES ENVIRONMENT "ORBWANDER_ASSETS=${web_assets}")

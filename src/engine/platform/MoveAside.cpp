@@ -7,6 +7,22 @@
 #include <stdio.h>
 
 namespace engine {
+namespace {
+
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(__EMSCRIPTEN__)
+  // The page's file system has no such call: the look-then-rename below does (the page is
+  // the only writer of its files).
+  (void)from;
+  (void)to;
+  errno = EINVAL;
+  return -1;
+#else
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
+}  // namespace
 
 MoveAsideResult MoveAside(const std::filesystem::path& path, std::string_view suffix) {
   MoveAsideResult result;
@@ -15,7 +31,7 @@ MoveAsideResult MoveAside(const std::filesystem::path& path, std::string_view su
     target += std::string(suffix);
     if (n > 1) target += "-" + std::to_string(n);
     // RENAME_NOREPLACE: a copy made meanwhile by another run is not lost either.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    if (RenameNoReplace(path, target) == 0) {
       result.ok = true;
       result.target = std::move(target);
       return result;

@@ -16,7 +16,8 @@
 #include "mapview/MapManager.h"
 #include "online/OnlineServices.h"
 
-#if defined(__EMSCRIPTEN__)
+// The Node.js twin of the browser build (ORBWANDER_NODE_PROGRAM) runs as the desktop program.
+#if defined(__EMSCRIPTEN__) && !defined(ORBWANDER_NODE_PROGRAM)
 #include "app/BrowserRun.h"
 #endif
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   engine::CommandLine::Set(argc, argv);
   orbwander::app::AppOptions options;
   if (auto exitCode = orbwander::app::ParseCommandLine(argc, argv, options)) return *exitCode;
-#if defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__) && !defined(ORBWANDER_NODE_PROGRAM)
   // The browser calls the game back once per animation frame; main returns at once.
   return orbwander::app::StartInBrowser(options);
 #else

@@ -24,6 +24,23 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 }  // namespace
 
+namespace {
+
+// rename(2) that fails with EEXIST rather than replace; EINVAL where the system has no such
+// flag (Emscripten's file systems), and the caller looks first instead.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+  (void)from;
+  (void)to;
+  errno = EINVAL;
+  return -1;
+#endif
+}
+
+}  // namespace
+
 MoveAsideResult MoveAside(const std::filesystem::path& path, std::string_view suffix) {
   MoveAsideResult result;
   for (int n = 1; n <= kMaxAsideCopies; ++n) {

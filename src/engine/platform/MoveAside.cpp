@@ -7,22 +7,6 @@
 #include <stdio.h>
 
 namespace engine {
-namespace {
-
-int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-#if defined(__EMSCRIPTEN__)
-  // The page's file system has no such call: the look-then-rename below does (the page is
-  // the only writer of its files).
-  (void)from;
-  (void)to;
-  errno = EINVAL;
-  return -1;
-#else
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-#endif
-}
-
-}  // namespace
 
 namespace {
 

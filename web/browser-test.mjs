@@ -19,7 +19,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const levelsFolder = defaultLevelFolders[0];
 const width = 1280;
 const height = 720;
-const wholeTestMs = 8 * 60 * 1000;
+const wholeTestMs = 6 * 60 * 1000;
 
 // A line of the game's run summary, "frames=1110 scene=game ... level=level2".
 const isSummary = (line) => /^frames=\d+ scene=/.test(line);
@@ -69,7 +69,12 @@ class Run {
     if (during) await during(from);
     const line = await summary;
     // After its summary the program stores its data folder, then ends.
-    if (line) await this.page.waitForLine(isEnd, { from, timeoutMs: 20000, what: `end of the program after ${query}` });
+    if (line) {
+      await this.page.waitForLine(isEnd, { from, timeoutMs: 20000, what: `end of the program after ${query}` })
+        .catch((error) => {
+          throw new Error(`${error.message}; it printed ${line}`);
+        });
+    }
     return { summary: line, lines: this.page.lines.slice(from) };
   }
 

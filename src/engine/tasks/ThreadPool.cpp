@@ -1,21 +1,44 @@
 #include "engine/tasks/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
-unsigned ThreadPool::DefaultWorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
+unsigned ThreadPool::DefaultWorkerCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;  // a page without shared memory cannot start a thread
+#else
+  return std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+#endif
+}
 
 ThreadPool::ThreadPool(unsigned workers) {
-  workers_.reserve(std::max(workers, 1u));
-  for (unsigned i = 0; i < std::max(workers, 1u); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  workers_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 ThreadPool::~ThreadPool() { Shutdown(); }
 
+namespace {
+std::atomic<ThreadPool*> sharedReplacement{nullptr};
+}  // namespace
+
 ThreadPool& ThreadPool::Shared() {
+  if (ThreadPool* replacement = sharedReplacement.load()) return *replacement;
   static ThreadPool pool;
   return pool;
+}
+
+void ThreadPool::ReplaceSharedForTesting(ThreadPool* pool) { sharedReplacement.store(pool); }
+
+bool ThreadPool::RunInline(const std::function<void()>& job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+  }
+  job();
+  return true;
 }
 
 bool ThreadPool::Enqueue(std::function<void()> job) {

@@ -89,7 +89,7 @@ class Run {
   async dataFile(name) {
     const found = await this.page.evaluate(`(() => {
       const fs = globalThis.FS ?? globalThis.Module?.FS;
-      if (!fs) return { error: 'the program\'s file system is not reachable from the page (FS)' };
+      if (!fs) return { error: 'no file system (FS) reachable from the page' };
       const folders = [];
       const walk = (dir, depth) => {
         let names;

@@ -18,6 +18,12 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
+// The shading language of the context the window makes (WebGL 2 in a browser).
+#if defined(__EMSCRIPTEN__)
+constexpr GlslDialect kDialect = GlslDialect::Es300;
+#else
+constexpr GlslDialect kDialect = GlslDialect::Core330;
+#endif
 // A software renderer bins the draws of a frame and only shades them once flushed; handing
 // it this many triangles at a time lets its threads shade while the rest is still being sent.
 constexpr std::int64_t kTrianglesPerFlush = 2000;
@@ -315,9 +321,9 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   std::string log;
   const ProgramSource* sceneSources[State::kSceneModes] = {
       &shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha};
-  for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], GlslDialect::Core330, log);
-  s.sky = BuildProgram(shader_source::kSky, GlslDialect::Core330, log);
-  s.overlay = BuildProgram(shader_source::kOverlay, GlslDialect::Core330, log);
+  for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], kDialect, log);
+  s.sky = BuildProgram(shader_source::kSky, kDialect, log);
+  s.overlay = BuildProgram(shader_source::kOverlay, kDialect, log);
   if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.overlay) {
     Log::Error("renderer: shaders do not build: " + log);
     return nullptr;

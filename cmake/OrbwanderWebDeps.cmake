@@ -46,6 +46,7 @@ orbwander_web_target(PkgConfig::TOMLPP INCLUDE "${headers}")
 # Debian's stb is a compiled library; here its parts are compiled into ours.
 add_library(orbwander_web_stb STATIC "${CMAKE_CURRENT_LIST_DIR}/web/StbParts.c")
 target_include_directories(orbwander_web_stb PUBLIC "${headers}/stb")
+set_target_properties(orbwander_web_stb PROPERTIES ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
 add_library(PkgConfig::STB ALIAS orbwander_web_stb)
 
 # WebGL 2 is OpenGL ES 3.0: the renderer takes the GLES 3.0 header in place of its GL loader.

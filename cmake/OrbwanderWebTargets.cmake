@@ -8,6 +8,13 @@ set(web_levels "${PROJECT_SOURCE_DIR}/tests/levels")
 # orbwander.data, which the page downloads before the program starts.
 file(GLOB web_solve_scripts RELATIVE "${web_levels}" CONFIGURE_DEPENDS "${web_levels}/solve-level*.txt")
 set(web_data_options "SHELL:--preload-file ${web_assets}@/assets" "SHELL:--preload-file ${web_levels}/settings.xml@/tests/levels/settings.xml")
+# The interface's font, where the desktop program finds it (fonts-dejavu-core).
+set(web_font "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+if(EXISTS "${web_font}")
+  list(APPEND web_data_options "SHELL:--preload-file ${web_font}@${web_font}")
+else()
+  message(WARNING "${web_font} is missing (fonts-dejavu-core): the page's program will show no text")
+endif()
 foreach(script IN LISTS web_solve_scripts)
   list(APPEND web_data_options "SHELL:--preload-file ${web_levels}/${script}@/tests/levels/${script}")
 endforeach()

@@ -291,10 +291,10 @@ class Done extends Error {}
 
 async function frameRateRun({ run }) {
   const frames = 1500;
-  const { lines } = await run.play(`?level=5&frames=${frames}&script=solve-level5.txt`, { timeoutMs: 300000 });
+  const { summary, lines } = await run.play(`?level=5&frames=${frames}&script=solve-level5.txt`, { timeoutMs: 300000 });
   const line = lines.find((text) => text.includes('frame rate over'));
   if (!line) throw new Error(`no frame-rate line; the console said:\n    ${lines.slice(-8).join('\n    ')}`);
-  return line;
+  return `${line}\n     ${summary}`;
 }
 
 async function main(argv) {
@@ -343,7 +343,9 @@ async function main(argv) {
   try {
     server = await startServer(folder, { levelFolders: [levelsFolder, scriptsFolder] });
     server.server.unref();
-    browser = Browser.launch({ executable: process.env.CHROMIUM ?? '/usr/bin/chromium', profile: path.join(scratch, 'profile'), width, height });
+    // The frame rate is measured without the display's 60 Hz limit on animation frames.
+    const extraArgs = onlyFrameRate ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [];
+    browser = Browser.launch({ executable: process.env.CHROMIUM ?? '/usr/bin/chromium', profile: path.join(scratch, 'profile'), width, height, extraArgs });
     const run = new Run(browser, server.url, folder);
     try {
       await run.openTab();

@@ -3,7 +3,8 @@
 //   node web/browser-test.mjs FOLDER --frame-rate  only the frame-rate run (level 5 along its route)
 // FOLDER is served on a free local port and a fresh browser profile is used; the browser and
 // the server end on every way out of this program.
-import { rmSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { readdirSync, rmSync } from 'node:fs';
 import { mkdtemp, readFile, rm, stat, writeFile, mkdir } from 'node:fs/promises';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -135,6 +136,17 @@ function httpStatus(port, rawPath) {
 
 // Each check throws with a message a person can act on.
 const checks = [
+  ['the page\'s own unit tests pass (node --test web/*.test.mjs)', async () => {
+    const files = readdirSync(here).filter((name) => name.endsWith('.test.mjs')).map((name) => path.join(here, name));
+    await new Promise((resolve, reject) => {
+      execFile(process.execPath, ['--test', ...files], { timeout: 60000 }, (error, stdout) => {
+        if (error) reject(new Error(`the unit tests failed:\n${stdout.split('\n').filter((line) => /^not ok|^# (pass|fail)/.test(line.trim())).join('\n')}`));
+        else resolve();
+      });
+    });
+    return `${files.length} files`;
+  }],
+
   ['the server serves the build and the scripts, and nothing outside them', async ({ port }) => {
     const cases = [
       ['/orbwander.html', 200, 'text/html'],

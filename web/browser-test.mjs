@@ -3,7 +3,8 @@
 //   node web/browser-test.mjs FOLDER --frame-rate  only the frame-rate run (level 5 along its route)
 // FOLDER is served on a free local port and a fresh browser profile is used; the browser and
 // the server end on every way out of this program.
-import { rmSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { readdirSync, rmSync } from 'node:fs';
 import { mkdtemp, readFile, rm, stat, writeFile, mkdir } from 'node:fs/promises';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -19,7 +20,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const levelsFolder = defaultLevelFolders[0];
 const width = 1280;
 const height = 720;
-const wholeTestMs = 8 * 60 * 1000;
+const wholeTestMs = 6 * 60 * 1000;
 
 // A line of the game's run summary, "frames=1110 scene=game ... level=level2".
 const isSummary = (line) => /^frames=\d+ scene=/.test(line);
@@ -69,7 +70,12 @@ class Run {
     if (during) await during(from);
     const line = await summary;
     // After its summary the program stores its data folder, then ends.
-    if (line) await this.page.waitForLine(isEnd, { from, timeoutMs: 20000, what: `end of the program after ${query}` });
+    if (line) {
+      await this.page.waitForLine(isEnd, { from, timeoutMs: 20000, what: `end of the program after ${query}` })
+        .catch((error) => {
+          throw new Error(`${error.message}; it printed ${line}`);
+        });
+    }
     return { summary: line, lines: this.page.lines.slice(from) };
   }
 
@@ -84,7 +90,7 @@ class Run {
   async dataFile(name) {
     const found = await this.page.evaluate(`(() => {
       const fs = globalThis.FS ?? globalThis.Module?.FS;
-      if (!fs) return { error: 'the program\'s file system is not reachable from the page (FS)' };
+      if (!fs) return { error: 'no file system (FS) reachable from the page' };
       const folders = [];
       const walk = (dir, depth) => {
         let names;
@@ -130,6 +136,17 @@ function httpStatus(port, rawPath) {
 
 // Each check throws with a message a person can act on.
 const checks = [
+  ['the page\'s own unit tests pass (node --test web/*.test.mjs)', async () => {
+    const files = readdirSync(here).filter((name) => name.endsWith('.test.mjs')).map((name) => path.join(here, name));
+    await new Promise((resolve, reject) => {
+      execFile(process.execPath, ['--test', ...files], { timeout: 60000 }, (error, stdout) => {
+        if (error) reject(new Error(`the unit tests failed:\n${stdout.split('\n').filter((line) => /^not ok|^# (pass|fail)/.test(line.trim())).join('\n')}`));
+        else resolve();
+      });
+    });
+    return `${files.length} files`;
+  }],
+
   ['the server serves the build and the scripts, and nothing outside them', async ({ port }) => {
     const cases = [
       ['/orbwander.html', 200, 'text/html'],
@@ -286,10 +303,10 @@ class Done extends Error {}
 
 async function frameRateRun({ run }) {
   const frames = 1500;
-  const { lines } = await run.play(`?level=5&frames=${frames}&script=solve-level5.txt`, { timeoutMs: 300000 });
+  const { summary, lines } = await run.play(`?level=5&frames=${frames}&script=solve-level5.txt`, { timeoutMs: 300000 });
   const line = lines.find((text) => text.includes('frame rate over'));
   if (!line) throw new Error(`no frame-rate line; the console said:\n    ${lines.slice(-8).join('\n    ')}`);
-  return line;
+  return `${line}\n     ${summary}`;
 }
 
 async function main(argv) {
@@ -338,7 +355,9 @@ async function main(argv) {
   try {
     server = await startServer(folder, { levelFolders: [levelsFolder, scriptsFolder] });
     server.server.unref();
-    browser = Browser.launch({ executable: process.env.CHROMIUM ?? '/usr/bin/chromium', profile: path.join(scratch, 'profile'), width, height });
+    // The frame rate is measured without the display's 60 Hz limit on animation frames.
+    const extraArgs = onlyFrameRate ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [];
+    browser = Browser.launch({ executable: process.env.CHROMIUM ?? '/usr/bin/chromium', profile: path.join(scratch, 'profile'), width, height, extraArgs });
     const run = new Run(browser, server.url, folder);
     try {
       await run.openTab();

@@ -66,13 +66,23 @@ export class Browser {
     for (const listener of this.listeners) listener(message);
   }
 
-  send(method, params = {}, sessionId = undefined) {
+  // A command's answer; a page whose thread is held (a program that never yields) answers
+  // nothing, so every command has a time limit.
+  send(method, params = {}, sessionId = undefined, timeoutMs = 30000) {
     if (this.gone) return Promise.reject(this.startError ?? new Error('the browser is not running'));
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, method });
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`${method}: no answer within ${timeoutMs / 1000} s (is the page's thread held?)`));
+      }, timeoutMs);
+      const settle = (fn) => (value) => {
+        clearTimeout(timer);
+        fn(value);
+      };
+      this.pending.set(id, { resolve: settle(resolve), reject: settle(reject), method });
       this.child.stdio[3].write(`${JSON.stringify(message)}\0`);
     });
   }

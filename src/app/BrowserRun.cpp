@@ -56,7 +56,11 @@ void SaveBeforeHiding() {
 void End(BrowserApp& app, int code) {
   app.exitCode = code;
   if (app.headless) std::puts(app.headless->Finish().c_str());
-  if (app.windowed) app.windowed->Finish();
+  if (app.windowed) {
+    // A windowed run of fixed length is a test as much as a headless one: it says how it ended.
+    if (app.options.frames > 0) std::puts(app.windowed->Summary().c_str());
+    app.windowed->Finish();
+  }
   std::fflush(stdout);
   MapManager::FinishPendingSaves(kExitSaveWait);
   MapManager::AbandonPendingSaves();

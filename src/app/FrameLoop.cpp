@@ -122,6 +122,8 @@ bool WindowedRun::Step() {
   return frames_ <= 0 || frame_ < frames_;
 }
 
+std::string WindowedRun::Summary() const { return SummaryLine(world_, frame_); }
+
 void WindowedRun::Finish() {
   if (finished_) return;
   finished_ = true;

@@ -48,6 +48,8 @@ class WindowedRun {
               double frameSeconds = 1.0 / 60.0);
   ~WindowedRun();
   bool Step();
+  // The one-line summary of the run so far (as a headless run ends with), before Finish.
+  std::string Summary() const;
   void Finish();
 
  private:

@@ -238,8 +238,8 @@ const checks = [
   }],
 
   ['a one-finger drag rolls the marble', async ({ run }) => {
-    const frames = 400;
-    const still = marbleOf(await run.summaryOf(`?headless&level=2&frames=${frames}`));
+    const frames = 600;  // ten seconds at 60 Hz, longer on a slower machine: the drag lands a few seconds in
+    const still = marbleOf(await run.summaryOf('?headless&level=2&frames=120'));  // where it rests untouched
     await run.page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     let frameRate = null;
     try {

@@ -52,7 +52,7 @@ std::vector<Real> EdgeValues() {
     using Limits = std::numeric_limits<Real>;
     std::vector<Real> values = {Limits::min(), Limits::max(), Limits::denorm_min(), Limits::epsilon(),
                                 Limits::lowest(), Limits::min() / 2, Limits::min() * (1 - Limits::epsilon()),
-                                0.1f, 0.2f, 0.3f, 1.0f / 3, 2.0f / 3, 5e-324 > 0 ? Real(1e-7) : Real(0),
+                                0.1f, 0.2f, 0.3f, 1.0f / 3, 2.0f / 3, Real(1e-7),
                                 Real(123456.7), Real(-1.70710683), Real(5e-06), Real(1e7), Real(9999999),
                                 Real(16777216), Real(16777217), Real(9007199254740992.0), Real(1e21), Real(1e22),
                                 Real(1e23), Real(123456789), Real(0.5), Real(0.25), Real(100), Real(1e-5),

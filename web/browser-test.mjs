@@ -189,6 +189,21 @@ const checks = [
     if (!bar.hidden) throw new Error('the loading bar stays on the screen once the program runs');
   }],
 
+  ['the full-screen button takes the page full screen and back', async ({ run }) => {
+    await run.play('?script=..%2Fnone&headless', { timeoutMs: 20000 });  // the page alone: no program
+    const box = await run.page.evaluate('(() => { const b = document.getElementById("fullscreen"); if (b.hidden) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()');
+    if (!box) throw new Error('the full-screen button is hidden although this browser can go full screen');
+    const click = async () => {
+      for (const type of ['mousePressed', 'mouseReleased']) {
+        await run.page.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
+      }
+      await sleep(300);
+      return run.page.evaluate('document.fullscreenElement !== null');
+    };
+    if (!(await click())) throw new Error('a click on the full-screen button left the page as it was');
+    if (await click()) throw new Error('a second click did not leave full screen');
+  }],
+
   ['a browser without WebGL 2 gets a clear message', async ({ run }) => {
     const { identifier } = await run.page.send('Page.addScriptToEvaluateOnNewDocument', {
       source: 'const plain = HTMLCanvasElement.prototype.getContext;'

@@ -70,9 +70,11 @@ endif()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The test programs Node.js runs (scripts/web test-node): those that need no window, sound,
-# network or video.
-set(ORBWANDER_WEB_TEST_FOLDERS compat serial terrain engine_crypto CACHE STRING "Test folders of the browser build")
+# The test programs Node.js runs (scripts/web test-node): those that pass whole without threads,
+# processes, a window's GL, sound, network or video (the others test what the browser build
+# does not have: worker threads, fork, special files, FFmpeg, libcurl).
+set(ORBWANDER_WEB_TEST_FOLDERS compat serial terrain engine_crypto engine_physics engine_ui engine_sdlinput camera
+  CACHE STRING "Test folders of the browser build")
 
 # libc++ 13 has only the experimental coroutine types (compat/Coroutine.h): the compiler's
 # notice that they will go is no fault of ours.

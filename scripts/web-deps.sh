@@ -21,7 +21,8 @@ web_apt_update() {
   [ -n "$web_apt_lists_ready" ] && return 0
   # A day-old list is fine: the versions only pick the cache folder.
   if [ -z "$(find "$web_cache/apt/lists" -maxdepth 1 -name '*Sources*' -mtime -1 2>/dev/null)" ]; then
-    web_apt update >/dev/null
+    # Offline, the lists from before still name the versions the cache holds.
+    web_apt update >/dev/null || echo "scripts/web: the source lists could not be refreshed; using the cached ones" >&2
   fi
   web_apt_lists_ready=1
 }

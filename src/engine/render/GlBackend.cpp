@@ -18,12 +18,6 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
-// The shading language of the context the window makes (WebGL 2 in a browser).
-#if defined(__EMSCRIPTEN__)
-constexpr GlslDialect kDialect = GlslDialect::Es300;
-#else
-constexpr GlslDialect kDialect = GlslDialect::Core330;
-#endif
 // A software renderer bins the draws of a frame and only shades them once flushed; handing
 // it this many triangles at a time lets its threads shade while the rest is still being sent.
 constexpr std::int64_t kTrianglesPerFlush = 2000;
@@ -69,6 +63,13 @@ GLuint CompileStage(GLenum type, const std::string& text, std::string& log) {
   }
   return shader;
 }
+
+// A browser's WebGL 2 is OpenGL ES 3.0, and takes only its shading language.
+#if defined(__EMSCRIPTEN__)
+constexpr GlslDialect kDialect = GlslDialect::Es300;
+#else
+constexpr GlslDialect kDialect = GlslDialect::Core330;
+#endif
 
 GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::string& log) {
   std::string stageLog;

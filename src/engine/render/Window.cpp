@@ -24,7 +24,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video cannot start");
   std::unique_ptr<Window> window(new Window());
 #if defined(__EMSCRIPTEN__)
-  // A browser offers OpenGL ES 3.0 as WebGL 2.
+  // WebGL 2.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -46,7 +46,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     return Fail("window cannot open");
   }
   window->context_ = SDL_GL_CreateContext(window->window_);
-  if (!window->context_) return Fail("OpenGL context cannot be created");
+  if (!window->context_) return Fail("OpenGL 3.3 core context cannot be created");
   window->SetVsync(options.vsync);
   if (options.fullscreen) window->SetFullscreen(true);
   return window;

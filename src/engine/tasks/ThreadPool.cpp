@@ -7,7 +7,10 @@ namespace engine {
 
 unsigned ThreadPool::DefaultWorkerCount() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  return 0;  // a page without shared memory cannot start a thread
+  // The browser build has no threads, by choice: its only pool work, a map write, lands in the
+  // page's in-memory file system in about a millisecond, and a worker's file calls would be
+  // carried over to the main thread anyway. Threads would cost the page its COOP/COEP headers.
+  return 0;
 #else
   return std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
 #endif

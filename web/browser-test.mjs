@@ -43,10 +43,9 @@ function marbleOf(summary) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class Run {
-  constructor(browser, base, folder) {
+  constructor(browser, base) {
     this.browser = browser;
     this.base = base;
-    this.folder = folder;
   }
 
   async openTab() {
@@ -373,7 +372,7 @@ async function main(argv) {
     // The frame rate is measured without the display's 60 Hz limit on animation frames.
     const extraArgs = onlyFrameRate ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [];
     browser = Browser.launch({ executable: process.env.CHROMIUM ?? '/usr/bin/chromium', profile: path.join(scratch, 'profile'), width, height, extraArgs });
-    const run = new Run(browser, server.url, folder);
+    const run = new Run(browser, server.url);
     try {
       await run.openTab();
     } catch (error) {

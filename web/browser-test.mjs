@@ -43,10 +43,9 @@ function marbleOf(summary) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class Run {
-  constructor(browser, base, folder) {
+  constructor(browser, base) {
     this.browser = browser;
     this.base = base;
-    this.folder = folder;
   }
 
   async openTab() {
@@ -187,6 +186,21 @@ const checks = [
     const bar = await run.page.evaluate('({ share: orbwanderPage.downloaded, hidden: document.getElementById("loading").classList.contains("hidden") })');
     if (bar.share !== 1) throw new Error(`the loading bar ended at ${bar.share} of the download, not all of it`);
     if (!bar.hidden) throw new Error('the loading bar stays on the screen once the program runs');
+  }],
+
+  ['the full-screen button takes the page full screen and back', async ({ run }) => {
+    await run.play('?script=..%2Fnone&headless', { timeoutMs: 20000 });  // the page alone: no program
+    const box = await run.page.evaluate('(() => { const b = document.getElementById("fullscreen"); if (b.hidden) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()');
+    if (!box) throw new Error('the full-screen button is hidden although this browser can go full screen');
+    const click = async () => {
+      for (const type of ['mousePressed', 'mouseReleased']) {
+        await run.page.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
+      }
+      await sleep(300);
+      return run.page.evaluate('document.fullscreenElement !== null');
+    };
+    if (!(await click())) throw new Error('a click on the full-screen button left the page as it was');
+    if (await click()) throw new Error('a second click did not leave full screen');
   }],
 
   ['a browser without WebGL 2 gets a clear message', async ({ run }) => {
@@ -358,7 +372,7 @@ async function main(argv) {
     // The frame rate is measured without the display's 60 Hz limit on animation frames.
     const extraArgs = onlyFrameRate ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [];
     browser = Browser.launch({ executable: process.env.CHROMIUM ?? '/usr/bin/chromium', profile: path.join(scratch, 'profile'), width, height, extraArgs });
-    const run = new Run(browser, server.url, folder);
+    const run = new Run(browser, server.url);
     try {
       await run.openTab();
     } catch (error) {

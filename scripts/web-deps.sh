@@ -37,7 +37,7 @@ web_source_version() {
 
 # Unpacks a source package once; prints its folder.
 web_fetch_source() {
-  local package=$1 version=$2 dir="$web_cache/src/$1-$2"
+  local package=$1 version=$2 dir="$web_cache/src/$1-${2//:/_}"
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
     (cd "$dir" && web_apt source --only-source "$package=$version" >"$dir/.fetch.log" 2>&1) || {
@@ -112,6 +112,29 @@ web_build_openssl() {
   rm -rf "$work"
 }
 
+# FFmpeg for the guide video, only what the clip needs: the Matroska demuxer, the MPEG-4 part 2
+# decoder and swscale, in plain C without threads.
+web_build_ffmpeg() {
+  local source=$1 prefix=$2 work="$2.work"
+  rm -rf "$work" "$prefix" && mkdir -p "$work"
+  (
+    cd "$work" &&
+      emconfigure "$source/configure" --prefix="$prefix" --target-os=none --arch=x86_32 --enable-cross-compile \
+        --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=emnm --disable-asm --disable-inline-asm \
+        --disable-x86asm --disable-pthreads --disable-w32threads --disable-os2threads --disable-programs \
+        --disable-doc --disable-network --disable-debug --disable-runtime-cpudetect --disable-autodetect \
+        --disable-everything --enable-decoder=mpeg4 --enable-parser=mpeg4video --enable-demuxer=matroska \
+        --enable-protocol=file --enable-swscale --enable-avformat --enable-avcodec --disable-avdevice \
+        --disable-avfilter --disable-swresample --disable-postproc --extra-cflags="$web_cflags" &&
+      make -j "$jobs" && make install
+  ) >"$prefix.log" 2>&1 || {
+    echo "scripts/web: building FFmpeg failed; the end of $prefix.log:" >&2
+    tail -n 40 "$prefix.log" >&2
+    return 1
+  }
+  rm -rf "$work"
+}
+
 # GoogleTest for the test programs run under Node, from Debian's googletest sources.
 web_build_googletest() {
   web_cmake_library googletest /usr/src/googletest "$1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
@@ -123,7 +146,8 @@ web_library() {
   local name=$1 package=$2 builder=$3 version source prefix
   version=$(web_source_version "$package")
   [ -n "$version" ] || { echo "scripts/web: no source package $package in bookworm main" >&2; return 1; }
-  prefix="$web_cache/lib/$name-$version-em$(web_em_version)-r$web_recipe"
+  # No ':' of an epoch in a folder name: make cannot take it.
+  prefix="$web_cache/lib/$name-${version//:/_}-em$(web_em_version)-r$web_recipe"
   if [ ! -f "$prefix/.built" ]; then
     echo "scripts/web: building $name $version (once per version; cached in $web_cache)" >&2
     local started=$SECONDS

@@ -1,4 +1,8 @@
 # Every library comes from Debian's packages (scripts/setup-deps); nothing is downloaded.
+if(EMSCRIPTEN)
+  include(OrbwanderWebDeps)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(pugixml REQUIRED)

@@ -37,5 +37,24 @@ function(orbwander_add_test name)
   target_compile_definitions(${name} PRIVATE
     ORBWANDER_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ORBWANDER_ASSETS="${PROJECT_SOURCE_DIR}/assets")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ORBWANDER_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  if(EMSCRIPTEN)
+    # Run by Node.js on the real file system; one test per program (listing the cases would
+    # mean running each program at build time).
+    orbwander_web_node_program(${name})
+    # The code under test is the libraries' (optimised as for the page); the test's own code
+    # needs no more than -O1, which halves its compile time.
+    target_compile_options(${name} PRIVATE -O1)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ORBWANDER_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ORBWANDER_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  endif()
+endfunction()
+
+# A program of the browser build that Node.js runs on the machine's files, with the shell's
+# environment and its exit status.
+function(orbwander_web_node_program name)
+  # -O1: the objects are the page's; what the linker's optimiser would add only costs CI time.
+  target_link_options(${name} PRIVATE -O1 "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+    "SHELL:-s ENVIRONMENT=node" "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/cmake/web/node-env.js")
 endfunction()

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "app/FrameTime.h"
+#include "compat/CharConv.h"
 #include "core/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Config.h"
@@ -47,7 +48,7 @@ CLI::Validator SecondsUpTo(double longest) {
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto [end, error] = compat::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0 ||
             value > longest) {
           return Quote(text) + " is not " + range;

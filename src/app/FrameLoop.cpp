@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <utility>
 
 #include "app/RunSummary.h"
 #include "content/ScreenshotKey.h"
@@ -33,64 +34,109 @@ void PrepareWindowed(engine::World& world, engine::Window& window) {
   world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());
 }
 
-std::string RunHeadless(engine::World& world, int frames, double frameSeconds) {
-  if (!world.FindSubsystem<engine::AudioSystem>()) PrepareHeadless(world);
-  int ran = 0;
-  while (ran < frames && !world.quitRequested()) {
-    world.RunFrame(frameSeconds);
-    ++ran;
-  }
-  // The summary sees the run as it ended, before quitting tears the game state down.
-  std::string summary = SummaryLine(world, ran);
-  world.NotifyQuit();
-  return summary;
+namespace {
+
+engine::RenderSystem& PreparedRender(engine::World& world, engine::Window& window) {
+  if (!world.FindSubsystem<engine::RenderSystem>()) PrepareWindowed(world, window);
+  return world.GetSubsystem<engine::RenderSystem>();
 }
 
-void RunWindowed(engine::World& world, engine::Window& windowRef, int frames, const std::string& screenshot,
-                 double frameSeconds) {
-  engine::Window* window = &windowRef;
-  if (!world.FindSubsystem<engine::RenderSystem>()) PrepareWindowed(world, windowRef);
-  engine::RenderSystem& render = world.GetSubsystem<engine::RenderSystem>();
+}  // namespace
 
+HeadlessRun::HeadlessRun(engine::World& world, int frames, double frameSeconds)
+    : world_(world), frames_(frames), frameSeconds_(frameSeconds) {
+  if (!world_.FindSubsystem<engine::AudioSystem>()) PrepareHeadless(world_);
+}
+
+bool HeadlessRun::Step() {
+  if (finished_ || ran_ >= frames_ || world_.quitRequested()) return false;
+  world_.RunFrame(frameSeconds_);
+  ++ran_;
+  return ran_ < frames_ && !world_.quitRequested();
+}
+
+std::string HeadlessRun::Finish() {
+  if (finished_) return summary_;
+  finished_ = true;
+  // The summary sees the run as it ended, before quitting tears the game state down.
+  summary_ = SummaryLine(world_, ran_);
+  world_.NotifyQuit();
+  return summary_;
+}
+
+std::string RunHeadless(engine::World& world, int frames, double frameSeconds) {
+  HeadlessRun run(world, frames, frameSeconds);
+  while (run.Step()) {
+  }
+  return run.Finish();
+}
+
+WindowedRun::WindowedRun(engine::World& world, engine::Window& window, int frames, std::string screenshot,
+                         double frameSeconds)
+    : world_(world),
+      window_(window),
+      render_(PreparedRender(world, window)),
+      frames_(frames),
+      screenshot_(std::move(screenshot)),
+      frameSeconds_(frameSeconds),
+      last_(std::chrono::steady_clock::now()) {
   // A scripted run (a screenshot of a scene in motion) keeps its script; the window's events
   // then only drive the window itself.
-  auto backendOwned = std::make_unique<engine::SdlInputBackend>();
-  engine::SdlInputBackend& input = *backendOwned;
-  auto& inputSystem = world.GetSubsystem<engine::InputSystem>();
-  if (!inputSystem.backend()) inputSystem.SetBackend(std::move(backendOwned));
-
-  auto syncSize = [&] {
-    engine::Screen::SetSize(window->width(), window->height());
-    input.SetWindowSize(window->width(), window->height());
-  };
-  syncSize();
+  auto backend = std::make_unique<engine::SdlInputBackend>();
+  input_ = backend.get();
+  auto& inputSystem = world_.GetSubsystem<engine::InputSystem>();
+  if (!inputSystem.backend()) inputSystem.SetBackend(std::move(backend));
+  else unusedInput_ = std::move(backend);
+  SyncSize();
   // F12, read from the game's input like every other key (so a script can press it too).
-  if (!world.Find(content::ScreenshotKey::kObjectName)) content::ScreenshotKey::Add();
+  if (!world_.Find(content::ScreenshotKey::kObjectName)) content::ScreenshotKey::Add();
+}
 
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  engine::FrameRateReport rate;  // told at the end: how this machine keeps up
-  for (int frame = 0; frames <= 0 || frame < frames; ++frame) {
-    window->PumpEvents([&](const SDL_Event& e) {
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        window->ToggleFullscreen();
-      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        syncSize();
-      }
-      input.HandleEvent(e);
-    });
-    if (window->closeRequested() || world.quitRequested()) break;
-    if (!screenshot.empty() && frame + 1 == frames) render.SaveScreenshot(screenshot);
-    const Clock::time_point now = Clock::now();
-    const double real = std::chrono::duration<double>(now - last).count();
-    if (frame > 0) rate.Add(real);
-    // A screenshot run is repeatable: it steps fixed frames like a headless run.
-    const double seconds = screenshot.empty() ? real : frameSeconds;
-    last = now;
-    world.RunFrame(seconds);
+WindowedRun::~WindowedRun() = default;
+
+void WindowedRun::SyncSize() {
+  engine::Screen::SetSize(window_.width(), window_.height());
+  input_->SetWindowSize(window_.width(), window_.height());
+}
+
+bool WindowedRun::Step() {
+  if (finished_ || (frames_ > 0 && frame_ >= frames_)) return false;
+  window_.PumpEvents([&](const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+      window_.ToggleFullscreen();
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      SyncSize();
+    }
+    input_->HandleEvent(e);
+  });
+  if (window_.closeRequested() || world_.quitRequested()) return false;
+  if (!screenshot_.empty() && frame_ + 1 == frames_) render_.SaveScreenshot(screenshot_);
+  const auto now = std::chrono::steady_clock::now();
+  const double real = std::chrono::duration<double>(now - last_).count();
+  if (frame_ > 0) rate_.Add(real);
+  // A screenshot run is repeatable: it steps fixed frames like a headless run.
+  const double seconds = screenshot_.empty() ? real : frameSeconds_;
+  last_ = now;
+  world_.RunFrame(seconds);
+  ++frame_;
+  return frames_ <= 0 || frame_ < frames_;
+}
+
+std::string WindowedRun::Summary() const { return SummaryLine(world_, frame_); }
+
+void WindowedRun::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (const std::string line = rate_.Line(); !line.empty()) engine::Log::Info(line);
+  world_.NotifyQuit();
+}
+
+void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,
+                 double frameSeconds) {
+  WindowedRun run(world, window, frames, screenshot, frameSeconds);
+  while (run.Step()) {
   }
-  if (const std::string line = rate.Line(); !line.empty()) engine::Log::Info(line);
-  world.NotifyQuit();
+  run.Finish();
 }
 
 }  // namespace orbwander::app

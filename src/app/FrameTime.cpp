@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "compat/CharConv.h"
+
 namespace orbwander::app {
 
 namespace {
@@ -15,7 +17,7 @@ std::optional<double> Decimal(std::string_view text) {
     if ((c < '0' || c > '9') && c != '.') return std::nullopt;
   }
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  const auto [end, error] = compat::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }

@@ -106,8 +106,11 @@ void Report(Document& document, bool written) {
   }
 }
 
-// Sleeps for the pause unless hurried; false when abandoned meanwhile.
+// Sleeps for the pause unless hurried; false when abandoned meanwhile. A pool that runs its
+// work inline (no threads) runs it on the main thread, which must not sleep: no pause there,
+// and a failed write waits for the file's next save instead of being retried.
 bool Pause(Writers& writers, Channel& channel, std::uint64_t generation) {
+  if (engine::ThreadPool::Shared().runsInline()) return false;
   std::unique_lock lock(writers.mutex);
   writers.changed.wait_for(lock, MapFileWriter::Pause(),
                            [&] { return channel.hurry || writers.generation != generation; });

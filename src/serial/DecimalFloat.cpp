@@ -1,8 +1,9 @@
 #include "serial/DecimalFloat.h"
 
-#include <bit>
 #include <cstdint>
 #include <limits>
+
+#include "compat/Bit.h"
 
 namespace orbwander {
 
@@ -75,7 +76,7 @@ const char* DecimalFloat::QuickPrefix(const char* p, const char* const end, floa
         wide > static_cast<double>(std::numeric_limits<float>::max())) {
         return nullptr;
     }
-    if ((std::bit_cast<std::uint64_t>(wide) & kBelowFloat) == kTie) return nullptr;
+    if ((compat::bit_cast<std::uint64_t>(wide) & kBelowFloat) == kTie) return nullptr;
     const float result = static_cast<float>(wide);
     value = negative ? -result : result;
     return p;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "compat/Bit.h"
+#include "compat/CharConv.h"
 #include "serial/DecimalFloat.h"
 
 namespace orbwander {
@@ -29,7 +31,7 @@ bool DecimalTie(float value, int precision) {
     // Beyond 5^16 there are more digits than any precision here asks for; up to it, 24 bits
     // of mantissa times 5^n stay within 64 bits.
     constexpr int kLargestFive = 16;
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = compat::bit_cast<std::uint32_t>(value);
     const std::uint32_t exponent = (bits >> kFractionBits) & kSpecial;
     // Subnormals have too many digits, infinities and NaN none.
     if (exponent == 0 || exponent == kSpecial) return false;
@@ -52,9 +54,9 @@ std::string GeneralFormat(float value, int precision) {
     if (DecimalTie(value, precision)) {
         // The next double away from zero is past the tie and rounds where the format does.
         const double past = std::nextafter(static_cast<double>(value), value < 0 ? -HUGE_VAL : HUGE_VAL);
-        result = std::to_chars(buffer, buffer + sizeof buffer, past, std::chars_format::general, precision);
+        result = compat::to_chars(buffer, buffer + sizeof buffer, past, std::chars_format::general, precision);
     } else {
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+        result = compat::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
     }
     std::string text(buffer, result.ptr);
     for (char& ch : text) {
@@ -129,7 +131,7 @@ std::string XmlText::FormatFloat(float value) {
     // The shortest text that reads back tells the digits needed; in exponent form or with a
     // fraction it has no padding digits, so more than 7 there means 7 cannot read back.
     char shortest[32];
-    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    const auto end = compat::to_chars(shortest, shortest + sizeof shortest, value).ptr;
     if (std::find_if(shortest, end, [](char ch) { return ch == '.' || ch == 'e'; }) != end &&
         SignificantDigits(std::string_view(shortest, static_cast<std::size_t>(end - shortest))) > 7) {
         return GeneralFormat(value, 9);
@@ -167,13 +169,13 @@ std::optional<float> XmlText::ParseFloat(std::string_view text) {
     const char* const end = text.data() + text.size();
     float value = 0.0f;
     // The whole text must be taken: "1e" or "1.5x" stop early and are refused.
-    const auto result = std::from_chars(begin, end, value);
+    const auto result = compat::from_chars(begin, end, value);
     if (result.ptr != end) return std::nullopt;
     if (result.ec == std::errc{}) return value;
     if (result.ec != std::errc::result_out_of_range) return std::nullopt;
     // Out of range: tell underflow (reads as zero) from overflow (an error).
     double wide = 0.0;
-    const auto wideResult = std::from_chars(begin, end, wide);
+    const auto wideResult = compat::from_chars(begin, end, wide);
     if (wideResult.ec == std::errc{} && std::fabs(wide) < 1.0) return negative ? -0.0f : 0.0f;
     if (wideResult.ec == std::errc::result_out_of_range) {
         // Either below the double range too, or above it: a negative decimal exponent

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "compat/Memory.h"
 #include "serial/XmlChars.h"
 #include "serial/XmlReader.h"
 #include "serial/XmlText.h"
@@ -159,7 +160,7 @@ std::unique_ptr<VornMap> VornMapDocumentReader::Read(std::string bytes) {
             std::size_t used = kBlock;
             for (pugi::xml_node item = child.child("tile"); item; item = item.next_sibling("tile")) {
                 if (used == kBlock) {
-                    block = std::make_shared<VornTile[]>(kBlock);
+                    block = compat::make_shared_array<VornTile>(kBlock);
                     used = 0;
                 }
                 VornTile& tile = block[used++];

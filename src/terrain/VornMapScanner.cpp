@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/Memory.h"
 #include "serial/DecimalFloat.h"
 #include "serial/XmlChars.h"
 #include "serial/XmlText.h"
@@ -454,7 +455,7 @@ void Scan::Tiles(VornMap& map, bool empty, std::size_t size) {
     while (!EndOrChild("tiles")) {
         if (Name() != "tile") throw GiveUp{};
         if (used == kTileBlock) {
-            block = std::make_shared_for_overwrite<VornTile[]>(kTileBlock);  // each tile as its constructor makes it
+            block = compat::make_shared_array_for_overwrite<VornTile>(kTileBlock);  // each tile as its constructor makes it
             used = 0;
         }
         VornTile& tile = block[used++];

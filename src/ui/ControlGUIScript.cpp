@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PlatformTraits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
@@ -100,9 +101,14 @@ void ControlGUIScript::OnFirstFrame() {
 
 void ControlGUIScript::OnFrame() {
   GameState& state = *SharedState();
-  // The video guide is offered on level 1 only.
-  if (state.settings.currentlevel != 1) {
+  // The video guide is offered on level 1 only, where videos play.
+  if (state.settings.currentlevel != 1 || !engine::PlatformTraits::PlaysVideo()) {
     if (engine::GameObject* guide = engine::GameObject::Find(kVideoGuideToggleName)) guide->SetActive(false);
+  }
+  // Tilt steers only where the device can be tilted; a sensor may be found later in the run.
+  if (engine::Toggle* tilt = ttilt.get()) {
+    const bool offered = engine::PlatformTraits::HasTilt();
+    if (tilt->gameObject().activeSelf() != offered) tilt->gameObject().SetActive(offered);
   }
   NoteDevice(state);
   if (demo) return;

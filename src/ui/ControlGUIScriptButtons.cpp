@@ -5,6 +5,7 @@
 #include "editor/Editor.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/PlatformTraits.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -31,6 +32,8 @@ void ControlGUIScript::Quit() {
     engine::Log::Warning("Quit: no handler to send the activity to the background");
   }
 #else
+  // Where the program cannot end (a browser tab), Quit leaves for the title.
+  if (!engine::PlatformTraits::QuitEndsProgram()) return returnMainMenu();
   gameObject().world().RequestQuit();
 #endif
 }

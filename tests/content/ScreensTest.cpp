@@ -12,6 +12,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/PlatformTraits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -238,6 +239,55 @@ TEST_F(ScreensTest, ThePlayerSettingsShowOnTheToggles) {
   EXPECT_TRUE(Named("TTilt")->GetComponent<engine::Toggle>()->isOn());
   Press("TMusic");
   EXPECT_TRUE(gs().settings.music);
+}
+
+// What the platform offers shows on the screens: a browser without a motion sensor hides the
+// tilt toggle until one reports, one that plays no video hides the guide, and Quit, with no
+// program to end, leads back to the title.
+struct PlatformRestore {
+  ~PlatformRestore() { engine::PlatformTraits::ResetForTesting(); }
+};
+
+TEST_F(ScreensTest, TheTiltToggleShowsOnlyWhereTheDeviceCanBeTilted) {
+  PlatformRestore restore;
+  engine::PlatformTraits::SetHasTilt(false);
+  Level(1);
+  Frames(1);
+  EXPECT_NE(Named("TTilt"), nullptr);
+  EXPECT_FALSE(Shown("TTilt"));
+  EXPECT_TRUE(Shown("TMusic"));
+  engine::PlatformTraits::SetHasTilt(true);  // the first motion reading arrived
+  Frames(1);
+  EXPECT_TRUE(Shown("TTilt"));
+  Press("TTilt");
+  EXPECT_TRUE(gs().settings.tilt);
+}
+
+TEST_F(ScreensTest, TheVideoGuideIsOfferedOnLevelOneOnlyWhereVideosPlay) {
+  PlatformRestore restore;
+  for (const bool plays : {true, false}) {
+    SCOPED_TRACE(plays);
+    engine::PlatformTraits::SetPlaysVideoForTesting(plays);
+    Level(1);
+    Frames(1);
+    EXPECT_EQ(Shown("IVidGuide"), plays);
+  }
+}
+
+TEST_F(ScreensTest, WhereTheProgramCannotEndQuitLeadsBackToTheTitle) {
+  PlatformRestore restore;
+  engine::PlatformTraits::SetQuitEndsProgramForTesting(false);
+  Title(2);
+  Press("Quit");
+  ASSERT_TRUE(FramesUntil([&] { return Shown("StartUI") && gs().state == State::START; }, 200));
+  EXPECT_FALSE(world.quitRequested());
+  Press("Play");
+  EXPECT_TRUE(UntilLevelRuns(2)) << "the title still works";
+
+  engine::PlatformTraits::ResetForTesting();
+  Title(2);
+  Press("Quit");
+  EXPECT_TRUE(world.quitRequested()) << "a desktop program ends";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -102,6 +103,36 @@ TEST(WriteFileAtomically, AWriteCutShortKeepsTheOldFile) {
   EXPECT_NE(result.error.find("write"), std::string::npos) << result.error;
   EXPECT_EQ(ReadText(file), "old map");
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+// The browser's data folder is pushed to its store after every write: the observer hears of
+// each one that landed, once the file holds the new bytes, and of none that failed.
+TEST(WriteFileAtomically, TellsTheObserverOfEveryWriteThatLanded) {
+  TempFolder folder;
+  struct Heard {
+    std::filesystem::path path;
+    std::string bytes;
+  };
+  std::vector<Heard> heard;
+  SetAtomicWriteObserver([&](const std::filesystem::path& path) { heard.push_back({path, ReadText(path)}); });
+
+  const auto settings = folder / "settings.xml";
+  const auto level = folder / "level3.xml";
+  ASSERT_TRUE(WriteFileAtomically(settings, "one"));
+  ASSERT_TRUE(WriteFileAtomically(level, "map"));
+  ASSERT_TRUE(WriteFileAtomically(settings, "two"));
+  EXPECT_FALSE(WriteFileAtomically(folder / "missing" / "settings.xml", "lost"));
+  EXPECT_FALSE(WriteFileAtomically(folder.path() / "", "lost"));
+
+  SetAtomicWriteObserver(nullptr);
+  ASSERT_TRUE(WriteFileAtomically(settings, "unheard"));
+
+  ASSERT_EQ(heard.size(), 3u);
+  const Heard expected[] = {{settings, "one"}, {level, "map"}, {settings, "two"}};
+  for (size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].path, expected[i].path) << i;
+    EXPECT_EQ(heard[i].bytes, expected[i].bytes) << i;
+  }
 }
 
 }  // namespace

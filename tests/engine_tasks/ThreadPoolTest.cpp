@@ -100,6 +100,38 @@ TEST_F(ThreadPoolTest, AThrowingTaskFailsItsFutureAndIsLogged) {
   EXPECT_TRUE(log.Contains("background task failed: cannot open level3.xml"));
 }
 
+// The browser's pool: no threads, so Run does the work before it returns, on the caller's
+// thread, and a failure is the future's like on a worker.
+TEST_F(ThreadPoolTest, APoolWithoutWorkersRunsEachTaskInsideRun) {
+  LogCapture log;
+  ThreadPool pool(0);
+  EXPECT_TRUE(pool.runsInline());
+  EXPECT_FALSE(ThreadPool(1).runsInline());
+
+  std::thread::id workedOn;
+  Future<int> future = pool.Run([&workedOn] {
+    workedOn = std::this_thread::get_id();
+    return 7;
+  });
+  ASSERT_TRUE(future.IsDone());
+  EXPECT_EQ(future.Get(), 7);
+  EXPECT_EQ(workedOn, std::this_thread::get_id());
+  int handled = 0;
+  future.OnSuccess([&](int value) { handled = value; });  // done on the main thread: at once
+  EXPECT_EQ(handled, 7);
+
+  Future<bool> failed = pool.Run([]() -> bool { throw std::runtime_error("disk full"); });
+  EXPECT_TRUE(failed.IsFailed());
+  EXPECT_TRUE(log.Contains("background task failed: disk full"));
+
+  pool.Shutdown();
+  bool ran = false;
+  Future<bool> late = pool.Run([&ran] { return ran = true; });
+  EXPECT_TRUE(late.IsFailed());
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(log.Contains("the thread pool has shut down"));
+}
+
 TEST_F(ThreadPoolTest, ShutdownFinishesQueuedWorkThenRefusesMore) {
   LogCapture log;
   ThreadPool pool(1);

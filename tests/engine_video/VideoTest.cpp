@@ -18,6 +18,7 @@
 #include "engine/video/ScreenSleep.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoStream.h"
 
 namespace engine::test {
 namespace {
@@ -194,6 +195,39 @@ TEST_F(Player, PauseHoldsStopRewinds) {
   player->Play();
   world.RunFrame(0.001);
   EXPECT_TRUE(Until([&] { return Shown() == 0; }));
+}
+
+// Without threads (the browser's build) the player decodes on the main thread: ready the
+// frame after Prepare, and every picture on screen in the frame it is due, with no waiting;
+// the end, a replay and looping behave as with the thread.
+TEST_F(Player, DecodingInlineShowsEachPictureInTheFrameItIsDue) {
+  VideoStream::SetDefaultDecodingForTesting(VideoStream::Decoding::Inline);
+  struct Restore {
+    ~Restore() { VideoStream::SetDefaultDecodingForTesting(std::nullopt); }
+  } restore;
+  player->Play();
+  world.RunFrame(0);
+  ASSERT_TRUE(player->isPrepared()) << player->error();
+  EXPECT_EQ(Shown(), 0);
+  for (int i = 1; i < kFrames; ++i) {
+    world.RunFrame(kFrameTime);
+    EXPECT_EQ(Shown(), i);
+  }
+  world.RunFrame(kFrameTime);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(Shown(), kFrames - 1);
+
+  player->Play();
+  world.RunFrame(0.001);
+  EXPECT_EQ(Shown(), 0) << "played again from the start";
+  player->isLooping = true;
+  for (int i = 1; i < kFrames * 2 + 3; ++i) {
+    world.RunFrame(kFrameTime);
+    EXPECT_EQ(Shown(), i % kFrames) << i;
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(player->isPlaying());
 }
 
 TEST_F(Player, AMissingClipIsLoggedAndNeverPlays) {

@@ -10,6 +10,8 @@
 
 #include "MapViewTestEnv.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/tasks/ThreadPool.h"
 #include "mapview/MapFileWriter.h"
 #include "terrain/VornMap.h"
 #include "terrain/VornMapFile.h"
@@ -172,6 +174,55 @@ TEST_F(MapViewTest, AFileThatKeepsFailingHoldsUpOnlyItsOwnSaves) {
   // Saves started afterwards write normally again.
   std::filesystem::create_directories(DataFile("missing"));
   EXPECT_TRUE(manager->SaveFuture(failing, *map).Get());
+}
+
+// The browser's pool has no threads: a generated level's first write and every save land
+// inside the call, with no pause slept on the main thread, and a failed write is left for the
+// file's next save instead of being retried in a loop there (which would never return).
+TEST_F(MapViewTest, WithAPoolWithoutThreadsSavesLandInsideTheCallAndAFailureWaitsForTheNextSave) {
+  engine::ThreadPool inlinePool(0);
+  engine::ThreadPool::ReplaceSharedForTesting(&inlinePool);
+  struct Restore {
+    ~Restore() {
+      engine::ThreadPool::ReplaceSharedForTesting(nullptr);
+      engine::SetAtomicWriteObserver(nullptr);
+    }
+  } restore;
+  MapManager::SetSavePauseForTesting(std::chrono::seconds(60));
+  engine::LogCapture log;
+  // The browser's store is synced from here: every map write that landed must reach it.
+  std::vector<std::filesystem::path> stored;
+  engine::SetAtomicWriteObserver([&](const std::filesystem::path& file) { stored.push_back(file); });
+
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("level78");
+  const std::filesystem::path generated = DataFile("level78.xml");
+  ASSERT_TRUE(std::filesystem::exists(generated));
+  EXPECT_FALSE(log.Contains("not in its file yet")) << log.text();
+  EXPECT_FALSE(manager->saving->load()) << "the first write is over, pause and all";
+  ASSERT_NE(manager->getMap(), nullptr);
+  std::unique_ptr<VornMap> fromFile = VornMap::Load(generated.string());
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_TRUE(VornMapFile::Write(*manager->getMap()) == VornMapFile::Write(*fromFile)) << "what plays is the file";
+
+  VornMap& map = *manager->getMap();
+  map.SingleUp(1, 1, 1.0f);
+  engine::Future<bool> edited = manager->SaveFuture(generated.string(), map);
+  ASSERT_TRUE(edited.IsDone());
+  EXPECT_TRUE(edited.Get());
+  EXPECT_TRUE(ReadText(generated) == VornMapFile::Write(map)) << "the edit is in the file";
+
+  const std::filesystem::path folder = DataFile("later");
+  const std::string failing = (folder / "level78.xml").string();
+  engine::Future<bool> lost = manager->SaveFuture(failing, map);
+  ASSERT_TRUE(lost.IsDone()) << "no retry loop on the main thread";
+  EXPECT_TRUE(lost.IsFailed());
+  EXPECT_TRUE(log.Contains("map save failed")) << log.text();
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(manager->SaveFuture(failing, map).Get()) << "the next save of the file writes it";
+  EXPECT_TRUE(ReadText(failing) == VornMapFile::Write(map));
+  const std::vector<std::filesystem::path> expected = {generated, generated, failing};
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_F(MapViewTest, SettlingWritesWhatWaitsInThePauseAtOnceAndHandsBackWhatCannotBeWritten) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,17 +9,19 @@
 #include <random>
 #include <string>
 
+#include "compat/Bit.h"
+#include "compat/CharConv.h"
 #include "serial/XmlText.h"
 
 namespace orbwander {
 namespace {
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) { return compat::bit_cast<std::uint32_t>(value); }
 
 // The full conversion the quick one must match bit for bit.
 float Full(const std::string& text) {
     float value = 0.0f;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = compat::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(result.ec, std::errc{}) << text;
     EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
     return value;
@@ -49,7 +50,7 @@ TEST(DecimalFloat, TakesTheWrittenHeightsAndMatchesTheFullConversion) {
     // Every bit pattern of the normal range, whatever the quick way does with it.
     std::uniform_int_distribution<std::uint32_t> bits;
     for (int i = 0; i < kCount; ++i) {
-        const float value = std::bit_cast<float>(bits(generator));
+        const float value = compat::bit_cast<float>(bits(generator));
         if (std::isfinite(value)) QuickAgrees(XmlText::FormatFloat(value));
     }
 }

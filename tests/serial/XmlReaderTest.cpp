@@ -93,8 +93,8 @@ TEST(XmlReader, TakesWhatNamespacesAndTheTopLevelAllow) {
     const char* cases[] = {
         "<a xmlns:p=\"urn:p\" p:x=\"1\"><p:b p:y=\"2\"/></a>",
         "<a xml:lang=\"en\"/>",
-        "<a xmlns=\"\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"false\"/>",
+        ("<a xmlns=\"\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"false\"/>"),
         "<a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" p:x=\"1\" q:x=\"2\" x=\"3\"/>",
         "<a><b xmlns:p=\"urn:p\"><p:c/></b><b xmlns:p=\"urn:other\"><p:c/></b></a>",
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- c --><a/>\n<!-- after -->\n<?pi x?>\n",

@@ -1,8 +1,9 @@
 #include "serial/XmlText.h"
+#include "compat/Bit.h"
+#include "compat/CharConv.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,7 @@
 namespace orbwander {
 namespace {
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) { return compat::bit_cast<std::uint32_t>(value); }
 
 struct FloatText {
     float value;
@@ -61,7 +62,7 @@ TEST(XmlTextFloat, EveryFloatReadsBackBitForBit) {
     std::mt19937 generator(12345);
     std::uniform_int_distribution<std::uint32_t> bits;
     for (int i = 0; i < 50000; ++i) {
-        const float value = std::bit_cast<float>(bits(generator));
+        const float value = compat::bit_cast<float>(bits(generator));
         const std::string text = XmlText::FormatFloat(value);
         const std::optional<float> back = XmlText::ParseFloat(text);
         ASSERT_TRUE(back.has_value()) << text;
@@ -101,7 +102,7 @@ TEST(XmlTextFloat, AgreesWithTheSevenOrNineDigitRule) {
     std::mt19937 generator(99);
     std::uniform_int_distribution<std::uint32_t> bits;
     for (int i = 0; i < 100000; ++i) {
-        const float value = std::bit_cast<float>(bits(generator));
+        const float value = compat::bit_cast<float>(bits(generator));
         if (!std::isfinite(value) || value == 0.0f) continue;
         ASSERT_EQ(XmlText::FormatFloat(value), ByTheRule(value)) << "bits " << std::hex << Bits(value);
     }
@@ -185,7 +186,7 @@ TEST(XmlTextFloat, ReadsDecimalTextsToTheNearestFloat) {
             text += std::to_string(exponent(generator));
         }
         float expected = 0.0f;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const auto result = compat::from_chars(text.data(), text.data() + text.size(), expected);
         if (result.ec != std::errc{}) continue;  // out of range: covered by the cases above
         const std::optional<float> value = XmlText::ParseFloat(text);
         ASSERT_TRUE(value.has_value()) << text;

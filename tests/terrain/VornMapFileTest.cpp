@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "compat/Bit.h"
 #include "MapBuilders.h"
 #include "TempFiles.h"
 #include "serial/XmlReader.h"
@@ -26,7 +26,7 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::TestMap;
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) { return compat::bit_cast<std::uint32_t>(value); }
 
 // Loads from text; the log is kept for the reason.
 struct Loaded {
@@ -136,7 +136,7 @@ TEST(VornMapFile, HeightsSurviveARoundTripBitForBit) {
     std::mt19937 generator(7);
     std::uniform_int_distribution<std::uint32_t> bits;
     while (values.size() < 2000) {
-        const float value = std::bit_cast<float>(bits(generator));
+        const float value = compat::bit_cast<float>(bits(generator));
         if (!std::isnan(value)) values.push_back(value);
     }
     VornMap map;
@@ -397,12 +397,14 @@ TEST(VornMapFile, SaveReplacesTheFileWholeOrReportsThePath) {
     VornMapFile::Save(map, path);
     EXPECT_EQ(ReadBytes(path), VornMapFile::Write(map));
     EXPECT_EQ(FolderEntries(folder.File("")), std::vector<std::string>{"level1.xml"});  // no temporary file left
+#if !defined(__EMSCRIPTEN__)  // Emscripten's umask is a value of its own, not the system's
     // Made like any other file: the mode is 0666 less the umask, not a temporary file's 0600.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+#endif
 
     const std::string unwritable = folder.File("no/such/folder/level.xml");
     try {
@@ -432,6 +434,9 @@ TEST(VornMapFile, AFailedSaveLeavesTheOldStateAndNoTemporaryFile) {
 }
 
 TEST(VornMapFile, SavesAtTheSameTimeEachWriteAWholeFile) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "a build without threads saves one file at a time";
+#endif
     // Each save has a temporary file of its own: whichever rename comes last, the file is
     // one whole document, never a mix or a half.
     TempFolder folder;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "compat/Bit.h"
 #include "TempFiles.h"
 #include "serial/XmlReader.h"
 #include "terrain/VornMap.h"
@@ -20,7 +20,7 @@ namespace {
 using test::ReadBytes;
 using test::TestMap;
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) { return compat::bit_cast<std::uint32_t>(value); }
 
 void ExpectSameTile(const VornTile& a, const VornTile& b, const std::string& where) {
     EXPECT_EQ(a.x, b.x) << where;
@@ -280,8 +280,8 @@ TEST(VornMapScanner, ALargeGridReadsTheSameBothWays) {
     std::mt19937 generator(5);
     std::uniform_int_distribution<std::uint32_t> bits;
     for (int i = 0; i < 2000; ++i) {
-        auto tile = std::make_shared<VornTile>(i % 40, i / 40, std::bit_cast<float>(bits(generator)));
-        tile->nw = std::bit_cast<float>(bits(generator));
+        auto tile = std::make_shared<VornTile>(i % 40, i / 40, compat::bit_cast<float>(bits(generator)));
+        tile->nw = compat::bit_cast<float>(bits(generator));
         tile->ne = static_cast<float>(i) / 7.0f;
         map.tiles->push_back(tile);
     }

@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include "compat/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 #include "engine/input/ScriptError.h"
@@ -29,7 +30,7 @@ std::optional<Number> ToNumber(std::string_view word) {
   if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
   Number value{};
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  auto [ptr, ec] = orbwander::compat::from_chars(word.data(), end, value);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   if constexpr (std::is_floating_point_v<Number>) {
     if (!std::isfinite(value)) return std::nullopt;

@@ -5,6 +5,10 @@
 #include "engine/input/SensorAxes.h"
 #include "engine/platform/Screen.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/input/WebMotion.h"
+#endif
+
 #include <algorithm>
 #include <string>
 
@@ -64,6 +68,11 @@ SdlInputBackend::~SdlInputBackend() {
 }
 
 void SdlInputBackend::OpenAccelerometer() {
+#if defined(__EMSCRIPTEN__)
+  // SDL has no sensors in a browser: the page's motion events stand in (read in Poll).
+  static const bool started = (WebMotion::Start(), true);
+  (void)started;
+#else
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
     Log::Warning(std::string("Input: no sensors, tilt reads as lying flat: ") + SDL_GetError());
     return;
@@ -81,6 +90,7 @@ void SdlInputBackend::OpenAccelerometer() {
     Log::Info(std::string("Input: accelerometer '") + (name ? name : "?") + "'");
     return;
   }
+#endif
 }
 
 void SdlInputBackend::SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -261,6 +271,9 @@ void SdlInputBackend::Poll(RawInput& raw, int /*frame*/, double time) {
     virtualTilt_.Update(seconds, sideways, forwards);
     raw.acceleration = virtualTilt_.acceleration();
   } else {
+#if defined(__EMSCRIPTEN__)
+    if (const auto reading = WebMotion::Acceleration()) sensorAcceleration_ = *reading;
+#endif
     raw.acceleration = sensorAcceleration_;
   }
 

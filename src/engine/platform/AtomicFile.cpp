@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,7 +57,33 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
   }
 }
 
+struct Observer {
+  std::mutex mutex;
+  std::shared_ptr<const AtomicWriteObserver> call;
+};
+
+Observer& SharedObserver() {
+  static Observer observer;
+  return observer;
+}
+
+void TellObserver(const std::filesystem::path& path) {
+  std::shared_ptr<const AtomicWriteObserver> call;
+  {
+    Observer& observer = SharedObserver();
+    std::lock_guard lock(observer.mutex);
+    call = observer.call;
+  }
+  if (call && *call) (*call)(path);
+}
+
 }  // namespace
+
+void SetAtomicWriteObserver(AtomicWriteObserver observer) {
+  Observer& shared = SharedObserver();
+  std::lock_guard lock(shared.mutex);
+  shared.call = observer ? std::make_shared<const AtomicWriteObserver>(std::move(observer)) : nullptr;
+}
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   if (path.filename().empty()) return {false, "cannot write '" + path.string() + "': not a file name"};
@@ -93,6 +121,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::stri
   }
   SyncFolder(path);
   RemoveStaleTemporaries(path);
+  TellObserver(path);
   return {true, {}};
 }
 

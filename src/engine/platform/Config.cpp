@@ -1,5 +1,6 @@
 #include "engine/platform/Config.h"
 
+#include "compat/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/TomlNesting.h"
@@ -57,7 +58,7 @@ template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   Number value{};
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = orbwander::compat::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
   return value;
 }

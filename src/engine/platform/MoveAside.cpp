@@ -8,6 +8,23 @@
 
 namespace engine {
 
+namespace {
+
+// rename(2) that fails with EEXIST rather than replace; EINVAL where the system has no such
+// flag (Emscripten's file systems), and the caller looks first instead.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+  (void)from;
+  (void)to;
+  errno = EINVAL;
+  return -1;
+#endif
+}
+
+}  // namespace
+
 MoveAsideResult MoveAside(const std::filesystem::path& path, std::string_view suffix) {
   MoveAsideResult result;
   for (int n = 1; n <= kMaxAsideCopies; ++n) {
@@ -15,7 +32,7 @@ MoveAsideResult MoveAside(const std::filesystem::path& path, std::string_view su
     target += std::string(suffix);
     if (n > 1) target += "-" + std::to_string(n);
     // RENAME_NOREPLACE: a copy made meanwhile by another run is not lost either.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    if (RenameNoReplace(path, target) == 0) {
       result.ok = true;
       result.target = std::move(target);
       return result;

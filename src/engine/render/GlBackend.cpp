@@ -64,6 +64,13 @@ GLuint CompileStage(GLenum type, const std::string& text, std::string& log) {
   return shader;
 }
 
+// A browser's WebGL 2 is OpenGL ES 3.0, and takes only its shading language.
+#if defined(__EMSCRIPTEN__)
+constexpr GlslDialect kDialect = GlslDialect::Es300;
+#else
+constexpr GlslDialect kDialect = GlslDialect::Core330;
+#endif
+
 GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::string& log) {
   std::string stageLog;
   const GLuint vs = CompileStage(GL_VERTEX_SHADER, ComposeShader(source.vertex, dialect, ShaderStage::Vertex), stageLog);
@@ -315,9 +322,9 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   std::string log;
   const ProgramSource* sceneSources[State::kSceneModes] = {
       &shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha};
-  for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], GlslDialect::Core330, log);
-  s.sky = BuildProgram(shader_source::kSky, GlslDialect::Core330, log);
-  s.overlay = BuildProgram(shader_source::kOverlay, GlslDialect::Core330, log);
+  for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], kDialect, log);
+  s.sky = BuildProgram(shader_source::kSky, kDialect, log);
+  s.overlay = BuildProgram(shader_source::kOverlay, kDialect, log);
   if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.overlay) {
     Log::Error("renderer: shaders do not build: " + log);
     return nullptr;

@@ -1,21 +1,47 @@
 #include "engine/tasks/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
-unsigned ThreadPool::DefaultWorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
+unsigned ThreadPool::DefaultWorkerCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The browser build has no threads, by choice: its only pool work, a map write, lands in the
+  // page's in-memory file system in about a millisecond, and a worker's file calls would be
+  // carried over to the main thread anyway. Threads would cost the page its COOP/COEP headers.
+  return 0;
+#else
+  return std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+#endif
+}
 
 ThreadPool::ThreadPool(unsigned workers) {
-  workers_.reserve(std::max(workers, 1u));
-  for (unsigned i = 0; i < std::max(workers, 1u); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  workers_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 ThreadPool::~ThreadPool() { Shutdown(); }
 
+namespace {
+std::atomic<ThreadPool*> sharedReplacement{nullptr};
+}  // namespace
+
 ThreadPool& ThreadPool::Shared() {
+  if (ThreadPool* replacement = sharedReplacement.load()) return *replacement;
   static ThreadPool pool;
   return pool;
+}
+
+void ThreadPool::ReplaceSharedForTesting(ThreadPool* pool) { sharedReplacement.store(pool); }
+
+bool ThreadPool::RunInline(const std::function<void()>& job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+  }
+  job();
+  return true;
 }
 
 bool ThreadPool::Enqueue(std::function<void()> job) {

@@ -18,9 +18,14 @@ namespace engine {
 
 // A fixed set of worker threads running queued work in order of arrival. Work must not touch
 // scene objects; it hands its result back through the returned Future.
+//
+// A pool made with no workers runs each piece of work inline, inside Run, on the caller's
+// thread: that is the shared pool of a build without threads (the browser's), where work that
+// would sleep or wait for another thread must ask runsInline() and not do so.
 class ThreadPool {
  public:
-  // Enough for a save that sleeps between retries not to hold up other work.
+  // Enough for a save that sleeps between retries not to hold up other work; none where the
+  // platform has no threads.
   static unsigned DefaultWorkerCount();
 
   explicit ThreadPool(unsigned workers = DefaultWorkerCount());
@@ -30,6 +35,8 @@ class ThreadPool {
 
   // The process-wide pool. The app shuts it down before main returns, while logging still works.
   static ThreadPool& Shared();
+  // Tests: Shared() answers `pool` until called again with null (the caller keeps it alive).
+  static void ReplaceSharedForTesting(ThreadPool* pool);
 
   // Queues work() for a worker. Its result completes the future; an exception fails it and is
   // logged. After Shutdown the future fails at once.
@@ -39,7 +46,7 @@ class ThreadPool {
     static_assert(!std::is_void_v<Result>, "work returns its result (for example true when done)");
     Promise<Result> promise;
     Future<Result> future = promise.future();
-    const bool queued = Enqueue([promise, work = std::forward<Work>(work)]() mutable {
+    std::function<void()> job = [promise, work = std::forward<Work>(work)]() mutable {
       try {
         promise.SetValue(work());
       } catch (const std::exception& e) {
@@ -49,8 +56,9 @@ class ThreadPool {
         Log::Error("background task failed with an unknown exception");
         promise.SetFailed("unknown exception");
       }
-    });
-    if (!queued) {
+    };
+    const bool taken = runsInline() ? RunInline(job) : Enqueue(std::move(job));
+    if (!taken) {
       Log::Error("background task refused: the thread pool has shut down");
       promise.SetFailed("the thread pool has shut down");
     }
@@ -61,9 +69,11 @@ class ThreadPool {
   void Shutdown();
 
   unsigned workerCount() const { return static_cast<unsigned>(workers_.size()); }
+  bool runsInline() const { return workers_.empty(); }
 
  private:
   bool Enqueue(std::function<void()> job);
+  bool RunInline(const std::function<void()>& job);
   void WorkerLoop();
 
   std::mutex mutex_;

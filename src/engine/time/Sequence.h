@@ -1,11 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "compat/Coroutine.h"
 
 namespace engine {
 
@@ -42,14 +43,14 @@ class Sequence {
     SequenceId id;  // set by the scheduler; children started from here belong to it
 
     Sequence get_return_object() {
-      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Sequence(orbwander::compat::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    orbwander::compat::suspend_always initial_suspend() noexcept { return {}; }
+    orbwander::compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = orbwander::compat::coroutine_handle<promise_type>;
 
   Sequence() = default;
   Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

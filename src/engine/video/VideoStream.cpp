@@ -2,8 +2,33 @@
 
 namespace engine {
 
-VideoStream::VideoStream(std::filesystem::path file, bool looping)
-    : looping_(looping), thread_([this, f = std::move(file)]() mutable { Run(std::move(f)); }) {}
+namespace {
+std::optional<VideoStream::Decoding> decodingForTesting;
+}  // namespace
+
+VideoStream::Decoding VideoStream::DefaultDecoding() {
+  if (decodingForTesting) return *decodingForTesting;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return Decoding::Inline;
+#else
+  return Decoding::OnItsThread;
+#endif
+}
+
+void VideoStream::SetDefaultDecodingForTesting(std::optional<Decoding> decoding) { decodingForTesting = decoding; }
+
+VideoStream::VideoStream(std::filesystem::path file, bool looping, Decoding decoding) : looping_(looping) {
+  if (decoding == Decoding::OnItsThread) {
+    thread_ = std::thread([this, f = std::move(file)]() mutable { Run(std::move(f)); });
+    return;
+  }
+  inlineDecoder_ = std::make_unique<VideoDecoder>();
+  if (!Open(*inlineDecoder_, file)) {
+    inlineDecoder_.reset();
+    return;
+  }
+  FillInline();
+}
 
 VideoStream::~VideoStream() {
   {
@@ -11,7 +36,15 @@ VideoStream::~VideoStream() {
     stop_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
+}
+
+void VideoStream::Wake() {
+  if (inlineDecoder_) {
+    FillInline();
+  } else {
+    wake_.notify_all();
+  }
 }
 
 VideoStream::Status VideoStream::status() {
@@ -46,7 +79,7 @@ void VideoStream::Rewind() {
     rewind_ = true;
     atEnd_ = false;
   }
-  wake_.notify_all();
+  Wake();
 }
 
 std::optional<VideoFrame> VideoStream::PeekFrame() {
@@ -89,33 +122,70 @@ std::optional<VideoFrame> VideoStream::TakeDue(double& clock, bool looping, bool
   if (restart) {
     Rewind();
   } else {
-    wake_.notify_all();
+    Wake();
   }
   return latest;
 }
 
-void VideoStream::Run(std::filesystem::path file) {
-  VideoDecoder decoder;
+bool VideoStream::Open(VideoDecoder& decoder, const std::filesystem::path& file) {
   if (!decoder.Open(file)) {
     std::lock_guard lock(mutex_);
     status_ = Status::Failed;
     error_ = decoder.error();
-    return;
+    return false;
   }
   VideoFrame first;
   if (!decoder.Next(first)) {
     std::lock_guard lock(mutex_);
     status_ = Status::Failed;
     error_ = decoder.error().empty() ? "has no pictures" : decoder.error();
-    return;
+    return false;
   }
-  const double frameDuration = decoder.frameDuration();
-  double lastTime = first.time;
-  std::unique_lock lock(mutex_);
+  std::lock_guard lock(mutex_);
+  frameDuration_ = decoder.frameDuration();
+  lastTime_ = first.time;
   width_ = first.width;
   height_ = first.height;
   queue_.push_back({std::move(first), {}});
   status_ = Status::Ready;
+  return true;
+}
+
+// The thread's loop below, a round at a time, until the queue is full or the clip ended.
+void VideoStream::FillInline() {
+  VideoDecoder& decoder = *inlineDecoder_;
+  std::lock_guard lock(mutex_);
+  for (;;) {
+    if (rewind_) {
+      rewind_ = false;
+      decoder.Rewind();
+      lastTime_ = 0;
+      continue;
+    }
+    if (atEnd_ || queue_.size() >= kFramesAhead) return;
+    VideoFrame frame;
+    if (decoder.Next(frame)) {
+      lastTime_ = frame.time;
+      queue_.push_back({std::move(frame), {}});
+      continue;
+    }
+    const End end{lastTime_ + frameDuration_, looping_};
+    queue_.push_back({std::nullopt, end});
+    if (end.continues) {
+      decoder.Rewind();
+      lastTime_ = 0;
+    } else {
+      atEnd_ = true;
+    }
+  }
+}
+
+void VideoStream::Run(std::filesystem::path file) {
+  VideoDecoder decoder;
+  if (!Open(decoder, file)) return;
+  std::unique_lock lock(mutex_);
+  double lastTime = lastTime_;
+  const double frameDuration = frameDuration_;
 
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || rewind_ || (!atEnd_ && queue_.size() < kFramesAhead); });

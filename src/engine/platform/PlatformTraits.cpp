@@ -1,0 +1,42 @@
+#include "engine/platform/PlatformTraits.h"
+
+#include <atomic>
+
+namespace engine {
+namespace {
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool kQuitEndsProgram = false;
+constexpr bool kHasTilt = false;  // until the page reports a motion sensor
+#if defined(ORBWANDER_WEB_VIDEO)
+constexpr bool kPlaysVideo = true;  // FFmpeg built for the page, decoding inline
+#else
+constexpr bool kPlaysVideo = false;
+#endif
+#else
+constexpr bool kQuitEndsProgram = true;
+constexpr bool kHasTilt = true;  // the tilt keys (F7) stand in for a sensor
+constexpr bool kPlaysVideo = true;
+#endif
+
+std::atomic<bool> quitEndsProgram{kQuitEndsProgram};
+std::atomic<bool> hasTilt{kHasTilt};
+std::atomic<bool> playsVideo{kPlaysVideo};
+
+}  // namespace
+
+bool PlatformTraits::QuitEndsProgram() { return quitEndsProgram.load(); }
+bool PlatformTraits::HasTilt() { return hasTilt.load(); }
+void PlatformTraits::SetHasTilt(bool value) { hasTilt.store(value); }
+bool PlatformTraits::PlaysVideo() { return playsVideo.load(); }
+
+void PlatformTraits::SetQuitEndsProgramForTesting(bool ends) { quitEndsProgram.store(ends); }
+void PlatformTraits::SetPlaysVideoForTesting(bool plays) { playsVideo.store(plays); }
+
+void PlatformTraits::ResetForTesting() {
+  quitEndsProgram.store(kQuitEndsProgram);
+  hasTilt.store(kHasTilt);
+  playsVideo.store(kPlaysVideo);
+}
+
+}  // namespace engine

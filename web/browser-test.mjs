@@ -227,7 +227,7 @@ const checks = [
   }],
 
   ['the title screen shows the title and the menu', async ({ run, outFolder }) => {
-    await run.play('', {
+    await run.play('?verbose', {  // the screen's trace line below is at the debug level
       timeoutMs: 60000,
       during: async () => {
         await run.waitUntilRunning();
@@ -242,7 +242,7 @@ const checks = [
     const file = path.join(outFolder, 'browser-title.png');
     await writeFile(file, bytes);
     const lines = run.page.lines;
-    // The menu screen's first frame starts the online services, and says so.
+    // The menu screen's first frame starts the online services, and says so (with --verbose).
     if (!lines.some((line) => line.includes('GooglePlayServices starting'))) {
       throw new Error(`the console never told of the title screen (picture in ${file}); it said:\n    ${lines.slice(-8).join('\n    ')}`);
     }

@@ -66,7 +66,10 @@ GLuint CompileStage(GLenum type, const std::string& text, std::string& log) {
 
 GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::string& log) {
   std::string stageLog;
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, ComposeShader(source.vertex, dialect, ShaderStage::Vertex), stageLog);
+  const GLuint vs = CompileStage(
+      GL_VERTEX_SHADER,
+      ComposeShader(std::string(source.vertexDefines) + std::string(source.vertex), dialect, ShaderStage::Vertex),
+      stageLog);
   const GLuint fs =
       CompileStage(GL_FRAGMENT_SHADER, ComposeShader(std::string(source.fragmentDefines) + std::string(source.fragment), dialect,
                                                   ShaderStage::Fragment), stageLog);
@@ -104,13 +107,15 @@ struct GlBackend::State {
   // The scene programs by alpha mode: opaque, from texture and colour, from colour.
   static constexpr int kSceneModes = 3;
   GLuint scenes[kSceneModes] = {0, 0, 0};
-  GLuint sky = 0, overlay = 0;
+  GLuint sky = 0, skyPicture = 0, overlay = 0;
   struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange,
         texture, color, fogColor;
   };
   SceneUniforms sus[kSceneModes]{};
-  GLint skyInverse = -1, skyTop = -1, skyHorizon = -1;
+  GLint skyInverse = -1, skyTop = -1, skyHorizon = -1, skyBelow = -1;
+  GLint pictureInverse = -1, pictureTop = -1, pictureHorizon = -1, pictureBelow = -1, pictureForward = -1,
+        pictureSampler = -1;
   GLint overlayScreen = -1, overlayTexture = -1;
   GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
   GLuint white = 0;
@@ -270,6 +275,7 @@ struct GlBackend::State {
         ForTexture(item.texture);
       }
     }
+    if (next.skyPicture) ForTexture(next.skyPicture);
     if (next.overlay) {
       for (const OverlayQuad& q : *next.overlay) ForTexture(q.texture.get());
     }
@@ -299,7 +305,7 @@ struct GlBackend::State {
 std::string GlBackend::CheckPrograms(GlslDialect dialect) {
   std::string log;
   for (const ProgramSource* source : {&shader_source::kScene, &shader_source::kSceneTextureAlpha,
-                                      &shader_source::kSceneColorAlpha, &shader_source::kSky,
+                                      &shader_source::kSceneColorAlpha, &shader_source::kSky, &shader_source::kSkyPicture,
                                       &shader_source::kOverlay}) {
     if (GLuint p = BuildProgram(*source, dialect, log)) glDeleteProgram(p);
   }
@@ -317,8 +323,9 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
       &shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha};
   for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], GlslDialect::Core330, log);
   s.sky = BuildProgram(shader_source::kSky, GlslDialect::Core330, log);
+  s.skyPicture = BuildProgram(shader_source::kSkyPicture, GlslDialect::Core330, log);
   s.overlay = BuildProgram(shader_source::kOverlay, GlslDialect::Core330, log);
-  if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.overlay) {
+  if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.skyPicture || !s.overlay) {
     Log::Error("renderer: shaders do not build: " + log);
     return nullptr;
   }
@@ -332,6 +339,13 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   s.skyInverse = u(s.sky, "u_inverseViewProjection");
   s.skyTop = u(s.sky, "u_top");
   s.skyHorizon = u(s.sky, "u_horizon");
+  s.skyBelow = u(s.sky, "u_below");
+  s.pictureInverse = u(s.skyPicture, "u_inverseViewProjection");
+  s.pictureTop = u(s.skyPicture, "u_top");
+  s.pictureHorizon = u(s.skyPicture, "u_horizon");
+  s.pictureBelow = u(s.skyPicture, "u_below");
+  s.pictureForward = u(s.skyPicture, "u_forward");
+  s.pictureSampler = u(s.skyPicture, "u_picture");
   s.overlayScreen = u(s.overlay, "u_screenSize");
   s.overlayTexture = u(s.overlay, "u_texture");
 
@@ -373,6 +387,7 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &s.emptyVao);
   for (GLuint p : s.scenes) glDeleteProgram(p);
   glDeleteProgram(s.sky);
+  glDeleteProgram(s.skyPicture);
   glDeleteProgram(s.overlay);
 }
 
@@ -409,7 +424,8 @@ void GlBackend::Draw(const FrameDescription& frame) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  const Vector4 back = frame.sky.horizon;
+  // Far under the horizon the sky is one colour: the clear colour.
+  const Vector4 back = frame.hasCamera && frame.sky.gradient ? frame.sky.below : frame.sky.horizon;
   glClearColor(back.r, back.g, back.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -520,16 +536,36 @@ void GlBackend::Draw(const FrameDescription& frame) {
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      glUseProgram(s.sky);
       const Matrix4 inverse = glm::inverse(viewProjection);
+      glBindVertexArray(s.emptyVao);
+      auto drawCells = [](const std::vector<SkyGrid::Run>& runs) {
+        for (const SkyGrid::Run& run : runs) {
+          glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
+        }
+      };
+      // Only the cells reaching above the sky's lowest gradient are drawn (each costs a depth
+      // test per pixel, even where the scene hides it: all of them cost a quarter of a frame);
+      // the clouds' fetch only where a cell reaches above the horizon.
+      const float topOfPlain = frame.skyPicture ? 0.0f : std::numeric_limits<float>::infinity();
+      glUseProgram(s.sky);
       glUniformMatrix4fv(s.skyInverse, 1, GL_FALSE, &inverse[0][0]);
       glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
       glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
-      glBindVertexArray(s.emptyVao);
-      // Below the horizon the sky is the clear colour already: only the cells reaching above
-      // it are drawn (each of them costs a depth test per pixel, even where the scene hides it).
-      for (const SkyGrid::Run& run : SkyGrid::CellsAboveHorizon(inverse)) {
-        glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
+      glUniform4fv(s.skyBelow, 1, &frame.sky.below[0]);
+      drawCells(SkyGrid::CellsReaching(inverse, -SkyGrid::kBelow, topOfPlain));
+      if (frame.skyPicture) {
+        glUseProgram(s.skyPicture);
+        glUniformMatrix4fv(s.pictureInverse, 1, GL_FALSE, &inverse[0][0]);
+        glUniform4fv(s.pictureTop, 1, &frame.sky.top[0]);
+        glUniform4fv(s.pictureHorizon, 1, &frame.sky.horizon[0]);
+        glUniform4fv(s.pictureBelow, 1, &frame.sky.below[0]);
+        // The view's third row is the camera's backward axis in the world.
+        const Vector3 forward = -Vector3(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+        glUniform3fv(s.pictureForward, 1, &forward[0]);
+        glUniform1i(s.pictureSampler, 0);
+        glBindTexture(GL_TEXTURE_2D, s.ForTexture(frame.skyPicture));
+        anyBound = false;
+        drawCells(SkyGrid::CellsReaching(inverse, 0.0f, std::numeric_limits<float>::infinity()));
       }
       glDepthMask(GL_TRUE);
       glEnable(GL_CULL_FACE);

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Math.h"
 
 namespace engine {
 
-// The backdrop: a vertical gradient from the horizon up to the zenith, or one plain colour.
+// The backdrop: a vertical gradient from the haze at the horizon up to the zenith, with a layer
+// of clouds far above thinning into the haze, and down into the depth below; or one plain
+// colour, the horizon's (gradient off).
 struct SkySettings {
   bool gradient = true;
   Vector4 top{0.30f, 0.50f, 0.85f, 1};
   Vector4 horizon{0.75f, 0.85f, 0.95f, 1};  // also the fog colour, so far ground melts into it
+  Vector4 below{0.50f, 0.62f, 0.80f, 1};    // well under the horizon
+  // A tileable picture of cloud cover (alpha) and cloud colour; empty or missing: no clouds.
+  std::string picture = "Texture/sky-clouds";
 };
 
 // Linear fog by distance from the camera: none before `start`, full at `end`. Beyond `end`

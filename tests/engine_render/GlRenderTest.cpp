@@ -44,8 +44,12 @@ struct Colour {
 
 class GlScene : public ::testing::Test {
  protected:
+  // The window's size in pixels.
+  virtual std::pair<int, int> WindowSize() const { return {kWidth, kHeight}; }
+
   void SetUp() override {
-    window_ = OpenTestWindow(kWidth, kHeight);
+    const auto [width, height] = WindowSize();
+    window_ = OpenTestWindow(width, height);
     if (!window_) {
       if (OnCi()) FAIL() << "CI=true but no OpenGL context: " << Window::LastError();
       GTEST_SKIP() << "no OpenGL context can be had here (" << Window::LastError() << "); render tests skipped";
@@ -236,7 +240,7 @@ TEST_F(GlScene, TheSkyIsAGradientFromTheHazeUpToTheZenithAndDownIntoTheDepth) {
         ++deep;
         EXPECT_NEAR(c.r, d.r, 2) << x << "," << y;
         EXPECT_NEAR(c.b, d.b, 2) << x << "," << y;
-      } else if (ray.y < -0.08f && ray.y > -0.25f) {
+      } else if (ray.y < -0.03f && ray.y > -SkyGrid::kBelow + 0.02f) {
         ++under;
         EXPECT_GT(towardsBelow(c), 0.03f) << x << "," << y << " should be on the way down into the depth";
         EXPECT_LT(towardsBelow(c), 0.97f) << x << "," << y << " should be on the way down into the depth";
@@ -247,7 +251,7 @@ TEST_F(GlScene, TheSkyIsAGradientFromTheHazeUpToTheZenithAndDownIntoTheDepth) {
     }
   }
   EXPECT_GT(deep, 10);
-  EXPECT_GT(under, 10);
+  EXPECT_GT(under, 5);
   EXPECT_GT(above, 20);
 }
 
@@ -452,6 +456,35 @@ TEST_F(GlScene, ShadersCompileAsDesktopAndEmbeddedGlsl) {
 
 namespace {
 
+// A window this large draws minified mipmapped textures from their nearest texel (a cheaper
+// fetch): they must still show their picture, near and far, never the black of a texture
+// whose levels the sampler does not match.
+class GlLargeScene : public GlScene {
+ protected:
+  std::pair<int, int> WindowSize() const override { return {1600, 900}; }
+};
+
+TEST_F(GlLargeScene, StillShowsEveryTextureNearAndFar) {
+  ASSERT_GE(static_cast<std::int64_t>(window_->width()) * window_->height(), QualitySettings::kPointTexelsFromPixels);
+  std::vector<std::uint8_t> pink(64 * 64 * 4);
+  for (std::size_t i = 0; i < pink.size(); i += 4) {
+    pink[i] = 255;
+    pink[i + 1] = 120;
+    pink[i + 2] = 160;
+    pink[i + 3] = 255;
+  }
+  AddMeshObject("far", Quad({-1, 0, 30}, {-1, 2, 30}, {1, 2, 30}, {1, 0, 30}), std::make_shared<Texture>(64, 64, pink));
+  AddMeshObject("near", Quad({-3, 0, 2}, {-3, 2, 2}, {-1, 2, 2}, {-1, 0, 2}), RedOverBlue());
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  const Colour far = MeanAt(*picture, {0, 1, 30}, 2);
+  EXPECT_NEAR(far.r, 255 * 0.4, 25) << "the far wall in shade, pink, not black";
+  EXPECT_GT(far.b, far.g);
+  const Colour top = MeanAt(*picture, {-2, 1.7f, 2}, 4), bottom = MeanAt(*picture, {-2, 0.3f, 2}, 4);
+  EXPECT_GT(top.r, top.b * 2);
+  EXPECT_GT(bottom.b, bottom.r * 2);
+}
+
 TEST_F(GlScene, ARenderScaleDrawsTheSameSceneSmallerAndTheInterfaceAtFullSize) {
   const auto pinkish = Texture::Solid({1, 0.5f, 0.5f, 1});
   AddMeshObject("ground", Quad({-4, 0, -3}, {-4, 0, 5}, {4, 0, 5}, {4, 0, -3}), pinkish);
@@ -522,7 +555,7 @@ TEST_F(GlScene, TheCloudySkyHazesIntoTheFogAtTheHorizonAndHasDepthAwayFromIt) {
       if (std::abs(up) < 0.015f) {
         ++nearHorizon;
         EXPECT_LT(fromHorizon(c), 6) << x << "," << y << " at the horizon";
-      } else if (up < 0 && up > -0.06f) {  // where fogged ground 2 below the eye would end
+      } else if (up < 0 && up > -0.025f) {  // where fogged ground a few steps below the eye ends
         ++justBelow;
         EXPECT_LT(fromHorizon(c), 12) << x << "," << y << " just below the horizon";
       } else if (up > 0.3f) {
@@ -537,7 +570,7 @@ TEST_F(GlScene, TheCloudySkyHazesIntoTheFogAtTheHorizonAndHasDepthAwayFromIt) {
     }
   }
   EXPECT_GT(nearHorizon, 8);
-  EXPECT_GT(justBelow, 8);
+  EXPECT_GT(justBelow, 4);
   EXPECT_GT(aboveCount, 20);
   EXPECT_GT(belowCount, 20);
   EXPECT_GT(brightest - darkest, 20) << "clouds and blue between them, not one flat colour";

@@ -119,6 +119,9 @@ struct GlBackend::State {
   GLint overlayScreen = -1, overlayTexture = -1;
   GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
   GLuint white = 0;
+  // Nearest texel of the nearest level when minified (QualitySettings::kPointTexelsFromPixels),
+  // one per wrap mode: repeat, clamp.
+  GLuint pointSamplers[2] = {0, 0};
   std::unordered_map<std::uint64_t, GpuGeometry> batches;
   std::unordered_map<const Mesh*, GpuGeometry> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -369,6 +372,14 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenSamplers(2, s.pointSamplers);
+  for (int i = 0; i < 2; ++i) {
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_WRAP_T, wrap);
+  }
   Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return backend;
@@ -388,6 +399,7 @@ GlBackend::~GlBackend() {
   for (GLuint p : s.scenes) glDeleteProgram(p);
   glDeleteProgram(s.sky);
   glDeleteProgram(s.skyPicture);
+  glDeleteSamplers(2, s.pointSamplers);
   glDeleteProgram(s.overlay);
 }
 
@@ -461,6 +473,13 @@ void GlBackend::Draw(const FrameDescription& frame) {
 
     const Texture* boundTexture = nullptr;
     bool anyBound = false;
+    const int drawnWidth = scaled ? sceneWidth : frame.width, drawnHeight = scaled ? sceneHeight : frame.height;
+    const bool pointTexels = static_cast<std::int64_t>(drawnWidth) * drawnHeight >= QualitySettings::kPointTexelsFromPixels;
+    GLuint boundSampler = 0;
+    auto useSampler = [&](GLuint sampler) {
+      if (sampler != boundSampler) glBindSampler(0, sampler);
+      boundSampler = sampler;
+    };
     // The first flush comes early: until then the software renderer's threads have nothing to do.
     std::int64_t unflushedTriangles = kTrianglesPerFlush - kTrianglesBeforeFirstFlush;
     auto drawElements = [&](GLsizei count, GLenum type, std::size_t offset) {
@@ -505,6 +524,11 @@ void GlBackend::Draw(const FrameDescription& frame) {
         glBindTexture(GL_TEXTURE_2D, s.ForTexture(item.texture));
         boundTexture = item.texture;
         anyBound = true;
+        // Only textures with levels to choose from: the sampler's filter would leave the
+        // others incomplete (black).
+        const bool point = pointTexels && item.texture && item.texture->mipmaps &&
+                           item.texture->filter == TextureFilter::Linear && item.texture->width() > 1;
+        useSampler(point ? s.pointSamplers[item.texture->wrap == TextureWrap::Repeat ? 0 : 1] : 0);
       }
       glBindVertexArray(g->vao);
       if (!item.batch) {
@@ -533,6 +557,8 @@ void GlBackend::Draw(const FrameDescription& frame) {
     clipTo(nullptr);
     // The sky after the opaque scene: only the pixels nothing covered run its shader.
     if (frame.sky.gradient) {
+      useSampler(0);
+      anyBound = false;  // the next item binds its texture and sampler again
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
@@ -579,6 +605,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       clipTo(nullptr);
       glDepthMask(GL_TRUE);
     }
+    useSampler(0);
   }
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);

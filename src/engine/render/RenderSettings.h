@@ -29,8 +29,14 @@ struct FogSettings {
 // How finely the 3D scene is drawn. Below 1 the scene goes into a smaller picture that is
 // scaled up to the window (the user interface stays at full size): fewer pixels to shade on
 // a slow machine, at the price of a softer picture. Off (1) unless a player asks for it.
+//
+// From kPointTexelsFromPixels scene pixels on, the scene's mipmapped textures take the nearest
+// texel of their nearest level when seen smaller than they are: a software renderer then
+// fetches one texel a pixel instead of four, and on a screen that large the texels are too
+// fine for the difference to show. Seen larger, they stay smooth.
 struct QualitySettings {
   static constexpr float kMinRenderScale = 0.25f;
+  static constexpr int kPointTexelsFromPixels = 1600 * 900;
   float renderScale = 1.0f;
 };
 

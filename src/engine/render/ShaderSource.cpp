@@ -73,7 +73,7 @@ out vec3 v_ray;
 out float v_cover;
 const int kColumns = 8;  // SkyGrid's
 const int kRows = 24;
-const float kBelow = 0.35;  // SkyGrid::kBelow
+const float kBelow = 0.12;  // SkyGrid::kBelow
 void main() {
   int cell = gl_VertexID / 6;
   int corner = gl_VertexID - cell * 6;

@@ -14,8 +14,10 @@ struct SkyGrid {
   static constexpr int kRows = 24;
   static constexpr int kCells = kColumns * kRows;
   static constexpr int kVerticesPerCell = 6;
-  // How far down (as the ray's upward part) the sky's gradient reaches below the horizon.
-  static constexpr float kBelow = 0.35f;
+  // How far down (as the ray's upward part) the sky's gradient reaches below the horizon: a
+  // band of haze where far fogged ground ends. Every pixel of its cells costs a depth test,
+  // so it stays narrow (a band reaching 0.35 down cost a tenth of a frame).
+  static constexpr float kBelow = 0.12f;
 
   // Cells are numbered row by row from the bottom left of the screen, as the sky program
   // numbers them; a run is first cell and count.

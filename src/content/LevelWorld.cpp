@@ -3,6 +3,7 @@
 #include <string>
 
 #include "camera/CameraDriver.h"
+#include "content/ContactShadows.h"
 #include "content/Primitives.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
@@ -36,6 +37,7 @@ constexpr float kMarbleSpeed = 1000.0f;
 constexpr float kMarbleDragGain = 1.5f;
 constexpr float kMarbleDrag = 2.5f;
 constexpr engine::Vector4 kMarbleColor{1, 1, 1, 1};  // the glass texture shows as it is
+constexpr float kMarbleShine = 1.0f;  // glass
 // The camera orbits this far from the marble: far enough to see the tiles around it and the
 // way ahead.
 constexpr float kCameraDistance = 7.0f;
@@ -55,7 +57,9 @@ engine::GameObject* Marble(engine::Camera& camera) {
   engine::Material& look = marble->AddComponent<engine::MeshRenderer>()->material();
   look.mainTexture = engine::Texture::Load("Texture/marble");
   look.color = kMarbleColor;
+  look.SetShine(kMarbleShine);
   marble->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+  marble->AddComponent<ShadowCaster>();
   auto* body = marble->AddComponent<engine::Rigidbody>();
   body->SetDrag(kMarbleDrag);
   body->SetAngularDrag(kMarbleDrag);
@@ -102,6 +106,7 @@ LevelWorld BuildLevelWorld(const GameSceneOptions& options) {
   world.driver->distance = kCameraDistance;
   world.driver->target = world.marble;
 
+  engine::GameObject::Create(ContactShadows::kObjectName)->AddComponent<ContactShadows>();
   engine::GameObject::Create("MainThreadDispatcher")->AddComponent<engine::MainThreadDispatcher>();
 
   engine::GameObject* controller = engine::GameObject::Create(std::string(NameManager::LevelController));

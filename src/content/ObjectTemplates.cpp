@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ContactShadows.h"
 #include "content/Primitives.h"
 #include "content/StepMarkerLook.h"
 #include "core/GameState.h"
@@ -14,6 +15,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +38,9 @@ constexpr engine::Vector4 kTargetColor{1.0f, 0.85f, 0.1f, 1.0f};
 // Lighter than the player's glass marble, so the two never look alike.
 constexpr engine::Vector4 kFollowerColor{0.45f, 0.75f, 1.0f, 1.0f};
 constexpr engine::Vector4 kEnemyColor{0.85f, 0.1f, 0.1f, 1.0f};
+// The other marbles are of the player's glass, in white tinted by their colour.
+constexpr const char* kMarbleGlass = "Texture/marble-white";
+constexpr float kMarbleShine = 1.0f;
 // Glowing tiles stand out from every ground texture.
 constexpr engine::Vector4 kHazardColor{1.0f, 0.2f, 0.8f, 0.8f};
 constexpr engine::Vector4 kPoolColor{0.2f, 0.8f, 1.0f, 0.7f};
@@ -57,6 +62,8 @@ constexpr float kGround = -LevelState::kStandHeight;
 // A hazard or a pool: a thin slab on the tile, with a trigger that a marble resting there is in.
 constexpr engine::Vector3 kSlabSize{0.9f, 0.06f, 0.9f};
 constexpr engine::Vector3 kSlabTriggerSize{0.5f, 0.6f, 0.5f};
+// A target's shadow: a little narrower than the spinning tetrahedron's reach.
+constexpr float kTargetShadowRadius = 0.4f;
 // A bumper: a post of one unit on its tile.
 constexpr engine::Vector3 kPostSize{0.35f, 1.0f, 0.35f};
 // Markers lie just above the ground, so that they never flicker with it.
@@ -78,6 +85,13 @@ engine::MeshRenderer* Look(engine::GameObject& piece, std::shared_ptr<engine::Me
   return renderer;
 }
 
+// A piece standing on its tile that lays a shadow of this radius.
+void Caster(engine::GameObject& piece, float radius) {
+  auto* caster = piece.AddComponent<ShadowCaster>();
+  caster->radius = radius;
+  caster->bottom = LevelState::kStandHeight;
+}
+
 engine::BoxCollider* SlabTrigger(engine::GameObject& piece) {
   auto* trigger = piece.AddComponent<engine::BoxCollider>();
   trigger->SetSize(kSlabTriggerSize);
@@ -97,6 +111,7 @@ engine::GameObject* Tetrahedron() {
   piece->SetTag(std::string(GameState::kTargetTag));
   piece->AddComponent<engine::MeshFilter>(TetrahedronMesh());
   piece->AddComponent<engine::MeshRenderer>()->material().color = kTargetColor;
+  Caster(*piece, kTargetShadowRadius);
   auto* trigger = piece->AddComponent<engine::SphereCollider>();
   trigger->SetRadius(kTargetTriggerRadius);
   trigger->SetIsTrigger(true);
@@ -105,12 +120,21 @@ engine::GameObject* Tetrahedron() {
   return piece;
 }
 
+// A marble other than the player's: the same glass, in `color`.
+void MarbleLook(engine::GameObject& piece, const engine::Vector4& color) {
+  piece.AddComponent<ShadowCaster>();  // a marble's radius and bottom are the caster's own
+  piece.AddComponent<engine::MeshFilter>(BallMesh());
+  engine::Material& look = piece.AddComponent<engine::MeshRenderer>()->material();
+  look.mainTexture = engine::Texture::Load(kMarbleGlass);
+  look.color = color;
+  look.SetShine(kMarbleShine);
+}
+
 // A follower counts as a target: the level is done when its home has swallowed it.
 engine::GameObject* Blue() {
   engine::GameObject* piece = engine::GameObject::Create(LevelState::kFollowerType);
   piece->SetTag(std::string(GameState::kTargetTag));
-  piece->AddComponent<engine::MeshFilter>(BallMesh());
-  piece->AddComponent<engine::MeshRenderer>()->material().color = kFollowerColor;
+  MarbleLook(*piece, kFollowerColor);
   piece->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
   piece->AddComponent<engine::Rigidbody>();
   auto* follower = piece->AddComponent<Follows>();
@@ -136,8 +160,7 @@ engine::GameObject* HomeBlue() {
 // Chases the player's marble, the object "Player" of the scene it is spawned into.
 engine::GameObject* Enemy() {
   engine::GameObject* piece = engine::GameObject::Create("enemy");
-  piece->AddComponent<engine::MeshFilter>(BallMesh());
-  piece->AddComponent<engine::MeshRenderer>()->material().color = kEnemyColor;
+  MarbleLook(*piece, kEnemyColor);
   piece->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
   piece->AddComponent<engine::Rigidbody>();
   auto* enemy = piece->AddComponent<EnemyMarble>();
@@ -164,6 +187,7 @@ engine::GameObject* Respawn() {
 engine::GameObject* Bumper() {
   engine::GameObject* piece = engine::GameObject::Create("bumper");
   Look(*piece, BoxMesh(), engine::Vector3(0), kPostSize, kBumperColor);
+  Caster(*piece, kPostSize.x / 2);
   piece->AddComponent<engine::BoxCollider>()->SetSize(kPostSize);
   Sound(*piece, "sounds/collision");
   piece->AddComponent<Going>()->othername = std::string(NameManager::Player);

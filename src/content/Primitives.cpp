@@ -12,8 +12,10 @@ namespace orbwander::content {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kBallRings = 8;
-constexpr int kBallSegments = 12;
+// Fine enough that the outline stays round at 1080p and the per-vertex highlight stays a
+// round spot; a ball is a few thousand triangles, next to nothing beside the terrain.
+constexpr int kBallRings = 20;
+constexpr int kBallSegments = 32;
 constexpr float kBallRadius = 0.5f;
 constexpr int kRingSegments = 24;
 constexpr float kRingOuter = 0.5f;
@@ -44,14 +46,20 @@ std::shared_ptr<engine::Mesh> BuildTetrahedron() {
   return Finish(std::move(vertices), std::move(triangles));
 }
 
+// A UV sphere: u runs once around the equator, v from the south pole (0) to the north (1),
+// so a texture shows the ball turning. The seam column is doubled to close the wrap.
 std::shared_ptr<engine::Mesh> BuildBall() {
   std::vector<engine::Vector3> vertices;
+  std::vector<engine::Vector3> normals;
+  std::vector<engine::Vector2> uv;
   for (int ring = 0; ring <= kBallRings; ++ring) {
     const float polar = kPi * static_cast<float>(ring) / kBallRings;
     for (int segment = 0; segment <= kBallSegments; ++segment) {
       const float azimuth = 2 * kPi * static_cast<float>(segment) / kBallSegments;
-      vertices.emplace_back(kBallRadius * std::sin(polar) * std::cos(azimuth), kBallRadius * std::cos(polar),
-                            kBallRadius * std::sin(polar) * std::sin(azimuth));
+      const engine::Vector3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth));
+      vertices.push_back(n * kBallRadius);
+      normals.push_back(n);
+      uv.emplace_back(static_cast<float>(segment) / kBallSegments, 1.0f - static_cast<float>(ring) / kBallRings);
     }
   }
   std::vector<std::int32_t> triangles;
@@ -62,7 +70,14 @@ std::shared_ptr<engine::Mesh> BuildBall() {
       triangles.insert(triangles.end(), {i, i + 1, i + row, i + 1, i + row + 1, i + row});
     }
   }
-  return Finish(std::move(vertices), std::move(triangles));
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetUV(std::move(uv));
+  // The exact sphere normals: summed face normals would differ on the two sides of the seam.
+  mesh->SetNormals(std::move(normals));
+  mesh->SetTriangles(std::move(triangles));
+  mesh->RecalculateBounds();
+  return mesh;
 }
 
 std::shared_ptr<engine::Mesh> BuildBox() {

@@ -216,7 +216,10 @@ void Editor::Pickup(const engine::Vector2& positionScreen) {
 
 bool Editor::IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive) {
   engine::GameObject* marble = engine::GameObject::Find(NameManager::Player);
-  if (!marble) return false;
+  if (!marble) {
+    DrawSelectedTile(currentSelection, white);
+    return false;
+  }
   const float px = static_cast<float>(p.x);
   const float pz = static_cast<float>(p.z);
   const auto within = [&](const engine::Vector3& at, float reach) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class Camera;
 class EventSystem;
 class GameObject;
 class GraphicRaycaster;
+class Mesh;
 }  // namespace engine
 
 namespace orbwander {
@@ -45,8 +47,10 @@ class Editor : public engine::Component {
   static constexpr const char* kPanelName = "Editor";
   static constexpr const char* kPanelFallbackName = "EditorUI";
   static constexpr const char* kEventSystemName = "EventSystem";
-  static constexpr const char* kHighlightTop = "Texture/tile-white";
-  static constexpr const char* kHighlightWall = "Texture/wall-white";
+  // The selected tile's highlight: a scene object of this name laid over its top, in this
+  // picture tinted by the lock colour.
+  static constexpr const char* kHighlightName = "SelectionHighlight";
+  static constexpr const char* kHighlightTexture = "Texture/highlight";
   // The level controller's start object: where the marble comes back after a fall.
   static constexpr const char* kSpawnPointName = "StartObject";
 
@@ -70,9 +74,9 @@ class Editor : public engine::Component {
   // or the spawn point is too near.
   void Smooth();
   // Whether tile p is locked for an operation reaching `range`; paints the selection in
-  // `inactive` when locked, else in `active`. Nothing is locked (or painted) without a marble.
+  // `inactive` when locked, else in `active`. Without a marble nothing is locked or shown.
   bool IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive);
-  // Colours the outer sides of a tile, or gives them back their own look with white.
+  // Shows the highlight over a tile in a lock colour; white takes it away, from any tile.
   void DrawSelectedTile(TileKey positionTile, const engine::Vector4& color);
   // Whether the screen position (pixels) lies on the user interface.
   bool pickupGraphics(const engine::Vector2& positionScreen) const;
@@ -104,6 +108,11 @@ class Editor : public engine::Component {
   engine::Ref<MapManager> levelmap_;
   bool chosen_ = false;  // a tap or an arrow key has chosen the selection
   TileKey unchosen_{0, 0};  // the selection as the editor itself set it; another was set from outside
+  // The highlight and the top it was laid over (rebuilt when either changes).
+  engine::Ref<engine::GameObject> highlight_;
+  TileKey highlightTile_{0, 0};
+  const engine::Mesh* highlightMesh_ = nullptr;
+  std::uint64_t highlightVersion_ = 0;
 };
 
 }  // namespace orbwander

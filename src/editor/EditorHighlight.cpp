@@ -1,55 +1,84 @@
-// The selection's look: the outer sides of the selected tile in a lock colour on white
-// textures, or back to the tile's own textures.
+// The selection's look: a frame with a faint fill laid just over the selected tile's top, in
+// the lock colour, drawn over the level rather than in it (the tile keeps its own textures),
+// and gone while the game runs.
 #include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "editor/Editor.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "mapview/MapManager.h"
 #include "terrain/TileSides.h"
-#include "terrain/VornTile.h"
 
 namespace orbwander {
 
 namespace {
 
-constexpr std::string_view kInternal = "INTERNAL";
+// Over the top, so that it never flickers with it.
+constexpr float kLift = 0.03f;
 
-std::shared_ptr<engine::Texture> OwnTexture(const std::string& name) {
-  // A tile without a texture name is drawn without one (the map manager does the same).
-  if (name.empty()) return nullptr;
-  return engine::Texture::Load(std::string(MapManager::kTextureFolder) + name);
+// The top side of the tile, if it is drawn.
+engine::GameObject* TopOf(TileKey tile) {
+  engine::GameObject* object = engine::GameObject::Find(MapManager::TileName(tile));
+  if (!object) return nullptr;
+  for (engine::Transform* child : object->transform().children()) {
+    if (child->gameObject().name() == TileSides::UP) return &child->gameObject();
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 void Editor::DrawSelectedTile(TileKey positionTile, const engine::Vector4& color) {
-  engine::GameObject* tile = engine::GameObject::Find(MapManager::TileName(positionTile));
-  if (!tile) return;
-  const bool restore = color == white;
-  std::shared_ptr<VornTile> own;
-  if (restore) {
-    MapManager* map = Map();
-    if (!map || !map->getMap()) return;
-    own = map->Get(positionTile.x, positionTile.z);
+  engine::MeshRenderer* renderer = nullptr;
+  if (engine::GameObject* shown = highlight_.get()) renderer = shown->GetComponent<engine::MeshRenderer>();
+  if (color == white) {
+    // Any tile: there is one highlight, and it goes.
+    if (renderer && renderer->enabled) renderer->enabled = false;
+    return;
   }
-  for (engine::Transform* child : tile->transform().children()) {
-    engine::GameObject& side = child->gameObject();
-    auto* renderer = side.GetComponent<engine::MeshRenderer>();
-    if (!renderer || side.name().find(kInternal) != std::string::npos) continue;
-    engine::Material& material = renderer->material();
-    material.SetColor(engine::Material::kColorProperty, color);
-    const bool top = side.name() == TileSides::UP;
-    if (restore) {
-      material.mainTexture = OwnTexture(MapManager::SideTextureName(side.name(), *own));
-    } else {
-      material.mainTexture = engine::Texture::Load(top ? kHighlightTop : kHighlightWall);
-    }
+  engine::GameObject* top = TopOf(positionTile);
+  auto* topFilter = top ? top->GetComponent<engine::MeshFilter>() : nullptr;
+  const engine::Mesh* topMesh = topFilter ? topFilter->mesh().get() : nullptr;
+  if (!topMesh) {
+    if (renderer && renderer->enabled) renderer->enabled = false;
+    return;
   }
+  if (!renderer) {
+    engine::GameObject* object = engine::GameObject::Create(kHighlightName);
+    object->AddComponent<engine::MeshFilter>();
+    renderer = object->AddComponent<engine::MeshRenderer>();
+    engine::Material& look = renderer->material();
+    look.SetShader(engine::Shader::kDecal);
+    look.mainTexture = engine::Texture::Load(kHighlightTexture);
+    highlight_ = object;
+  }
+  if (!renderer->enabled) renderer->enabled = true;
+  if (renderer->material().color != color) renderer->material().color = color;
+  // The frame follows the top as it is drawn now: rebuilt when the selection or its shape changed.
+  if (highlightTile_ == positionTile && highlightVersion_ == topMesh->version() && highlightMesh_ == topMesh) return;
+  highlightTile_ = positionTile;
+  highlightVersion_ = topMesh->version();
+  highlightMesh_ = topMesh;
+  const engine::Matrix4 toWorld = top->transform().localToWorldMatrix();
+  std::vector<engine::Vector3> vertices;
+  std::vector<engine::Vector2> uv;
+  const float west = static_cast<float>(positionTile.x) - 0.5f, north = static_cast<float>(positionTile.z) - 0.5f;
+  for (const engine::Vector3& v : topMesh->vertices()) {
+    const engine::Vector3 at(toWorld * engine::Vector4(v, 1));
+    vertices.emplace_back(at.x, at.y + kLift, at.z);
+    uv.emplace_back(at.x - west, at.z - north);
+  }
+  std::vector<engine::Vector3> normals(vertices.size(), engine::Vector3(0, 1, 0));
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->Refill(std::move(vertices), std::move(uv), std::move(normals), topMesh->triangles());
+  highlight_->GetComponent<engine::MeshFilter>()->SetMesh(std::move(mesh));
 }
 
 }  // namespace orbwander

@@ -83,8 +83,11 @@ TEST_F(EditorEditingTest, RaiseLowerAndSmoothReshapeTheTileAndRebuildItsBlockInT
   ExpectCorners(Tile(kTile), 1, 1, 1, 1);
   ExpectRebuiltBlock(before, kTile);
   Frames(1);
-  EXPECT_EQ(Side(kTile, "UP").material().GetColor("_Color"), Editor::green);
-  EXPECT_EQ(Side(kTile, "UP").material().mainTexture, Tex("tile-white"));
+  // The highlight follows the raised top, over it: its middle stands up with the centre.
+  EXPECT_EQ(Highlight().color, Editor::green);
+  EXPECT_EQ(Highlight().tile, kTile);
+  EXPECT_GT(Highlight().lowest, 1.0f);
+  EXPECT_GT(Highlight().highest, 1.5f);
 
   // D: flat at the centre reading less 0.5.
   before = Versions();
@@ -150,7 +153,7 @@ TEST_F(EditorEditingTest, TilesNearTheMarbleOrATargetAreLockedAndShowIt) {
     EXPECT_EQ(KeyRebuilds("D", kTile), c.levels);
     EXPECT_EQ(KeyRebuilds("L", kTile), c.smooths);
     Frames(1);
-    EXPECT_EQ(Side(kTile, "UP").material().GetColor("_Color"), c.shown);
+    EXPECT_EQ(Highlight().color, c.shown);
     if (c.marble) {
       EXPECT_EQ(ball.transform().position(), *c.marble);
     }
@@ -197,7 +200,8 @@ TEST_F(EditorEditingTest, TheStartTileAndTheSpawnPointAreLockedLikeATargetsTile)
     EXPECT_EQ(Tile(c.tile).c != centre, c.levels);
     EXPECT_EQ(KeyRebuilds("L", c.tile), c.smooths);
     Frames(1);
-    EXPECT_EQ(Side(c.tile, "UP").material().GetColor("_Color"), c.shown);
+    EXPECT_EQ(Highlight().color, c.shown);
+    EXPECT_EQ(Highlight().tile, c.tile);
   }
 }
 
@@ -215,14 +219,14 @@ TEST_F(EditorEditingTest, WhileTheGameRunsTheEditorDoesNothingAndTheTileLooksAsU
   ASSERT_EQ(editor().currentSelection, kBorder);
   engine::MeshRenderer* wall = OuterWall(kBorder);
   ASSERT_NE(wall, nullptr);
-  EXPECT_EQ(Side(kBorder, "UP").material().mainTexture, Tex("tile-white"));
-  EXPECT_EQ(wall->material().mainTexture, Tex("wall-white"));
-  EXPECT_EQ(wall->material().GetColor("_Color"), Editor::green);
+  EXPECT_EQ(Highlight().tile, kBorder);
+  EXPECT_EQ(Highlight().color, Editor::green);
 
   gs().Resume();
   Frames(1);
   EXPECT_FALSE(panel->activeSelf());
   const auto expectOwnLook = [&] {
+    EXPECT_EQ(Highlight().tile, std::nullopt);
     EXPECT_EQ(Side(kBorder, "UP").material().GetColor("_Color"), Editor::white);
     EXPECT_EQ(Side(kBorder, "UP").material().mainTexture, Tex("tile-grey"));
     EXPECT_EQ(wall->material().GetColor("_Color"), Editor::white);

@@ -71,16 +71,18 @@ TEST_F(EditorPlayTest, ATapSelectsTheTileUnderThePointerAndADragOrTheInterfaceDo
 
     const TileKey expected = c.selects ? kTile : kUntouched;
     EXPECT_EQ(editor().currentSelection, expected);
-    engine::MeshRenderer& top = Side(kTile, "UP");
-    ASSERT_NE(Tex("tile-white"), nullptr);
-    EXPECT_EQ(top.material().GetColor("_Color"), c.selects ? Editor::green : Editor::white);
-    EXPECT_EQ(top.material().mainTexture, c.selects ? Tex("tile-white") : Tex("tile-grey"));
-    // Back to its own look for the next case.
-    editor().DrawSelectedTile(kTile, Editor::white);
+    // The highlight lies over the tile picked; the tile itself keeps its own look.
+    const Shown shown = Highlight();
+    EXPECT_EQ(shown.tile == kTile, c.selects);
+    if (c.selects) {
+      EXPECT_EQ(shown.color, Editor::green);
+    }
+    EXPECT_EQ(Side(kTile, "UP").material().GetColor("_Color"), Editor::white);
+    EXPECT_EQ(Side(kTile, "UP").material().mainTexture, Tex("tile-grey"));
   }
 }
 
-TEST_F(EditorPlayTest, ANewSelectionGivesThePreviousTileItsOwnLookBack) {
+TEST_F(EditorPlayTest, ANewSelectionTakesTheHighlightAlong) {
   constexpr TileKey kOther{4, 3};
   Play();
   Pause();
@@ -89,9 +91,10 @@ TEST_F(EditorPlayTest, ANewSelectionGivesThePreviousTileItsOwnLookBack) {
   Run(At("f1 mouse move {x} {y}\nf1 mouse click 0\n", TopOf(kOther)));
   EXPECT_EQ(editor().currentSelection, kOther);
   EXPECT_EQ(editor().previousSelection, kTile);
-  EXPECT_EQ(Side(kTile, "UP").material().GetColor("_Color"), Editor::white);
+  EXPECT_EQ(Highlight().tile, kOther);
+  EXPECT_EQ(Highlight().color, Editor::green);
+  EXPECT_EQ(world.FindAll(Editor::kHighlightName).size(), 1u);  // one highlight, moved
   EXPECT_EQ(Side(kTile, "UP").material().mainTexture, Tex("tile-grey"));
-  EXPECT_EQ(Side(kOther, "UP").material().GetColor("_Color"), Editor::green);
 }
 
 TEST_F(EditorPlayTest, ATapOnAWallSelectsItsTile) {

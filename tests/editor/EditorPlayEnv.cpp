@@ -1,6 +1,8 @@
 #include "editor/EditorPlayEnv.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "content/GameScene.h"
 #include "core/GameState.h"
@@ -13,6 +15,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
@@ -167,6 +171,23 @@ engine::MeshRenderer& EditorPlayTest::Side(TileKey key, const std::string& side)
     if (object.name() == side && object.GetComponent<engine::MeshRenderer>()) return *object.GetComponent<engine::MeshRenderer>();
   }
   throw std::logic_error("tile " + MapManager::TileName(key) + " has no side " + side);
+}
+
+EditorPlayTest::Shown EditorPlayTest::Highlight() const {
+  Shown shown;
+  const std::vector<engine::GameObject*> found = world.FindAll(Editor::kHighlightName);
+  if (found.size() != 1) return shown;  // none yet; more than one would be a fault the callers see
+  auto* renderer = found.front()->GetComponent<engine::MeshRenderer>();
+  auto* filter = found.front()->GetComponent<engine::MeshFilter>();
+  if (!renderer || !filter || !filter->mesh() || !renderer->enabled || !found.front()->activeInHierarchy()) return shown;
+  const engine::Mesh& mesh = *filter->mesh();
+  if (mesh.triangles().empty()) return shown;
+  shown.color = renderer->material().color;
+  const engine::Bounds& b = mesh.bounds();
+  shown.tile = TileKey{static_cast<std::int64_t>(std::lround(b.center.x)), static_cast<std::int64_t>(std::lround(b.center.z))};
+  shown.lowest = b.min().y;
+  shown.highest = b.max().y;
+  return shown;
 }
 
 engine::MeshRenderer* EditorPlayTest::OuterWall(TileKey key) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/CoreTestEnv.h"
@@ -63,6 +64,15 @@ class EditorPlayTest : public CoreTest {
   engine::MeshRenderer& Side(TileKey key, const std::string& side) const;
   // The renderer of an outer wall of the tile (none when it has no wall).
   engine::MeshRenderer* OuterWall(TileKey key) const;
+  // The selection's highlight as it is drawn: its colour (white when none is shown), the tile
+  // under its middle, and the heights of its lowest and highest points.
+  struct Shown {
+    engine::Vector4 color{1, 1, 1, 1};
+    std::optional<TileKey> tile;
+    float lowest = 0;
+    float highest = 0;
+  };
+  Shown Highlight() const;
 
   engine::test::TempFolder assets_;
   std::filesystem::path previousAssets_;

@@ -166,6 +166,36 @@ TEST_F(Headless, EveryMeshEditIsSeenAlsoAfterFramesWithoutEdits) {
   }
 }
 
+// Geometry rebuilt every frame goes into two meshes in turn, each refilled while the other is
+// drawn: a refill edits no mesh anyone draws, so no other renderer needs a look, and the one
+// handed the refilled mesh draws it, also after settling into its chunk.
+TEST_F(Headless, AMeshRefilledAndHandedOverIsDrawnWithoutCountingAsAnEdit) {
+  GameObject* mark = AddMeshObject("mark", UpSquare(3, 3, 2));
+  Frames(3);
+  const std::size_t triangles = render().stats().trianglesDrawn;
+  std::shared_ptr<Mesh> meshes[2] = {std::make_shared<Mesh>(), std::make_shared<Mesh>()};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const std::shared_ptr<Mesh> square = UpSquare(3, 3, 2);
+    std::vector<std::int32_t> repeated;
+    for (int i = 0; i <= round; ++i) repeated.insert(repeated.end(), square->triangles().begin(), square->triangles().end());
+    const std::uint64_t edited = Mesh::latestVersion();
+    Mesh& next = *meshes[round % 2];
+    const std::uint64_t version = next.version();
+    next.Refill(square->vertices(), square->uv(), square->normals(), std::move(repeated));
+    EXPECT_EQ(Mesh::latestVersion(), edited);
+    EXPECT_NE(next.version(), version);
+    EXPECT_EQ(next.bounds().center, square->bounds().center);
+    mark->GetComponent<MeshFilter>()->SetMesh(meshes[round % 2]);
+    Frames(1);
+    EXPECT_EQ(render().stats().trianglesDrawn, triangles - 2 + 2 * static_cast<std::size_t>(round + 1));
+    if (round == 1) Frames(static_cast<int>(SceneBatcher::kSettleFrames) + 1);  // into its chunk meanwhile
+  }
+  // Triangles past the vertices are refused as an edit refuses them.
+  meshes[0]->Refill(std::vector<Vector3>(3, Vector3(0)), {}, {}, {0, 1, 5});
+  EXPECT_TRUE(meshes[0]->triangles().empty());
+}
+
 TEST_F(Headless, AChangingRendererIsDrawnAloneUntilItSettles) {
   auto* renderer = SideOf(9, 9, "UP")->GetComponent<MeshRenderer>();
   for (int i = 0; i < 10; ++i) {

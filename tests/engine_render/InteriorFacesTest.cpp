@@ -170,3 +170,24 @@ TEST(ScreenRect, BoundsABoxOnTheScreenAndTheWholeViewWhenTheBoxReachesBehind) {
 }
 
 }  // namespace
+
+// A decal (a shadow on the ground) is blended like a see-through side, but nothing behind it
+// shows through it: inside faces stay left out.
+TEST(InsideFaceFlag, ADecalOpensNoViewInside) {
+  World world;
+  AddMainCamera(kEye, {0, 0, 10});
+  auto& render = world.GetSubsystem<RenderSystem>();
+  render.fog.enabled = false;
+  GameObject* inside = AddMeshObject("inside", UpSquare(0, 10, -1, 4));
+  inside->GetComponent<MeshRenderer>()->SetInterior(true);
+  GameObject* mark = AddMeshObject("mark", UpSquare(0, 10), nullptr, Shader::kDecal);
+  for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);
+  EXPECT_EQ(render.stats().interiorLeftOut, 1u);
+  EXPECT_EQ(render.stats().drawItems, 1u) << "the decal alone";
+
+  mark->GetComponent<MeshRenderer>()->material().SetShader(Shader::kTransparentVertexLit);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(render.stats().interiorLeftOut, 0u) << "a see-through side in its place opens the view";
+  EXPECT_TRUE(Shader::Find(Shader::kDecal)->transparent());
+  EXPECT_FALSE(Shader::Find(Shader::kDecal)->seeThrough());
+}

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Alpha { Opaque, SeeThrough, Cutout, Backdrop };
+enum class Alpha { Opaque, SeeThrough, Cutout, Backdrop, Frame };
 
 struct PictureCase {
   const char* path;
@@ -31,6 +31,7 @@ const PictureCase kPictures[] = {
     {"Texture/wall-white", 256, 256, Alpha::Opaque},     {"Texture/wall-bluelight", 256, 256, Alpha::Opaque},
     {"Texture/wall-yellow", 256, 256, Alpha::Opaque},    {"Texture/nowall", 256, 256, Alpha::Opaque},
     {"Texture/wall-internal", 256, 256, Alpha::SeeThrough}, {"Texture/marble", 256, 256, Alpha::Opaque},
+    {"Texture/marble-white", 256, 256, Alpha::Opaque},   {"Texture/highlight", 128, 128, Alpha::Frame},
     {"GUI/none", 256, 256, Alpha::Cutout},               {"GUI/keyboard", 256, 256, Alpha::Cutout},
     {"GUI/mouse", 256, 256, Alpha::Cutout},              {"GUI/touch", 256, 256, Alpha::Cutout},
     {"GUI/accel", 256, 256, Alpha::Cutout},              {"GUI/pause", 256, 256, Alpha::Cutout},
@@ -54,7 +55,8 @@ const char* const kTerrain[] = {"tile-red",   "tile-grey",      "tile-orange", "
 
 // Everything that repeats: the terrain and the marble's glass, which wraps a sphere.
 const char* const kTileable[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",        "tile-internal",
-                                 "wall-white", "wall-bluelight", "wall-yellow", "nowall",     "wall-internal", "marble"};
+                                 "wall-white", "wall-bluelight", "wall-yellow", "nowall",     "wall-internal", "marble",
+                                 "marble-white"};
 
 class AssetsTest : public ::testing::Test {
  protected:
@@ -87,6 +89,31 @@ double RowStep(const engine::Texture& t, int a, int b) {
   return sum / (3.0 * t.width());
 }
 
+// The shadow's cells, row by row from the top left: each a step lighter at its middle than
+// the one before, the first as dark as the game's darkest shadow, and clear at every border
+// (so a cell never bleeds into its neighbour's).
+TEST_F(AssetsTest, TheShadowHoldsItsDarknessesInOrder) {
+  const auto shadow = engine::Texture::Load("Texture/shadow");
+  ASSERT_NE(shadow, nullptr);
+  ASSERT_EQ(shadow->width(), 256);
+  ASSERT_EQ(shadow->height(), 256);
+  int previous = 256;
+  for (int level = 0; level < 16; ++level) {
+    SCOPED_TRACE(level);
+    const int left = (level % 4) * 64, top = (level / 4) * 64;
+    const int middle = Channel(*shadow, left + 32, top + 32, 3);
+    EXPECT_LT(middle, previous);
+    EXPECT_GT(middle, 0);
+    previous = middle;
+    for (int i = 0; i < 64; ++i) {
+      EXPECT_EQ(Channel(*shadow, left + i, top, 3), 0);
+      EXPECT_EQ(Channel(*shadow, left, top + i, 3), 0);
+      EXPECT_EQ(Channel(*shadow, left + 32, top + 32, 0), 0);  // black
+    }
+  }
+  EXPECT_NEAR(Channel(*shadow, 32, 32, 3), 0.75 * 255, 8);
+}
+
 TEST_F(AssetsTest, EveryPictureLoadsWithItsSizeAndAlpha) {
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(c.path);
@@ -114,6 +141,12 @@ TEST_F(AssetsTest, EveryPictureLoadsWithItsSizeAndAlpha) {
         EXPECT_EQ(Channel(*texture, 0, 0, 3), 0);
         EXPECT_EQ(Channel(*texture, texture->width() - 1, texture->height() - 1, 3), 0);
         EXPECT_EQ(highest, 255);
+        break;
+      case Alpha::Frame:  // a bright border round a faint fill that still shows
+        EXPECT_GE(Channel(*texture, 0, 0, 3), 230);
+        EXPECT_GE(Channel(*texture, texture->width() / 2, 1, 3), 230);
+        EXPECT_GT(lowest, 20);
+        EXPECT_LT(Channel(*texture, texture->width() / 2, texture->height() / 2, 3), 100);
         break;
       case Alpha::Backdrop:  // a dimmed area behind other widgets: corners clear, the rest see-through
         EXPECT_EQ(Channel(*texture, 0, 0, 3), 0);

@@ -103,14 +103,21 @@ Canvas MakeWall(const Style& style) {
   return canvas;
 }
 
-// The player's marble: blue glass with lighter swirls, seamless in both directions so it
+struct MarbleStyle {
+  Color deep;    // the glass
+  Color light;   // its swirls
+  Color streak;  // the thin bright veins in them
+  std::uint64_t seed;
+};
+
+// Marble glass: broad swirls with thin veins, crossed by a second, fainter family at another
+// slant, so that the ball shows its turning about any axis. Seamless in both directions so it
 // wraps a sphere.
-Canvas MakeMarble() {
+Canvas MakeMarble(const MarbleStyle& style) {
   constexpr double kTwoPi = 2.0 * std::numbers::pi;
-  const TileableNoise warp(301);
-  const TileableNoise grain(302);
-  const Color deep = Color::Rgb(26, 64, 150);
-  const Color light = Color::Rgb(140, 200, 240);
+  const TileableNoise warp(style.seed);
+  const TileableNoise grain(style.seed + 1);
+  const TileableNoise cross(style.seed + 2);
   Canvas canvas(kSize, kSize);
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
@@ -118,11 +125,54 @@ Canvas MakeMarble() {
       const double v = (y + 0.5) / kSize;
       const double phase = 2.0 * u + v + 0.9 * warp.Fractal(u, v, 2, 4);
       const double swirl = 0.5 + 0.5 * std::sin(kTwoPi * phase);
-      const double streak = std::pow(swirl, 6.0);
-      Color c = Color::Mix(deep, light, 0.55 * swirl * swirl);
-      c = Color::Mix(c, Color::Rgb(240, 248, 255), 0.45 * streak);
+      const double streak = std::pow(swirl, 8.0);
+      const double second = 0.5 + 0.5 * std::sin(kTwoPi * (3.0 * v - u + 0.6 * cross.Fractal(u, v, 2, 4)));
+      Color c = Color::Mix(style.deep, style.light, 0.7 * swirl * swirl);
+      c = Color::Mix(c, style.streak, 0.6 * streak + 0.35 * std::pow(second, 12.0));
       c = c.Scaled(1.0 + 0.03 * grain.Sample(u, v, 32));
       canvas.Set(x, y, c);
+    }
+  }
+  return canvas;
+}
+
+// The soft shadow laid under every piece: black, densest in the middle, gone at the border,
+// at 16 darknesses in a 4 by 4 grid read row by row from the top left, each a sixteenth
+// lighter than the one before (the first at 0.75). One picture serves every height above the
+// ground, so all the shadows of a level are drawn at once.
+Canvas MakeShadow() {
+  constexpr int kCell = 64;
+  constexpr int kCells = 4;
+  constexpr double kDarkest = 0.75;
+  Canvas canvas(kCell * kCells, kCell * kCells);
+  for (int level = 0; level < kCells * kCells; ++level) {
+    const double density = kDarkest * (kCells * kCells - level) / (kCells * kCells);
+    const int left = (level % kCells) * kCell;
+    const int top = (level / kCells) * kCell;
+    for (int y = 0; y < kCell; ++y) {
+      for (int x = 0; x < kCell; ++x) {
+        const double dx = (x + 0.5) / kCell * 2.0 - 1.0;
+        const double dy = (y + 0.5) / kCell * 2.0 - 1.0;
+        // Clear a little inside the cell's border: its outermost pixels stay empty.
+        const double fall = std::max(1.0 - 1.08 * (dx * dx + dy * dy), 0.0);
+        canvas.Set(left + x, top + y, Color{0.0, 0.0, 0.0, density * std::pow(fall, 1.5)});
+      }
+    }
+  }
+  return canvas;
+}
+
+// The editor's frame over a selected tile: a bright border with a soft inner edge round a
+// faint fill, white so that the lock colour tints it.
+Canvas MakeHighlight() {
+  constexpr int kHighlightSize = 128;
+  Canvas canvas(kHighlightSize, kHighlightSize);
+  for (int y = 0; y < kHighlightSize; ++y) {
+    for (int x = 0; x < kHighlightSize; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double e = std::min(std::min(px, kHighlightSize - px), std::min(py, kHighlightSize - py));
+      const double border = 1.0 - SmoothStep(7.0, 13.0, e);
+      canvas.Set(x, y, Color{1.0, 1.0, 1.0, 0.22 + 0.73 * border});
     }
   }
   return canvas;
@@ -142,7 +192,7 @@ void WriteTerrainTextures(const std::filesystem::path& root, AssetList& written)
       {"tile-red", Color::Rgb(192, 88, 74), Color::Rgb(210, 120, 84), 101, false},
       {"tile-grey", Color::Rgb(150, 156, 166), Color::Rgb(132, 146, 160), 102, false},
       {"tile-orange", Color::Rgb(226, 152, 72), Color::Rgb(236, 180, 96), 103, false},
-      // The editor tints this one green, yellow or red, so it stays light and neutral.
+      // A light, neutral ground.
       {"tile-white", Color::Rgb(236, 236, 232), Color::Rgb(222, 224, 226), 104, false},
       {"notile", Color::Rgb(128, 170, 106), Color::Rgb(150, 178, 98), 105, false},
       {"tile-internal", Color::Rgb(64, 60, 70), Color::Rgb(54, 58, 72), 106, true},
@@ -156,8 +206,17 @@ void WriteTerrainTextures(const std::filesystem::path& root, AssetList& written)
   };
   for (const Style& style : tiles) Write(folder, style, MakeTile(style), written);
   for (const Style& style : walls) Write(folder, style, MakeWall(style), written);
-  MakeMarble().WritePng(folder / "marble.png", 3);
+  // The player's marble in blue; the others' in white, tinted by their colour.
+  const MarbleStyle blue{Color::Rgb(22, 58, 150), Color::Rgb(120, 190, 240), Color::Rgb(245, 250, 255), 301};
+  const MarbleStyle white{Color::Rgb(250, 250, 250), Color::Rgb(150, 150, 160), Color::Rgb(70, 70, 80), 311};
+  MakeMarble(blue).WritePng(folder / "marble.png", 3);
   written.push_back("Texture/marble.png");
+  MakeMarble(white).WritePng(folder / "marble-white.png", 3);
+  written.push_back("Texture/marble-white.png");
+  MakeShadow().WritePng(folder / "shadow.png", 4);
+  written.push_back("Texture/shadow.png");
+  MakeHighlight().WritePng(folder / "highlight.png", 4);
+  written.push_back("Texture/highlight.png");
 }
 
 }  // namespace orbwander::tools

@@ -49,6 +49,7 @@ struct DrawItem {
   Vector4 color{1, 1, 1, 1};
   float distance = 0;  // from the camera, for back-to-front order
   bool interior = false;  // an inside face (MeshRenderer::interior)
+  bool decal = false;     // blended onto the surface under it; nothing shows through it
   // Transparent items: where the item can appear. With `scissored` the backend draws only
   // inside it.
   ScreenRect screenRect = ScreenRect::Whole();

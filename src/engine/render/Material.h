@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +29,13 @@ class Material {
 
   // None draws the default look (white, so the colour alone shows).
   std::shared_ptr<Texture> mainTexture;
+  // On an opaque shader, alpha above 1 is the surface's shine (see SetShine).
   Vector4 color{1, 1, 1, 1};
+
+  // A highlight of the sun and a bright rim, added over the texture: 0 is matt, 1 glass.
+  // Opaque shaders only: it is kept in the colour's alpha, which they do not otherwise use.
+  void SetShine(float shine) { color.a = 1.0f + std::max(shine, 0.0f); }
+  float shine() const { return std::max(color.a - 1.0f, 0.0f); }
 
   // Named colour properties; "_Color" is the main colour.
   void SetColor(std::string_view property, const Vector4& value);

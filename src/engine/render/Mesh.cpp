@@ -7,12 +7,28 @@
 
 namespace engine {
 namespace {
+// Versions are unique over all meshes, so a new mesh at an old one's address is never taken for it.
 std::uint64_t next_mesh_version = 2;
+std::uint64_t latest_edit = 1;
+}  // namespace
+
+void Mesh::Touch() {
+  version_ = next_mesh_version++;
+  latest_edit = version_;
 }
 
-void Mesh::Touch() { version_ = next_mesh_version++; }
+std::uint64_t Mesh::latestVersion() { return latest_edit; }
 
-std::uint64_t Mesh::latestVersion() { return next_mesh_version - 1; }
+void Mesh::Refill(std::vector<Vector3> vertices, std::vector<Vector2> uv, std::vector<Vector3> normals,
+                  std::vector<std::int32_t> triangles) {
+  const std::uint64_t edited = latest_edit;
+  SetVertices(std::move(vertices));
+  SetUV(std::move(uv));
+  SetNormals(std::move(normals));
+  SetTriangles(std::move(triangles));
+  RecalculateBounds();
+  latest_edit = edited;
+}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
   vertices_ = std::move(vertices);

@@ -37,8 +37,15 @@ class Mesh {
   void RecalculateBounds();
 
   std::uint64_t version() const { return version_; }
-  // The newest version any mesh has taken: unchanged means no mesh was edited.
+  // The newest version an edit gave a mesh: unchanged means no mesh was edited.
   static std::uint64_t latestVersion();
+
+  // Replaces everything (triangles checked as SetTriangles does, bounds recomputed) without
+  // counting as an edit: latestVersion stays. Only for a mesh no renderer draws at the moment,
+  // handed to one afterwards with MeshFilter::SetMesh (which has that renderer alone looked at
+  // again): geometry rebuilt every frame into two meshes in turn.
+  void Refill(std::vector<Vector3> vertices, std::vector<Vector2> uv, std::vector<Vector3> normals,
+              std::vector<std::int32_t> triangles);
 
  private:
   void Touch();

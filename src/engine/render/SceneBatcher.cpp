@@ -610,6 +610,7 @@ void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* b
   item.color = material.color;
   item.distance = glm::length(bounds.center - eye);
   item.interior = material.interior;
+  item.decal = material.shader && material.shader->transparent() && !material.shader->seeThrough();
   const bool transparent = material.shader && material.shader->transparent();
   if (transparent || item.interior) item.screenRect = ScreenRectOf(bounds, clipFromWorld);
   (transparent ? frame.transparent : frame.opaque).push_back(item);
@@ -627,7 +628,7 @@ void SceneBatcher::KeepInteriorWhereSeen(FrameDescription& frame) {
   for (const DrawItem& item : frame.transparent) {
     if (item.interior) {
       anyInterior = true;
-    } else {
+    } else if (!item.decal) {
       seeThrough.Add(item.screenRect);
     }
   }

@@ -7,11 +7,12 @@
 
 namespace engine {
 namespace {
-const std::array<Shader, 3>& Builtins() {
-  static const std::array<Shader, 3> shaders{
+const std::array<Shader, 4>& Builtins() {
+  static const std::array<Shader, 4> shaders{
       Shader(std::string(Shader::kDiffuse), ShaderKind::Diffuse),
       Shader(std::string(Shader::kTransparentVertexLit), ShaderKind::TransparentVertexLit),
       Shader(std::string(Shader::kGhost), ShaderKind::TransparentColor),
+      Shader(std::string(Shader::kDecal), ShaderKind::TransparentVertexLit, true),
   };
   return shaders;
 }

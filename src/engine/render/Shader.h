@@ -18,6 +18,9 @@ class Shader {
   static constexpr std::string_view kDiffuse = "Mobile/DiffuseX";
   static constexpr std::string_view kTransparentVertexLit = "Legacy Shaders/Transparent/VertexLit";
   static constexpr std::string_view kGhost = "Custom/GhostShadowDrawer";
+  // Blended like the vertex-lit see-through one, for marks laid on other surfaces (shadows):
+  // nothing behind one is seen through it.
+  static constexpr std::string_view kDecal = "Custom/Decal";
 
   // The shader of that name; an unknown name gives the diffuse one (a warning once per name).
   static const Shader* Find(std::string_view name);
@@ -26,12 +29,15 @@ class Shader {
   const std::string& name() const { return name_; }
   ShaderKind kind() const { return kind_; }
   bool transparent() const { return kind_ != ShaderKind::Diffuse; }
+  // Whatever lies behind it may show through (a decal's surface lies behind it instead).
+  bool seeThrough() const { return transparent() && !decal_; }
 
-  Shader(std::string name, ShaderKind kind) : name_(std::move(name)), kind_(kind) {}
+  Shader(std::string name, ShaderKind kind, bool decal = false) : name_(std::move(name)), kind_(kind), decal_(decal) {}
 
  private:
   std::string name_;
   ShaderKind kind_;
+  bool decal_;
 };
 
 }  // namespace engine

@@ -6,7 +6,11 @@ namespace engine {
 namespace {
 
 // Lighting per vertex: the shaders the content names are vertex-lit, and this keeps the
-// per-pixel work (the software renderer's cost) small.
+// per-pixel work (the software renderer's cost) small. The ambient is a hemisphere: cool from
+// the sky above, warm from the ground below, so tops, walls and undersides read apart even
+// out of the sun. An opaque colour's alpha above 1 is its shine: a highlight of the sun and a
+// bright rim at grazing angles, added over the texture (glass, polished stone); alpha never
+// exceeds 1 on see-through colours, so they never shine.
 constexpr std::string_view kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -19,13 +23,28 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPosition;
 uniform vec2 u_fogRange;
+uniform vec4 u_color;
 out vec2 v_uv;
 out vec3 v_light;
+out float v_shine;
 out float v_fog;
+const vec3 kSkyTint = vec3(1.04, 1.08, 1.18);
+const vec3 kGroundTint = vec3(0.78, 0.68, 0.58);
+const float kShininess = 64.0;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normalMatrix * a_normal);
-  v_light = u_ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
+  vec3 ambient = u_ambient * mix(kGroundTint, kSkyTint, 0.5 + 0.5 * n.y);
+  v_light = ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
+  float shine = max(u_color.a - 1.0, 0.0);
+  v_shine = 0.0;
+  if (shine > 0.0) {
+    vec3 toEye = normalize(u_cameraPosition - world.xyz);
+    vec3 halfway = normalize(toEye - u_lightDirection);
+    float highlight = pow(max(dot(n, halfway), 0.0), kShininess);
+    float rim = 1.0 - max(dot(n, toEye), 0.0);
+    v_shine = shine * (0.8 * highlight + 0.3 * rim * rim * rim);
+  }
   v_uv = a_uv;
   float d = distance(world.xyz, u_cameraPosition);
   v_fog = u_fogRange.y > u_fogRange.x
@@ -43,6 +62,7 @@ constexpr std::string_view kSceneFragment = R"(
 #endif
 in vec2 v_uv;
 in vec3 v_light;
+in float v_shine;
 in float v_fog;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
@@ -50,7 +70,7 @@ uniform vec3 u_fogColor;
 out vec4 o_color;
 void main() {
   vec4 tex = texture(u_texture, v_uv);
-  vec3 rgb = tex.rgb * u_color.rgb * v_light;
+  vec3 rgb = tex.rgb * u_color.rgb * v_light + vec3(v_shine);
   o_color = vec4(mix(u_fogColor, rgb, v_fog), ALPHA);
 }
 )";

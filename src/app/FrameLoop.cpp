@@ -12,7 +12,9 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
+#include "engine/platform/Config.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/time/FrameRateReport.h"
@@ -29,6 +31,7 @@ void PrepareHeadless(engine::World& world) {
 void PrepareWindowed(engine::World& world, engine::Window& window) {
   auto renderOwned = engine::RenderSystem::ForWindow(world, window);
   engine::RenderSystem& render = *renderOwned;
+  render.quality = engine::QualityFromConfig(engine::Config::Global());
   world.AddSubsystem(std::move(renderOwned));
   world.AddSubsystem(std::make_unique<engine::AudioSystem>(world));
   world.GetSubsystem<engine::UiSystem>().SetTarget(&render.overlay());

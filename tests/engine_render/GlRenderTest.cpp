@@ -2,6 +2,7 @@
 // renderer where there is no display) and checks statistics of the saved frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkyGrid.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/platform/Screen.h"
@@ -42,8 +44,12 @@ struct Colour {
 
 class GlScene : public ::testing::Test {
  protected:
+  // The window's size in pixels.
+  virtual std::pair<int, int> WindowSize() const { return {kWidth, kHeight}; }
+
   void SetUp() override {
-    window_ = OpenTestWindow(kWidth, kHeight);
+    const auto [width, height] = WindowSize();
+    window_ = OpenTestWindow(width, height);
     if (!window_) {
       if (OnCi()) FAIL() << "CI=true but no OpenGL context: " << Window::LastError();
       GTEST_SKIP() << "no OpenGL context can be had here (" << Window::LastError() << "); render tests skipped";
@@ -58,6 +64,7 @@ class GlScene : public ::testing::Test {
     render_->light.color = {0.6f, 0.6f, 0.6f, 1};
     render_->light.ambient = {0.4f, 0.4f, 0.4f, 1};
     camera_ = AddMainCamera({0, 2, -6}, {0, 1, 0})->GetComponent<Camera>();
+    camera_->sky.picture.clear();  // the plain gradient, unless a test asks for the clouds
   }
   void TearDown() override {
     world_.reset();  // before the window that its renderer draws into
@@ -213,31 +220,38 @@ TEST_F(GlScene, InsideFacesShowOnlyThroughSeeThroughOnes) {
   }
 }
 
-// Only the sky cells reaching above the horizon are drawn; the rest of the picture must be
-// the horizon colour still, and the sky above a tilted horizon a gradient to the zenith colour.
-TEST_F(GlScene, TheSkyIsTheHorizonBelowItAndAGradientAbove) {
+// Only the sky cells reaching above the depth below the horizon are drawn; the rest of the
+// picture must be the clear colour, `below`, still; the sky above a tilted horizon a gradient
+// to the zenith colour, and just under the horizon one from the haze into the depth.
+TEST_F(GlScene, TheSkyIsAGradientFromTheHazeUpToTheZenithAndDownIntoTheDepth) {
   camera_->transform().SetPosition({0, 2, 0});
   camera_->transform().LookAt({0, 2.6f, 10}, glm::normalize(Vector3(0.5f, 1, 0)));  // rolled, looking up a little
   const auto picture = Shoot();
   ASSERT_TRUE(picture);
-  const Vector4 h = camera_->sky.horizon * 255.0f, t = camera_->sky.top * 255.0f;
+  const Vector4 h = camera_->sky.horizon * 255.0f, t = camera_->sky.top * 255.0f, d = camera_->sky.below * 255.0f;
   auto towardsTop = [&](const Colour& c) { return (c.b - h.b) / (t.b - h.b); };  // 0 at the horizon, 1 at the zenith
-  int below = 0, above = 0;
+  auto towardsBelow = [&](const Colour& c) { return (c.r - h.r) / (d.r - h.r); };
+  int deep = 0, under = 0, above = 0;
   for (float y = 4; y < kHeight; y += 16) {
     for (float x = 4; x < kWidth; x += 16) {
       const Vector3 ray = camera_->ScreenPointToRay({x, y, 0}).direction;
       const Colour c = Mean(*picture, {x, y}, 0);
-      if (ray.y < -0.25f) {  // clear of the cells the horizon crosses, whose corners blend
-        ++below;
-        EXPECT_NEAR(c.r, h.r, 2) << x << "," << y;
-        EXPECT_NEAR(c.b, h.b, 2) << x << "," << y;
-      } else if (ray.y > 0.1f) {
+      if (ray.y < -SkyGrid::kBelow - 0.1f) {  // clear of the cells the edge crosses, whose corners blend
+        ++deep;
+        EXPECT_NEAR(c.r, d.r, 2) << x << "," << y;
+        EXPECT_NEAR(c.b, d.b, 2) << x << "," << y;
+      } else if (ray.y < -0.03f && ray.y > -SkyGrid::kBelow + 0.02f) {
+        ++under;
+        EXPECT_GT(towardsBelow(c), 0.03f) << x << "," << y << " should be on the way down into the depth";
+        EXPECT_LT(towardsBelow(c), 0.97f) << x << "," << y << " should be on the way down into the depth";
+      } else if (ray.y > 0.2f) {
         ++above;
         EXPECT_GT(towardsTop(c), 0.5f * std::sqrt(ray.y)) << x << "," << y << " should be on the way to the zenith colour";
       }
     }
   }
-  EXPECT_GT(below, 20);
+  EXPECT_GT(deep, 10);
+  EXPECT_GT(under, 5);
   EXPECT_GT(above, 20);
 }
 
@@ -442,16 +456,46 @@ TEST_F(GlScene, ShadersCompileAsDesktopAndEmbeddedGlsl) {
 
 namespace {
 
+// A window this large draws minified mipmapped textures from their nearest texel (a cheaper
+// fetch): they must still show their picture, near and far, never the black of a texture
+// whose levels the sampler does not match.
+class GlLargeScene : public GlScene {
+ protected:
+  std::pair<int, int> WindowSize() const override { return {1600, 900}; }
+};
+
+TEST_F(GlLargeScene, StillShowsEveryTextureNearAndFar) {
+  ASSERT_GE(static_cast<std::int64_t>(window_->width()) * window_->height(), QualitySettings::kPointTexelsFromPixels);
+  std::vector<std::uint8_t> pink(64 * 64 * 4);
+  for (std::size_t i = 0; i < pink.size(); i += 4) {
+    pink[i] = 255;
+    pink[i + 1] = 120;
+    pink[i + 2] = 160;
+    pink[i + 3] = 255;
+  }
+  AddMeshObject("far", Quad({-1, 0, 30}, {-1, 2, 30}, {1, 2, 30}, {1, 0, 30}), std::make_shared<Texture>(64, 64, pink));
+  AddMeshObject("near", Quad({-3, 0, 2}, {-3, 2, 2}, {-1, 2, 2}, {-1, 0, 2}), RedOverBlue());
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  const Colour far = MeanAt(*picture, {0, 1, 30}, 2);
+  EXPECT_NEAR(far.r, 255 * 0.4, 25) << "the far wall in shade, pink, not black";
+  EXPECT_GT(far.b, far.g);
+  const Colour top = MeanAt(*picture, {-2, 1.7f, 2}, 4), bottom = MeanAt(*picture, {-2, 0.3f, 2}, 4);
+  EXPECT_GT(top.r, top.b * 2);
+  EXPECT_GT(bottom.b, bottom.r * 2);
+}
+
 TEST_F(GlScene, ARenderScaleDrawsTheSameSceneSmallerAndTheInterfaceAtFullSize) {
   const auto pinkish = Texture::Solid({1, 0.5f, 0.5f, 1});
   AddMeshObject("ground", Quad({-4, 0, -3}, {-4, 0, 5}, {4, 0, 5}, {4, 0, -3}), pinkish);
   AddMeshObject("wall", Quad({-1, 0, 2}, {-1, 2, 2}, {1, 2, 2}, {1, 0, 2}), pinkish);
-  for (float scale : {0.5f, 1.0f}) {
+  std::shared_ptr<Texture> full;
+  for (float scale : {1.0f, 0.75f, 0.5f}) {
     SCOPED_TRACE(scale);
     render_->quality.renderScale = scale;
     OverlayQuad green;
     green.min = {0, 0};
-    green.max = {41, 41};  // an edge that falls inside a pixel of the half-size picture
+    green.max = {41, 41};  // an edge that falls inside a pixel of the smaller pictures
     green.color = {0, 1, 0, 1};
     render_->overlay().Add(green);
     const auto picture = Shoot();
@@ -464,7 +508,74 @@ TEST_F(GlScene, ARenderScaleDrawsTheSameSceneSmallerAndTheInterfaceAtFullSize) {
     // The interface is not scaled: its last column is all green, the next one not at all.
     EXPECT_LT(Mean(*picture, {40, 20}, 0).r, 15);
     EXPECT_GT(Mean(*picture, {41, 20}, 0).r, 100);
+    if (!full) {
+      full = picture;
+      continue;
+    }
+    // The smaller scene is stretched over the whole window: each quarter of the window (clear
+    // of the green square) looks as it does at full size.
+    for (const Vector2 quarter : {Vector2(0.25f, 0.75f), Vector2(0.75f, 0.25f), Vector2(0.75f, 0.75f),
+                                  Vector2(0.4f, 0.25f)}) {
+      const Vector2 at(quarter.x * kWidth, quarter.y * kHeight);
+      const Colour small = Mean(*picture, at, kHeight / 5), big = Mean(*full, at, kHeight / 5);
+      EXPECT_NEAR(small.r, big.r, 8) << at.x << "," << at.y;
+      EXPECT_NEAR(small.g, big.g, 8) << at.x << "," << at.y;
+      EXPECT_NEAR(small.b, big.b, 8) << at.x << "," << at.y;
+    }
+    // Its far corners too: the top right corner is sky, as at full size.
+    const Colour corner = Mean(*picture, {kWidth - 2.0f, kHeight - 2.0f}, 1);
+    const Colour fullCorner = Mean(*full, {kWidth - 2.0f, kHeight - 2.0f}, 1);
+    EXPECT_NEAR(corner.b, fullCorner.b, 10);
   }
+}
+
+// The clouds as the game has them: the sky melts into the horizon colour, the fog colour, at
+// the horizon and just under it, where the fogged ground ends (nothing is drawn past the fog's
+// end), so the two meet without a seam; away from the horizon, above and below it, the sky has
+// colour and clouds of its own, not one flat colour.
+TEST_F(GlScene, TheCloudySkyHazesIntoTheFogAtTheHorizonAndHasDepthAwayFromIt) {
+  const std::string clouds = SkySettings{}.picture;
+  ASSERT_FALSE(clouds.empty());
+  ASSERT_TRUE(Texture::Load(clouds)) << "the packaged sky picture " << clouds << " is missing";
+  camera_->sky.picture = clouds;
+  camera_->transform().SetPosition({0, 2, 0});
+  camera_->transform().LookAt({0, 1.2f, 10});  // a little down: the horizon above the middle
+  const auto picture = Shoot();
+  ASSERT_TRUE(picture);
+  const Vector4 h = camera_->sky.horizon * 255.0f;
+  auto fromHorizon = [&h](const Colour& c) {
+    return std::max({std::abs(c.r - h.r), std::abs(c.g - h.g), std::abs(c.b - h.b)});
+  };
+  int nearHorizon = 0, justBelow = 0, aboveCount = 0, belowCount = 0;
+  double darkest = 255, brightest = 0, bluest = -255;
+  for (float y = 2; y < kHeight; y += 4) {
+    for (float x = 8; x < kWidth; x += 24) {
+      const float up = camera_->ScreenPointToRay({x, y, 0}).direction.y;
+      const Colour c = Mean(*picture, {x, y}, 0);
+      if (std::abs(up) < 0.015f) {
+        ++nearHorizon;
+        EXPECT_LT(fromHorizon(c), 6) << x << "," << y << " at the horizon";
+      } else if (up < 0 && up > -0.025f) {  // where fogged ground a few steps below the eye ends
+        ++justBelow;
+        EXPECT_LT(fromHorizon(c), 12) << x << "," << y << " just below the horizon";
+      } else if (up > 0.3f) {
+        ++aboveCount;
+        darkest = std::min(darkest, c.brightness());
+        brightest = std::max(brightest, c.brightness());
+        bluest = std::max(bluest, c.b - c.r);
+      } else if (up < -0.35f) {
+        ++belowCount;
+        EXPECT_GT(fromHorizon(c), 12) << x << "," << y << " should be the depth below, not the haze";
+      }
+    }
+  }
+  EXPECT_GT(nearHorizon, 8);
+  EXPECT_GT(justBelow, 4);
+  EXPECT_GT(aboveCount, 20);
+  EXPECT_GT(belowCount, 20);
+  EXPECT_GT(brightest - darkest, 20) << "clouds and blue between them, not one flat colour";
+  // Between the clouds up there the sky is a deeper blue than the haze.
+  EXPECT_GT(bluest, (h.b - h.r) + 15);
 }
 
 }  // namespace

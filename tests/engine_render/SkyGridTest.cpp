@@ -68,6 +68,7 @@ TEST(SkyGrid, TheSkyProgramUsesTheSameGrid) {
   const std::string vertex(shader_source::kSky.vertex);
   EXPECT_NE(vertex.find("kColumns = " + std::to_string(SkyGrid::kColumns) + ";"), std::string::npos);
   EXPECT_NE(vertex.find("kRows = " + std::to_string(SkyGrid::kRows) + ";"), std::string::npos);
+  EXPECT_NE(vertex.find("kBelow = " + std::to_string(SkyGrid::kBelow).substr(0, 4) + ";"), std::string::npos);
   EXPECT_EQ(kSkyVertexCount, SkyGrid::kCells * SkyGrid::kVerticesPerCell);
 }
 

@@ -281,4 +281,36 @@ TEST_F(AssetsTest, GeneratedAssetsStaySmall) {
   EXPECT_LT(total, 8u * 1024u * 1024u);
 }
 
+// The sky's cloud layer repeats over the whole sky: its cover (alpha) must not step at the
+// picture's edges, and it must hold both clear sky and whole clouds.
+TEST_F(AssetsTest, TheSkyCloudsTileAndHoldClearSkyAndClouds) {
+  const auto t = engine::Texture::Load("Texture/sky-clouds");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 512);
+  EXPECT_EQ(t->height(), 512);
+  const int w = t->width(), h = t->height();
+  auto alphaStep = [&](int x0, int y0, int x1, int y1, bool columns) {
+    double sum = 0.0;
+    const int n = columns ? h : w;
+    for (int i = 0; i < n; ++i) {
+      sum += columns ? std::abs(Channel(*t, x0, i, 3) - Channel(*t, x1, i, 3))
+                     : std::abs(Channel(*t, i, y0, 3) - Channel(*t, i, y1, 3));
+    }
+    return sum / n;
+  };
+  EXPECT_LE(alphaStep(w - 1, 0, 0, 0, true), 2.0 * alphaStep(w / 2 - 1, 0, w / 2, 0, true) + 1.0);
+  EXPECT_LE(alphaStep(0, h - 1, 0, 0, false), 2.0 * alphaStep(0, h / 2 - 1, 0, h / 2, false) + 1.0);
+  int clear = 0, cloud = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int a = Channel(*t, x, y, 3);
+      clear += a < 20 ? 1 : 0;
+      cloud += a > 230 ? 1 : 0;
+    }
+  }
+  const double n = static_cast<double>(w) * h;
+  EXPECT_GT(clear / n, 0.2) << "blue sky between the clouds";
+  EXPECT_GT(cloud / n, 0.1) << "clouds thick enough to hide the sky";
+}
+
 }  // namespace

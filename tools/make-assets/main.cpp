@@ -6,6 +6,7 @@
 
 #include "AssetList.h"
 #include "GuiPictures.h"
+#include "SkyPicture.h"
 #include "SoundEffects.h"
 #include "TerrainTextures.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   orbwander::tools::AssetList written;
   try {
     orbwander::tools::WriteTerrainTextures(root, written);
+    orbwander::tools::WriteSkyPicture(root, written);
     orbwander::tools::WriteGuiPictures(root, written);
     orbwander::tools::WriteSoundEffects(root, written);
   } catch (const std::exception& e) {

@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
   }
   namespace source = engine::shader_source;
   for (const engine::ProgramSource* program : {&source::kScene, &source::kSceneTextureAlpha, &source::kSceneColorAlpha,
-                                               &source::kSky, &source::kOverlay}) {
+                                               &source::kSky, &source::kSkyPicture, &source::kOverlay}) {
     const std::string stem = FileStem(program->name);
-    // As the renderer builds them: the fragment's defines go in front of its body.
+    // As the renderer builds them: each stage's defines go in front of its body.
+    const std::string vertex = std::string(program->vertexDefines) + std::string(program->vertex);
     const std::string fragment = std::string(program->fragmentDefines) + std::string(program->fragment);
-    if (!Write(folder / (stem + ".vert"), engine::ComposeShader(program->vertex, dialect, engine::ShaderStage::Vertex)) ||
+    if (!Write(folder / (stem + ".vert"), engine::ComposeShader(vertex, dialect, engine::ShaderStage::Vertex)) ||
         !Write(folder / (stem + ".frag"), engine::ComposeShader(fragment, dialect, engine::ShaderStage::Fragment))) {
       return 1;
     }

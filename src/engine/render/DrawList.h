@@ -65,6 +65,7 @@ struct FrameDescription {
   Vector3 cameraPosition{0, 0, 0};
   bool hasCamera = false;
   SkySettings sky;
+  const Texture* skyPicture = nullptr;  // sky.picture, loaded; none: the gradient
   FogSettings fog;
   LightSettings light;
   QualitySettings quality;

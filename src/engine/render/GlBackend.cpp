@@ -73,7 +73,10 @@ constexpr GlslDialect kDialect = GlslDialect::Core330;
 
 GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::string& log) {
   std::string stageLog;
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, ComposeShader(source.vertex, dialect, ShaderStage::Vertex), stageLog);
+  const GLuint vs = CompileStage(
+      GL_VERTEX_SHADER,
+      ComposeShader(std::string(source.vertexDefines) + std::string(source.vertex), dialect, ShaderStage::Vertex),
+      stageLog);
   const GLuint fs =
       CompileStage(GL_FRAGMENT_SHADER, ComposeShader(std::string(source.fragmentDefines) + std::string(source.fragment), dialect,
                                                   ShaderStage::Fragment), stageLog);
@@ -111,16 +114,21 @@ struct GlBackend::State {
   // The scene programs by alpha mode: opaque, from texture and colour, from colour.
   static constexpr int kSceneModes = 3;
   GLuint scenes[kSceneModes] = {0, 0, 0};
-  GLuint sky = 0, overlay = 0;
+  GLuint sky = 0, skyPicture = 0, overlay = 0;
   struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange,
         texture, color, fogColor;
   };
   SceneUniforms sus[kSceneModes]{};
-  GLint skyInverse = -1, skyTop = -1, skyHorizon = -1;
+  GLint skyInverse = -1, skyTop = -1, skyHorizon = -1, skyBelow = -1;
+  GLint pictureInverse = -1, pictureTop = -1, pictureHorizon = -1, pictureBelow = -1, pictureForward = -1,
+        pictureSampler = -1;
   GLint overlayScreen = -1, overlayTexture = -1;
   GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0;
   GLuint white = 0;
+  // Nearest texel of the nearest level when minified (QualitySettings::kPointTexelsFromPixels),
+  // one per wrap mode: repeat, clamp.
+  GLuint pointSamplers[2] = {0, 0};
   std::unordered_map<std::uint64_t, GpuGeometry> batches;
   std::unordered_map<const Mesh*, GpuGeometry> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -277,6 +285,7 @@ struct GlBackend::State {
         ForTexture(item.texture);
       }
     }
+    if (next.skyPicture) ForTexture(next.skyPicture);
     if (next.overlay) {
       for (const OverlayQuad& q : *next.overlay) ForTexture(q.texture.get());
     }
@@ -306,7 +315,7 @@ struct GlBackend::State {
 std::string GlBackend::CheckPrograms(GlslDialect dialect) {
   std::string log;
   for (const ProgramSource* source : {&shader_source::kScene, &shader_source::kSceneTextureAlpha,
-                                      &shader_source::kSceneColorAlpha, &shader_source::kSky,
+                                      &shader_source::kSceneColorAlpha, &shader_source::kSky, &shader_source::kSkyPicture,
                                       &shader_source::kOverlay}) {
     if (GLuint p = BuildProgram(*source, dialect, log)) glDeleteProgram(p);
   }
@@ -324,8 +333,9 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
       &shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha};
   for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], kDialect, log);
   s.sky = BuildProgram(shader_source::kSky, kDialect, log);
+  s.skyPicture = BuildProgram(shader_source::kSkyPicture, kDialect, log);
   s.overlay = BuildProgram(shader_source::kOverlay, kDialect, log);
-  if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.overlay) {
+  if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.skyPicture || !s.overlay) {
     Log::Error("renderer: shaders do not build: " + log);
     return nullptr;
   }
@@ -339,6 +349,13 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   s.skyInverse = u(s.sky, "u_inverseViewProjection");
   s.skyTop = u(s.sky, "u_top");
   s.skyHorizon = u(s.sky, "u_horizon");
+  s.skyBelow = u(s.sky, "u_below");
+  s.pictureInverse = u(s.skyPicture, "u_inverseViewProjection");
+  s.pictureTop = u(s.skyPicture, "u_top");
+  s.pictureHorizon = u(s.skyPicture, "u_horizon");
+  s.pictureBelow = u(s.skyPicture, "u_below");
+  s.pictureForward = u(s.skyPicture, "u_forward");
+  s.pictureSampler = u(s.skyPicture, "u_picture");
   s.overlayScreen = u(s.overlay, "u_screenSize");
   s.overlayTexture = u(s.overlay, "u_texture");
 
@@ -362,6 +379,14 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenSamplers(2, s.pointSamplers);
+  for (int i = 0; i < 2; ++i) {
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_WRAP_T, wrap);
+  }
   Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return backend;
@@ -380,6 +405,8 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &s.emptyVao);
   for (GLuint p : s.scenes) glDeleteProgram(p);
   glDeleteProgram(s.sky);
+  glDeleteProgram(s.skyPicture);
+  glDeleteSamplers(2, s.pointSamplers);
   glDeleteProgram(s.overlay);
 }
 
@@ -416,7 +443,8 @@ void GlBackend::Draw(const FrameDescription& frame) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  const Vector4 back = frame.sky.horizon;
+  // Far under the horizon the sky is one colour: the clear colour.
+  const Vector4 back = frame.hasCamera && frame.sky.gradient ? frame.sky.below : frame.sky.horizon;
   glClearColor(back.r, back.g, back.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -452,6 +480,13 @@ void GlBackend::Draw(const FrameDescription& frame) {
 
     const Texture* boundTexture = nullptr;
     bool anyBound = false;
+    const int drawnWidth = scaled ? sceneWidth : frame.width, drawnHeight = scaled ? sceneHeight : frame.height;
+    const bool pointTexels = static_cast<std::int64_t>(drawnWidth) * drawnHeight >= QualitySettings::kPointTexelsFromPixels;
+    GLuint boundSampler = 0;
+    auto useSampler = [&](GLuint sampler) {
+      if (sampler != boundSampler) glBindSampler(0, sampler);
+      boundSampler = sampler;
+    };
     // The first flush comes early: until then the software renderer's threads have nothing to do.
     std::int64_t unflushedTriangles = kTrianglesPerFlush - kTrianglesBeforeFirstFlush;
     auto drawElements = [&](GLsizei count, GLenum type, std::size_t offset) {
@@ -496,6 +531,11 @@ void GlBackend::Draw(const FrameDescription& frame) {
         glBindTexture(GL_TEXTURE_2D, s.ForTexture(item.texture));
         boundTexture = item.texture;
         anyBound = true;
+        // Only textures with levels to choose from: the sampler's filter would leave the
+        // others incomplete (black).
+        const bool point = pointTexels && item.texture && item.texture->mipmaps &&
+                           item.texture->filter == TextureFilter::Linear && item.texture->width() > 1;
+        useSampler(point ? s.pointSamplers[item.texture->wrap == TextureWrap::Repeat ? 0 : 1] : 0);
       }
       glBindVertexArray(g->vao);
       if (!item.batch) {
@@ -524,19 +564,41 @@ void GlBackend::Draw(const FrameDescription& frame) {
     clipTo(nullptr);
     // The sky after the opaque scene: only the pixels nothing covered run its shader.
     if (frame.sky.gradient) {
+      useSampler(0);
+      anyBound = false;  // the next item binds its texture and sampler again
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      glUseProgram(s.sky);
       const Matrix4 inverse = glm::inverse(viewProjection);
+      glBindVertexArray(s.emptyVao);
+      auto drawCells = [](const std::vector<SkyGrid::Run>& runs) {
+        for (const SkyGrid::Run& run : runs) {
+          glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
+        }
+      };
+      // Only the cells reaching above the sky's lowest gradient are drawn (each costs a depth
+      // test per pixel, even where the scene hides it: all of them cost a quarter of a frame);
+      // the clouds' fetch only where a cell reaches above the horizon.
+      const float topOfPlain = frame.skyPicture ? 0.0f : std::numeric_limits<float>::infinity();
+      glUseProgram(s.sky);
       glUniformMatrix4fv(s.skyInverse, 1, GL_FALSE, &inverse[0][0]);
       glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
       glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
-      glBindVertexArray(s.emptyVao);
-      // Below the horizon the sky is the clear colour already: only the cells reaching above
-      // it are drawn (each of them costs a depth test per pixel, even where the scene hides it).
-      for (const SkyGrid::Run& run : SkyGrid::CellsAboveHorizon(inverse)) {
-        glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
+      glUniform4fv(s.skyBelow, 1, &frame.sky.below[0]);
+      drawCells(SkyGrid::CellsReaching(inverse, -SkyGrid::kBelow, topOfPlain));
+      if (frame.skyPicture) {
+        glUseProgram(s.skyPicture);
+        glUniformMatrix4fv(s.pictureInverse, 1, GL_FALSE, &inverse[0][0]);
+        glUniform4fv(s.pictureTop, 1, &frame.sky.top[0]);
+        glUniform4fv(s.pictureHorizon, 1, &frame.sky.horizon[0]);
+        glUniform4fv(s.pictureBelow, 1, &frame.sky.below[0]);
+        // The view's third row is the camera's backward axis in the world.
+        const Vector3 forward = -Vector3(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+        glUniform3fv(s.pictureForward, 1, &forward[0]);
+        glUniform1i(s.pictureSampler, 0);
+        glBindTexture(GL_TEXTURE_2D, s.ForTexture(frame.skyPicture));
+        anyBound = false;
+        drawCells(SkyGrid::CellsReaching(inverse, 0.0f, std::numeric_limits<float>::infinity()));
       }
       glDepthMask(GL_TRUE);
       glEnable(GL_CULL_FACE);
@@ -550,6 +612,7 @@ void GlBackend::Draw(const FrameDescription& frame) {
       clipTo(nullptr);
       glDepthMask(GL_TRUE);
     }
+    useSampler(0);
   }
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);

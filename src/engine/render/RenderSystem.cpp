@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/Texture.h"
 #include "engine/render/NullBackend.h"
 #include "engine/scene/GameObject.h"
 
@@ -57,6 +58,15 @@ Camera* RenderSystem::FindCamera(World& world) const {
   return nullptr;
 }
 
+const Texture* RenderSystem::SkyPicture(const std::string& resource) {
+  if (resource.empty()) return nullptr;
+  if (resource != skyPictureName_) {
+    skyPictureName_ = resource;
+    skyPicture_ = Texture::Load(resource);  // a missing one is logged once and stays missing
+  }
+  return skyPicture_.get();
+}
+
 float RenderSystem::DrawnRange(const Camera& camera) const {
   return fog.enabled && fog.end > fog.start ? std::min(fog.end, camera.farClipPlane) : camera.farClipPlane;
 }
@@ -75,6 +85,7 @@ void RenderSystem::Render(World& world) {
     frame.view = camera->worldToCameraMatrix();
     frame.cameraPosition = camera->transform().position();
     frame.sky = camera->sky;
+    frame.skyPicture = SkyPicture(frame.sky.picture);
     const float reach = DrawnRange(*camera);
     // Past the fog's end every pixel is the fog colour: clipping there saves shading them.
     frame.projection = camera->ProjectionMatrixTo(reach);

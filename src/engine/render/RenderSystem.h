@@ -14,6 +14,7 @@
 namespace engine {
 
 class Camera;
+class Texture;
 class RenderBackend;
 class Window;
 class World;
@@ -64,6 +65,8 @@ class RenderSystem final : public Subsystem {
 
  private:
   Camera* FindCamera(World& world) const;
+  // The sky picture by its resource name, kept while the name stays.
+  const Texture* SkyPicture(const std::string& resource);
   // Empty when the drawn frame is in `file`, else the reason.
   std::string WriteScreenshot(const std::filesystem::path& file);
 
@@ -77,6 +80,8 @@ class RenderSystem final : public Subsystem {
     ScreenshotDone done;
   };
   std::vector<Screenshot> screenshots_;
+  std::string skyPictureName_;
+  std::shared_ptr<Texture> skyPicture_;
 };
 
 }  // namespace engine

@@ -75,15 +75,25 @@ void main() {
 }
 )";
 
-// A grid over the screen at the far plane; the colour is worked out per vertex, so each
-// pixel only copies it (the sky is cheap where it shows and nothing where the scene hides it).
+// A grid over the screen at the far plane; what varies slowly over the sky is worked out per
+// vertex, so each pixel does at most one fetch and one mix (the sky is cheap where it shows and
+// nothing where the scene hides it): a gradient from u_horizon, the fog colour, up to u_top and
+// down to u_below within kBelow of the horizon (under that the sky is u_below, the clear
+// colour). With PICTURE a cloud layer lies far above, thinning into the haze towards the
+// horizon; v_ray, the view ray scaled to a unit step forward, changes linearly over the
+// screen, so each pixel finds its cloud exactly.
 constexpr std::string_view kSkyVertex = R"(
 uniform mat4 u_inverseViewProjection;
 uniform vec4 u_top;
 uniform vec4 u_horizon;
+uniform vec4 u_below;
+uniform vec3 u_forward;
 out vec4 v_color;
-const int kColumns = 4;  // SkyGrid's
+out vec3 v_ray;
+out float v_cover;
+const int kColumns = 8;  // SkyGrid's
 const int kRows = 24;
+const float kBelow = 0.12;  // SkyGrid::kBelow
 void main() {
   int cell = gl_VertexID / 6;
   int corner = gl_VertexID - cell * 6;
@@ -93,17 +103,37 @@ void main() {
                 float(cell / kColumns + dy) / float(kRows)) * 2.0 - 1.0;
   vec4 a = u_inverseViewProjection * vec4(p, -1.0, 1.0);
   vec4 b = u_inverseViewProjection * vec4(p, 1.0, 1.0);
-  float up = clamp(normalize(b.xyz / b.w - a.xyz / a.w).y, 0.0, 1.0);
-  v_color = mix(u_horizon, u_top, sqrt(up));
+  vec3 d = b.xyz / b.w - a.xyz / a.w;
+  float up = normalize(d).y;
+  // A haze lies along the horizon, over it and under it.
+  v_color = up >= 0.0 ? mix(u_horizon, u_top, sqrt(smoothstep(0.0, 1.0, up)))
+                      : mix(u_horizon, u_below, smoothstep(0.0, kBelow, -up));
+#ifdef PICTURE
+  v_ray = d / dot(d, u_forward);
+  v_cover = smoothstep(0.02, 0.3, up);
+#else
+  v_ray = vec3(0.0);
+  v_cover = 0.0;
+#endif
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr std::string_view kSkyFragment = R"(
 in vec4 v_color;
+in vec3 v_ray;
+in float v_cover;
+#ifdef PICTURE
+uniform sampler2D u_picture;
+#endif
 out vec4 o_color;
 void main() {
+#ifdef PICTURE
+  vec4 cloud = texture(u_picture, v_ray.xz / max(v_ray.y, 0.02) * 0.12);
+  o_color = vec4(mix(v_color.rgb, cloud.rgb, cloud.a * v_cover), 1.0);
+#else
   o_color = v_color;
+#endif
 }
 )";
 
@@ -141,6 +171,7 @@ const ProgramSource kSceneTextureAlpha{"scene (texture alpha)", kSceneVertex, kS
                                        "#define ALPHA (tex.a * u_color.a)\n"};
 const ProgramSource kSceneColorAlpha{"scene (colour alpha)", kSceneVertex, kSceneFragment, "#define ALPHA u_color.a\n"};
 const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
+const ProgramSource kSkyPicture{"sky (picture)", kSkyVertex, kSkyFragment, "#define PICTURE 1\n", "#define PICTURE 1\n"};
 const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
 }  // namespace shader_source
 

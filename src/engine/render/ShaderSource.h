@@ -15,6 +15,7 @@ struct ProgramSource {
   std::string_view vertex;
   std::string_view fragment;
   std::string_view fragmentDefines = {};  // lines put in front of the fragment body
+  std::string_view vertexDefines = {};    // and of the vertex body
 };
 
 extern const int kSkyVertexCount;
@@ -24,6 +25,7 @@ extern const ProgramSource kScene;    // lit, textured meshes with fog, opaque
 extern const ProgramSource kSceneTextureAlpha;  // the same, alpha from texture and colour
 extern const ProgramSource kSceneColorAlpha;    // the same, alpha from the colour alone
 extern const ProgramSource kSky;      // the backdrop gradient
+extern const ProgramSource kSkyPicture;  // the backdrop from the sky picture
 extern const ProgramSource kOverlay;  // the user interface's quads
 }  // namespace shader_source
 

@@ -1,5 +1,9 @@
 #include "engine/render/SkyGrid.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
 namespace engine {
 
 float SkyGrid::Up(const Matrix4& inverseViewProjection, int column, int row) {
@@ -10,19 +14,22 @@ float SkyGrid::Up(const Matrix4& inverseViewProjection, int column, int row) {
 }
 
 std::vector<SkyGrid::Run> SkyGrid::CellsAboveHorizon(const Matrix4& inverseViewProjection) {
-  bool above[kRows + 1][kColumns + 1];
+  return CellsReaching(inverseViewProjection, 0.0f, std::numeric_limits<float>::infinity());
+}
+
+std::vector<SkyGrid::Run> SkyGrid::CellsReaching(const Matrix4& inverseViewProjection, float lowest, float highest) {
+  float up[kRows + 1][kColumns + 1];
   for (int row = 0; row <= kRows; ++row) {
-    for (int column = 0; column <= kColumns; ++column) {
-      // Not a number (a broken matrix) counts as above: drawn, as before.
-      above[row][column] = !(Up(inverseViewProjection, column, row) <= 0.0f);
-    }
+    for (int column = 0; column <= kColumns; ++column) up[row][column] = Up(inverseViewProjection, column, row);
   }
   std::vector<Run> runs;
   for (int cell = 0; cell < kCells; ++cell) {
     const int row = cell / kColumns, column = cell % kColumns;
-    const bool drawn = above[row][column] || above[row][column + 1] || above[row + 1][column] ||
-                       above[row + 1][column + 1];
-    if (!drawn) continue;
+    const float corners[4] = {up[row][column], up[row][column + 1], up[row + 1][column], up[row + 1][column + 1]};
+    // Not a number (a broken matrix) counts as above the lowest and not above the highest.
+    const bool reaches = std::any_of(std::begin(corners), std::end(corners), [&](float u) { return !(u <= lowest); });
+    const bool beyond = std::any_of(std::begin(corners), std::end(corners), [&](float u) { return u > highest; });
+    if (!reaches || beyond) continue;
     if (!runs.empty() && runs.back().first + runs.back().count == cell) {
       ++runs.back().count;
     } else {

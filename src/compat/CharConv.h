@@ -149,9 +149,9 @@ inline std::from_chars_result from_chars(const char* first, const char* last, do
 // value as the standard's does.
 inline std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format fmt, int precision) {
     if (precision < 0) precision = 6;
-    const char* spec = fmt == std::chars_format::fixed ? "%.*f" : fmt == std::chars_format::scientific ? "%.*e" : "%.*g";
+    const char* format = fmt == std::chars_format::fixed ? "%.*f" : fmt == std::chars_format::scientific ? "%.*e" : "%.*g";
     std::string buffer(static_cast<std::size_t>(precision) + 400, '\0');
-    const int length = std::snprintf(buffer.data(), buffer.size(), spec, precision, value);
+    const int length = std::snprintf(buffer.data(), buffer.size(), format, precision, value);
     if (length < 0) return {last, std::errc::value_too_large};
     return detail::Copy(first, last, buffer.data(), static_cast<std::size_t>(length));
 }

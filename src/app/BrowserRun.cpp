@@ -76,6 +76,7 @@ void Begin(BrowserApp& app) {
   }
   const std::string config = engine::WebPage::Config();
   if (!config.empty()) engine::Config::Global().LoadFromString(config, "the page's orbwanderConfig");
+  ApplyLogLevel(app.options, engine::Config::Global());
   OnlineServices::Install();
   const AppOptions& options = app.options;
   if (options.soakSeconds > 0 || !options.newcomer.empty()) {

@@ -10,6 +10,8 @@ export class Browser {
       `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
       '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+      // A container's /dev/shm is often 64 MB, too small for a renderer with a WebGL canvas.
+      '--disable-dev-shm-usage',
       // Animation frames keep coming when the page is not in front.
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows',

@@ -180,16 +180,6 @@ WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url
 
 WebRequest::~WebRequest() { Release(); }
 
-void WebRequest::SetRequestHeader(std::string name, std::string value) {
-  for (auto& [n, v] : headers_) {
-    if (n == name) {
-      v = std::move(value);
-      return;
-    }
-  }
-  headers_.emplace_back(std::move(name), std::move(value));
-}
-
 void WebRequest::Fail(std::string reason) {
   error_ = std::move(reason);
   responseCode_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Subsystem.h"
 #include "engine/input/InputBackend.h"
@@ -19,6 +21,10 @@ class InputSystem : public Subsystem {
   void SetBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
   InputBackend* backend() const { return backend_.get(); }
   const InputState& state() const { return state_; }
+  // The keys that drive "Horizontal" / "Vertical" from the next frame on.
+  void SetAxisKeys(std::string_view axis, std::vector<KeyCode> negative, std::vector<KeyCode> positive) {
+    state_.SetAxisKeys(axis, std::move(negative), std::move(positive));
+  }
 
   void BeginFrame(World& world) override;
 

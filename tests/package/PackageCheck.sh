@@ -6,6 +6,7 @@
 #   PackageCheck.sh play     WORK SOLVE SETTINGS     the unpacked program wins level 1 on its own files
 #   PackageCheck.sh bare     WORK                    the program without its assets refuses to start
 #   PackageCheck.sh depends  WORK                    Depends covers every library ldd lists
+#   PackageCheck.sh window   WORK                    its window on a virtual display carries the icon
 set -euo pipefail
 
 fail() {
@@ -72,7 +73,7 @@ case "$step" in
 
   play)
     solve=$2 settings=$3
-    frames=$(sed -n 's/^# frames \([0-9][0-9]*\)$/\1/p' "$solve" | head -n 1)
+    frames=$(sed -n '/^# frames [0-9][0-9]*$/{s/^# frames //p;q}' "$solve")
     [ -n "$frames" ] || fail "no '# frames' line in $solve"
     data="$work/play-data"
     rm -rf "$data"
@@ -170,6 +171,36 @@ case "$step" in
     done
     [ ${#missing[@]} -eq 0 ] || fail "Depends ($depends) does not name the packages of: ${missing[*]}"
     echo "package: Depends covers all ${#libraries[@]} libraries ldd lists"
+    ;;
+
+  window)
+    for tool in Xvfb xwininfo xprop; do command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup-deps)"; done
+    pids=()
+    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+    # A display of its own: Xvfb picks a free number and writes it out.
+    : >"$work/display"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(cat "$work/display")"
+    env -u SDL_VIDEODRIVER -u ORBWANDER_ASSETS HOME="$work/home" ORBWANDER_NO_SOURCE_ASSETS=1 ALSOFT_DRIVERS=null \
+      "$program" --frames 100000 --data-dir "$work/window-data" >"$work/window.log" 2>&1 &
+    pids+=($!)
+    window=
+    for _ in $(seq 200); do
+      # Whole listings into files: a reader that stops early would end the lister by SIGPIPE.
+      xwininfo -root -tree >"$work/windows" 2>/dev/null || true
+      window=$(awk '/"orbwander"/ {print $1; exit}' "$work/windows")
+      [ -n "$window" ] && break
+      kill -0 "${pids[1]}" 2>/dev/null || fail "the program ended before its window showed: $(cat "$work/window.log")"
+      sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window named orbwander: $(cat "$work/window.log")"
+    xprop -id "$window" _NET_WM_ICON >"$work/icon" || fail "xprop cannot read the window"
+    icon=$(sed -n 's/.*Icon (\([0-9]* x [0-9]*\)).*/\1/p' "$work/icon")
+    [ "$icon" = "128 x 128" ] || fail "the window shows no icon of the game (${icon:-none}): $(cat "$work/window.log")"
+    echo "package: the window carries the ${icon} icon"
     ;;
 
   *)

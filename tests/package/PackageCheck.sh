@@ -2,7 +2,7 @@
 # Checks the Debian package as a player's machine meets it: made by CPack from this build,
 # unpacked into a scratch root, and run from there with no way back to the source tree.
 #   PackageCheck.sh make     WORK CPACK_CONFIG       build the package and unpack it
-#   PackageCheck.sh layout   WORK                    program, assets, menu entry and icons in place
+#   PackageCheck.sh layout   WORK ASSETS             program, assets, menu entry and icons in place
 #   PackageCheck.sh play     WORK SOLVE SETTINGS     the unpacked program wins level 1 on its own files
 #   PackageCheck.sh bare     WORK                    the program without its assets refuses to start
 #   PackageCheck.sh depends  WORK                    Depends covers every library ldd lists
@@ -51,10 +51,11 @@ case "$step" in
     ;;
 
   layout)
+    assets=$2
     [ -x "$program" ] || fail "no program at usr/bin/orbwander"
-    for level in 1 10; do
-      [ -f "$root/usr/share/orbwander/assets/levels/level$level.xml" ] || fail "no level $level in usr/share/orbwander/assets"
-    done
+    # Every packaged file, byte for byte, not only what level 1 uses.
+    differences=$(diff -rq --exclude README.md "$assets" "$root/usr/share/orbwander/assets" 2>&1) ||
+      fail "usr/share/orbwander/assets is not the game's assets folder: $differences"
     desktop="$root/usr/share/applications/orbwander.desktop"
     [ -f "$desktop" ] || fail "no menu entry at usr/share/applications/orbwander.desktop"
     desktop-file-validate "$desktop" || fail "the menu entry is not valid"
@@ -175,8 +176,16 @@ case "$step" in
 
   window)
     for tool in Xvfb xwininfo xprop; do command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup-deps)"; done
+    # The game goes before its display, so it does not die of a lost connection.
     pids=()
-    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+    stop() {
+      local i
+      for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
+      done
+      return 0
+    }
+    trap stop EXIT
     # A display of its own: Xvfb picks a free number and writes it out.
     : >"$work/display"
     Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &

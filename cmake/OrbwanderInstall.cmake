@@ -4,13 +4,15 @@ install(TARGETS orbwander RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The program finds them here (see src/engine/resources/CMakeLists.txt).
 install(DIRECTORY "${ORBWANDER_ASSETS_DIR}/" DESTINATION "${ORBWANDER_INSTALL_ASSETSDIR}"
         PATTERN README.md EXCLUDE)
+# The desktop looks for these under the data root even when the game's own data goes elsewhere
+# (a DATADIR of share/games).
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/install/orbwander.desktop"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/applications")
 # Every size tools/make-assets draws, into the desktop's icon theme.
 file(GLOB app_icons "${ORBWANDER_ASSETS_DIR}/icons/orbwander-*.png")
 foreach(icon IN LISTS app_icons)
   string(REGEX MATCH "orbwander-([0-9]+)\\.png$" matched "${icon}")
-  install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${CMAKE_MATCH_1}x${CMAKE_MATCH_1}/apps"
+  install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${CMAKE_MATCH_1}x${CMAKE_MATCH_1}/apps"
           RENAME orbwander.png)
 endforeach()
 

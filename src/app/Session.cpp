@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/DemoScene.h"
 #include "app/FrameLoop.h"
@@ -21,6 +23,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/PlatformTraits.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 #include "mapview/SaveTemporaries.h"
 
 namespace orbwander::app {
@@ -28,6 +33,8 @@ namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;
 constexpr int kDefaultScreenshotFrames = 60;
+// The task bar and the window switcher scale it down as they need.
+constexpr const char* kWindowIcon = "icons/orbwander-128";
 
 // The window the configuration asks for: window.width, window.height (pixels, kept within
 // what a screen can show), window.fullscreen and window.vsync.
@@ -59,6 +66,14 @@ int WindowedFrames(const AppOptions& options) {
 int HeadlessFrames(const AppOptions& options) { return options.frames > 0 ? options.frames : kDefaultHeadlessFrames; }
 
 std::optional<int> StartSession(const AppOptions& options, Session& session) {
+  // Without its assets the game would start on an empty, untextured level: say what is wrong.
+  const std::filesystem::path& assets = engine::Resources::Root();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
+    std::fprintf(stderr, "orbwander: the game's files are missing: no folder \"%s\" (set ORBWANDER_ASSETS to where they are)\n",
+                 assets.string().c_str());
+    return 1;
+  }
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
   // A run killed in the middle of a save left its temporary file behind.
   RemoveStaleSaveTemporaries(engine::DataFolder::Path());
@@ -69,6 +84,9 @@ std::optional<int> StartSession(const AppOptions& options, Session& session) {
     engine::WindowOptions windowOptions = WindowFromConfig();
     windowOptions.hidden = !options.screenshot.empty();
     session.window = engine::Window::Open(windowOptions);
+    if (session.window && engine::PlatformTraits::HasWindowIcon()) {
+      if (auto icon = engine::Texture::Load(kWindowIcon)) session.window->SetIcon(*icon);
+    }
     if (!session.window) {
       engine::Log::Warning("no window: " + engine::Window::LastError());
       if (!options.screenshot.empty()) return 1;

@@ -49,6 +49,9 @@ const PictureCase kPictures[] = {
     {"GUI/button", 256, 96, Alpha::Cutout},              {"GUI/panel", 256, 256, Alpha::Backdrop},
     {"GUI/bar-fill", 256, 32, Alpha::Cutout},            {"GUI/bar-back", 256, 32, Alpha::Backdrop},
     {"GUI/off", 256, 256, Alpha::Cutout},                {"GUI/plate", 512, 64, Alpha::Backdrop},
+    {"icons/orbwander-16", 16, 16, Alpha::Cutout},       {"icons/orbwander-32", 32, 32, Alpha::Cutout},
+    {"icons/orbwander-48", 48, 48, Alpha::Cutout},       {"icons/orbwander-64", 64, 64, Alpha::Cutout},
+    {"icons/orbwander-128", 128, 128, Alpha::Cutout},    {"icons/orbwander-256", 256, 256, Alpha::Cutout},
 };
 
 const char* const kTerrain[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",       "tile-internal",

@@ -3,9 +3,9 @@ cmake_minimum_required(VERSION 3.25)
 # byte the committed one, and no committed file in its folders is left over from an older run.
 # Arguments: -DGENERATOR=<make-assets> -DCOMMITTED=<assets folder> -DOUTPUT=<scratch folder>
 # and, for a generator that reads packaged files, -DINPUT=<folder it reads> (given before the
-# output folder); -DFOLDERS=<a;b> names the folders it owns (Texture;GUI;sounds by default).
+# output folder); -DFOLDERS=<a;b> names the folders it owns (Texture;GUI;sounds;icons by default).
 if(NOT DEFINED FOLDERS)
-  set(FOLDERS Texture GUI sounds)
+  set(FOLDERS Texture GUI sounds icons)
 endif()
 get_filename_component(generator_name "${GENERATOR}" NAME_WE)
 file(REMOVE_RECURSE "${OUTPUT}")

@@ -1,9 +1,10 @@
-// Writes the game's textures, pictures and sounds into an assets folder. Every run gives the
+// Writes the game's textures, pictures, sounds and icon into an assets folder. Every run gives the
 // same bytes, so the committed files can be checked against a fresh run.
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
+#include "AppIcon.h"
 #include "AssetList.h"
 #include "GuiPictures.h"
 #include "SkyPicture.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     orbwander::tools::WriteSkyPicture(root, written);
     orbwander::tools::WriteGuiPictures(root, written);
     orbwander::tools::WriteSoundEffects(root, written);
+    orbwander::tools::WriteAppIcon(root, written);
   } catch (const std::exception& e) {
     std::cerr << "make-assets: " << e.what() << "\n";
     return 1;

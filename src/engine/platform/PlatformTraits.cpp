@@ -6,6 +6,7 @@ namespace engine {
 namespace {
 
 #if defined(__EMSCRIPTEN__)
+constexpr bool kHasWindowIcon = false;
 constexpr bool kQuitEndsProgram = false;
 constexpr bool kHasTilt = false;  // until the page reports a motion sensor
 #if defined(ORBWANDER_WEB_VIDEO)
@@ -14,6 +15,7 @@ constexpr bool kPlaysVideo = true;  // FFmpeg built for the page, decoding inlin
 constexpr bool kPlaysVideo = false;
 #endif
 #else
+constexpr bool kHasWindowIcon = true;
 constexpr bool kQuitEndsProgram = true;
 constexpr bool kHasTilt = true;  // the tilt keys (F7) stand in for a sensor
 constexpr bool kPlaysVideo = true;
@@ -29,6 +31,7 @@ bool PlatformTraits::QuitEndsProgram() { return quitEndsProgram.load(); }
 bool PlatformTraits::HasTilt() { return hasTilt.load(); }
 void PlatformTraits::SetHasTilt(bool value) { hasTilt.store(value); }
 bool PlatformTraits::PlaysVideo() { return playsVideo.load(); }
+bool PlatformTraits::HasWindowIcon() { return kHasWindowIcon; }
 
 void PlatformTraits::SetQuitEndsProgramForTesting(bool ends) { quitEndsProgram.store(ends); }
 void PlatformTraits::SetPlaysVideoForTesting(bool plays) { playsVideo.store(plays); }

@@ -15,6 +15,8 @@ class PlatformTraits {
   static void SetHasTilt(bool hasTilt);
   // Whether the video guide can be played here.
   static bool PlaysVideo();
+  // Whether the window carries an icon of its own. A browser tab shows the page's.
+  static bool HasWindowIcon();
 
   // Tests: answer as another platform would; Reset goes back to this build's answers.
   static void SetQuitEndsProgramForTesting(bool ends);

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -73,6 +76,19 @@ int Window::height() const {
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void Window::SetIcon(const Texture& picture) {
+  // SDL copies the pixels; the surface only borrows them for the call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.pixels().data()), picture.width(), picture.height(), 32, picture.width() * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Warning(std::string("window: the icon cannot be set: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
 
 void Window::SetSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 

@@ -9,6 +9,8 @@ union SDL_Event;
 
 namespace engine {
 
+class Texture;
+
 struct WindowOptions {
   std::string title = "orbwander";
   int width = 1280;
@@ -36,6 +38,8 @@ class Window {
   int height() const;
 
   void SetTitle(const std::string& title);
+  // The picture the desktop shows for the window (task bar, switcher, title bar).
+  void SetIcon(const Texture& picture);
   // Resizes the window (its drawable follows; the renderer picks the new size up next frame).
   void SetSize(int width, int height);
   void SetFullscreen(bool fullscreen);

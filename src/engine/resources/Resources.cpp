@@ -33,18 +33,33 @@ fs::path ExecutableDir() {
   return ec ? fs::path() : exe.parent_path();
 }
 
+// The source tree's assets stand in for installed ones in a development build. A packaged
+// build leaves them out, and ORBWANDER_NO_SOURCE_ASSETS turns them off at run time, so an
+// installed copy that lacks its assets fails instead of quietly playing from the sources.
+std::optional<fs::path> SourceAssets() {
+#ifdef ORBWANDER_SOURCE_ASSETS
+  if (const char* off = std::getenv("ORBWANDER_NO_SOURCE_ASSETS"); off && *off && std::string_view(off) != "0") {
+    return std::nullopt;
+  }
+  return fs::path(ORBWANDER_SOURCE_ASSETS);
+#else
+  return std::nullopt;
+#endif
+}
+
 fs::path DiscoverRoot() {
   if (const char* env = std::getenv("ORBWANDER_ASSETS"); env && *env) return env;
   std::error_code ec;
   const fs::path exeDir = ExecutableDir();
-  for (const fs::path& candidate : {exeDir / "assets", exeDir / ".." / "share" / "orbwander" / "assets"}) {
-    if (!exeDir.empty() && fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec);
+  const fs::path installed = exeDir / ORBWANDER_INSTALLED_ASSETS;
+  if (!exeDir.empty()) {
+    for (const fs::path& candidate : {exeDir / "assets", installed}) {
+      if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec);
+    }
   }
-#ifdef ORBWANDER_SOURCE_ASSETS
-  return ORBWANDER_SOURCE_ASSETS;
-#else
-  return "assets";
-#endif
+  if (auto source = SourceAssets()) return *source;
+  // Where an installed copy keeps them: a missing folder is reported by that name.
+  return exeDir.empty() ? fs::path("assets") : installed.lexically_normal();
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ class Resources {
  public:
   using TemplateBuilder = std::function<GameObject*()>;
 
-  // The assets folder: ORBWANDER_ASSETS, else "assets" beside the executable, else the
-  // install prefix's share/orbwander/assets, else the source tree's (development builds).
+  // The assets folder: ORBWANDER_ASSETS, else "assets" beside the executable, else where the
+  // install puts them (share/orbwander/assets beside bin/), else the source tree's
+  // (development builds, unless ORBWANDER_NO_SOURCE_ASSETS is set). The folder may be
+  // missing; the program checks at start.
   static const std::filesystem::path& Root();
   static void SetRoot(std::filesystem::path root);
 

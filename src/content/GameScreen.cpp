@@ -19,6 +19,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
 #include "level/LevelState.h"
+#include "progress/WinTimes.h"
 #include "ui/ControlGUIScript.h"
 #include "ui/Tutorial.h"
 #include "ui/Video.h"
@@ -57,6 +58,7 @@ constexpr float kDialogWidth = 320;
 constexpr int kTitleSize = 26;
 constexpr int kHintSize = 15;
 constexpr int kResultSize = 22;
+constexpr int kBestLineSize = 17;
 constexpr float kDialogNoteHeight = 54;  // three lines of hint text
 constexpr float kStopTop = kHudBottom + 10;
 constexpr Vector2 kStopSize{400, 78};
@@ -96,21 +98,24 @@ struct DialogButton {
 };
 
 // `note`, when given, stands under the title: what the buttons do to the level's edits;
-// `result`, when asked for, a line of large figures between them (what the level took).
+// `result`, when asked for, a line of large figures between them (what the level took), and
+// `bestLine` a line under it for the level's best time.
 struct DialogParts {
   engine::GameObject* panel = nullptr;
   engine::Text* result = nullptr;
+  engine::Text* best = nullptr;
 };
 
 DialogParts Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
                    const std::string& note, bool result, float drop, std::initializer_list<DialogButton> buttons,
-                   const Controller& controller) {
+                   const Controller& controller, bool bestLine = false) {
   constexpr float kPadding = 10;
   constexpr float kTitleHeight = 34;
   constexpr float kResultHeight = 30;
+  constexpr float kBestHeight = 24;
   constexpr float kGap = 6;
   const float noteHeight = note.empty() ? 0 : kDialogNoteHeight + kGap;
-  const float resultHeight = result ? kResultHeight + kGap : 0;
+  const float resultHeight = (result ? kResultHeight + kGap : 0) + (bestLine ? kBestHeight + kGap : 0);
   const float buttonsHeight = kDialogButtonStep * static_cast<float>(buttons.size()) - (kDialogButtonStep - kDialogButton.y);
   const float height = kPadding + kTitleHeight + kGap + resultHeight + noteHeight + buttonsHeight + kPadding;
   DialogParts parts;
@@ -121,7 +126,11 @@ DialogParts Dialog(const std::string& name, engine::GameObject& parent, const st
   y -= kTitleHeight + kGap;
   if (result) {
     parts.result = ui::Label("Result", *parts.panel, At({0.5f, 1}, {0, y}, {inner, kResultHeight}), "", kResultSize);
-    y -= resultHeight;
+    y -= kResultHeight + kGap;
+  }
+  if (bestLine) {
+    parts.best = ui::Label("BestTime", *parts.panel, At({0.5f, 1}, {0, y}, {inner, kBestHeight}), "", kBestLineSize);
+    y -= kBestHeight + kGap;
   }
   if (!note.empty()) {
     ui::Label("Note", *parts.panel, At({0.5f, 1}, {0, y}, {inner, kDialogNoteHeight}), note, kHintSize);
@@ -295,15 +304,18 @@ void BuildGameScreen() {
                                       {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
                                        {"PlayAgain", "Play again", &ControlGUIScript::restart},
                                        {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
-                                      bound);
+                                      bound, true);
   controller->AllTargetUI = complete.panel;
   controller->levelResult = complete.result;
   const DialogParts timeUp = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote, true, kEndPanelDrop,
                                     {{"TryAgain", "Try again", &ControlGUIScript::restart},
                                      {"OutMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
-                                    bound);
+                                    bound, true);
   controller->outTimeUI = timeUp.panel;
   controller->timeUpResult = timeUp.result;
+  auto* times = controller->gameObject().AddComponent<WinTimes>();
+  times->wonLine = complete.best;
+  times->timeUpLine = timeUp.best;
   controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
                                   {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
                                    {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "online/RegisterRemoteServices.h"
+#include "progress/ChooserBestTime.h"
 #include "ui/ControlGUIScript.h"
 
 namespace orbwander::content {
@@ -29,7 +30,7 @@ using Controller = ScreenController;
 // From the top: the title, the tagline on its plate, then the level chooser and the menu
 // panel as one column a little below the middle, so that even a wide, low screen keeps them
 // under the tagline.
-constexpr Vector2 kChooserPanel{260, 84};
+constexpr Vector2 kChooserPanel{260, 92};
 constexpr Vector2 kMenuPanel{260, 124};
 constexpr float kColumnGap = 8;
 constexpr float kColumnDrop = 45;
@@ -40,6 +41,11 @@ constexpr int kTitleSize = 64;
 constexpr int kTaglineSize = 16;
 constexpr int kCaptionSize = 18;
 constexpr int kLevelSize = 34;
+// The level's best time stands under its number, between the arrows.
+constexpr int kBestTimeSize = 14;
+constexpr float kBestTimeBottom = 4;
+constexpr float kBestTimeHeight = 18;
+constexpr float kLevelNumberHeight = 34;
 constexpr Vector4 kTitleColor{1.0f, 0.86f, 0.35f, 1};
 constexpr int kProgressSortingOrder = 200;
 
@@ -62,10 +68,13 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller)
   ui::Label("Caption", *chooser, At({0.5f, 1}, {0, -6}, {200, 22}), "Level", kCaptionSize);
   ui::IconButton("Previous", *chooser, At({0, 0}, {14, 8}, {kArrowSide, kArrowSide}), "GUI/arrow-left",
                  Call(bound, &ControlGUIScript::previus));
-  controller.levelcurrent =
-      ui::Label("LevelNumber", *chooser, At({0.5f, 0}, {0, 8}, {120, kArrowSide}), "1", kLevelSize);
+  controller.levelcurrent = ui::Label("LevelNumber", *chooser,
+                                      At({0.5f, 0}, {0, kBestTimeBottom + kBestTimeHeight}, {120, kLevelNumberHeight}),
+                                      "1", kLevelSize);
   ui::IconButton("Next", *chooser, At({1, 0}, {-14, 8}, {kArrowSide, kArrowSide}), "GUI/arrow-right",
                  Call(bound, &ControlGUIScript::next));
+  chooser->AddComponent<ChooserBestTime>()->line = ui::Label(
+      "BestTime", *chooser, At({0.5f, 0}, {0, kBestTimeBottom}, {140, kBestTimeHeight}), "", kBestTimeSize);
 
   const float menuTop = columnTop - kChooserPanel.y - kColumnGap;
   engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, menuTop - kMenuPanel.y / 2}, kMenuPanel));

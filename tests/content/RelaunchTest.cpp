@@ -26,6 +26,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "mapview/MapManager.h"
+#include "progress/BestTimes.h"
+#include "progress/TimeText.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander::test {
@@ -92,9 +94,10 @@ class RelaunchTest : public CoreTest {
     }
     return nullptr;
   }
-  std::string LevelNumberShown() const {
-    const engine::GameObject* number = Named("LevelNumber");
-    const auto* text = number ? number->GetComponent<engine::Text>() : nullptr;
+  std::string LevelNumberShown() const { return TextOf("LevelNumber"); }
+  std::string TextOf(const std::string& name) const {
+    const engine::GameObject* object = Named(name);
+    const auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
     return text ? text->text : "<none>";
   }
   // The map the running level was loaded from.
@@ -175,6 +178,49 @@ TEST_F(RelaunchTest, AWinOpensTheNextLevelWhicheverWayThePlayerLeaves) {
     ASSERT_TRUE(world_->scenes().LoadScene(content::kIntroSceneName));
     Frames(2);
     EXPECT_EQ(LevelNumberShown(), "3");
+    Quit();
+  }
+}
+
+// The best time a win leaves is the one the next run's chooser shows; the same run played
+// again ties it, which the won panel does not call a new best.
+TEST_F(RelaunchTest, TheNextRunsChooserShowsTheBestTimeAWinLeft) {
+  const std::string solve = SolveScript(2);
+  const int frames = SolveFrames(solve);
+  ASSERT_GT(frames, 0) << "no solve script for level 2";
+  std::int64_t won = 0;
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "the same run again" : "the first win");
+    Launch(solve);
+    GameState* gs = GameState::Instance();
+    gs->settings.currentlevel = 2;
+    gs->settings.Save();
+    ASSERT_TRUE(world_->scenes().LoadScene(content::kGameSceneName));
+    ASSERT_TRUE(FramesUntil([] { return GameState::Existing()->state == State::ENDLEVEL; }, frames))
+        << "level 2 not won by its solve script";
+    Frames(1);
+    const std::int64_t run = TimeText::Hundredths(GameState::Existing()->time);
+    const std::string clock = TimeText::Clock(run);
+    if (!again) {
+      won = run;
+      EXPECT_EQ(TextOf("BestTime"), "New best! " + clock);
+    } else {
+      ASSERT_EQ(run, won) << "the solve run is not the same run twice";
+      EXPECT_EQ(TextOf("BestTime"), "Time " + clock + ", best " + clock);
+    }
+    Quit();
+    const std::optional<BestTime> kept = BestTimes::Load().Best(2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->hundredths, won);
+
+    Launch("f2 key tap LeftArrow\n");
+    ASSERT_TRUE(world_->scenes().LoadScene(content::kIntroSceneName));
+    Frames(1);
+    EXPECT_EQ(LevelNumberShown(), "3");
+    EXPECT_EQ(TextOf("BestTime"), "Not won yet");
+    Frames(3);
+    ASSERT_EQ(LevelNumberShown(), "2") << "the left arrow did not move the chooser";
+    EXPECT_EQ(TextOf("BestTime"), "Best " + clock);
     Quit();
   }
 }

@@ -24,6 +24,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "progress/BestTimes.h"
 #include "ui/InfoFpsText.h"
 
 namespace orbwander::test {
@@ -266,11 +267,15 @@ TEST_F(ScreenLookTest, TheWalkThroughsKeys) {
 }
 
 TEST_F(ScreenLookTest, EndPanels) {
+  // A slow best makes the won panel's longest line: the new best and the one it beat.
+  ASSERT_TRUE(BestTimes::Load().Record(2, 999.99, CalendarDate::Today()));
   Level(2);
   Settle();
   gs().EndLevel();
   Frames(2);
   ASSERT_TRUE(Shown("AllTargetUI"));
+  ASSERT_NE(Named("BestTime"), nullptr);
+  EXPECT_NE(Named("BestTime")->GetComponent<engine::Text>()->text.find(", was 16:39.99"), std::string::npos);
   CheckScreen("level complete");
   Named("AllTargetUI")->SetActive(false);
   gs().EndGame();

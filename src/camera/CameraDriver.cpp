@@ -67,6 +67,19 @@ float CameraDriver::ClampAngle(float angle, float min, float max) {
   return std::clamp(angle, min, max);
 }
 
+float CameraDriver::FieldOfViewFor(float vertical, float aspect) {
+  if (!(aspect > 0) || aspect >= kLandscapeAspect) return vertical;
+  const float halfTan = std::tan(glm::radians(vertical) * 0.5f) * kLandscapeAspect / aspect;
+  return std::min(glm::degrees(2.0f * std::atan(halfTan)), std::max(vertical, kWidestFieldOfView));
+}
+
+void CameraDriver::FitScreen() {
+  auto* camera = GetComponent<engine::Camera>();
+  if (!camera) return;
+  if (sceneFieldOfView_ <= 0) sceneFieldOfView_ = camera->fieldOfView;
+  camera->fieldOfView = FieldOfViewFor(sceneFieldOfView_, camera->aspect());
+}
+
 void CameraDriver::OnCreate() {
   const engine::Vector3 angles = transform().eulerAngles();
   x_ = angles.y;
@@ -82,6 +95,7 @@ void CameraDriver::OnFirstFrame() {
   GameState* gs = GameState::Instance();
   gs->gameObject().MarkDontDestroyOnLoad();
   gs_ = gs;
+  FitScreen();
 }
 
 void CameraDriver::Shipping() {
@@ -148,6 +162,7 @@ void CameraDriver::ReadKeys(GameState* gs) {
 }
 
 void CameraDriver::OnFrame() {
+  FitScreen();  // the window may have been turned or resized
   if (!target.get() || demoMode) {
     frozenTime_ = 0;
     return;

@@ -51,6 +51,13 @@ class CameraDriver : public engine::Component {
   void OnFrame() override;
   void OnPhysicsStep() override;
 
+  // The vertical field of view that shows, on a screen of this width / height, at least as much
+  // to the sides as `vertical` shows on a landscape screen: held upright, a phone widens its view
+  // instead of cutting the level off left and right.
+  static float FieldOfViewFor(float vertical, float aspect);
+  static constexpr float kLandscapeAspect = 16.0f / 9.0f;
+  static constexpr float kWidestFieldOfView = 100.0f;
+
   // Wraps `angle` once into [-360, 360], then clamps it to [min, max].
   static float ClampAngle(float angle, float min, float max);
   // One demo step: a turn about the vertical line through the target.
@@ -59,8 +66,7 @@ class CameraDriver : public engine::Component {
   void ClearSight();
 
   // While game time stands still, leaves the camera where it was put instead of easing it back
-  // to its orbit (the walk-through shows a tile from another side), until the player turns or
-  // zooms it or the game runs again.
+  // to its orbit, until the player turns or zooms it or the game runs again.
   void HoldView();
   bool viewHeld() const { return viewHeld_; }
 
@@ -75,6 +81,8 @@ class CameraDriver : public engine::Component {
   void ReadKeys(GameState* gs);
   // Moves the camera one step of `dt` seconds towards the orbit asked for.
   void Ease(float dt);
+  // The camera's view widened for the screen's shape (FieldOfViewFor).
+  void FitScreen();
 
   engine::Ref<GameState> gs_;
   float x_ = 0;  // yaw
@@ -84,7 +92,8 @@ class CameraDriver : public engine::Component {
   float correctedDistance_ = 0;
   float zoom_ = 0;  // the last wheel reading
   bool viewHeld_ = false;
-  double frozenTime_ = 0;  // real time not yet eased while game time stands still
+  double frozenTime_ = 0;
+  float sceneFieldOfView_ = 0;  // the view the scene gave the camera; 0 until first seen  // real time not yet eased while game time stands still
   engine::Ref<MapManager> mapManager_;  // fetched on first use
 };
 

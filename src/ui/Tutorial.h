@@ -165,7 +165,6 @@ class Tutorial : public engine::Component {
   void StopMarble();
   void WatchView();
   void WatchMove();
-  void FaceMarker();
   engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
   GameState* State();
 

@@ -379,6 +379,27 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
       600));
 }
 
+// Paused for the editing steps, the camera stays where the player left it: the walk-through
+// never turns or moves it, however many hints come and go meanwhile.
+TEST_F(KeyboardWalkThrough, ThePausedCameraStaysWhereThePlayerLeftIt) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Frames(120);  // the camera settles behind the stopped marble
+  const engine::Transform& view = engine::Camera::main()->transform();
+  const engine::Vector3 where = view.position();
+  const engine::Quaternion facing = view.rotation();
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  for (int frame = 0; frame < 600; ++frame) {
+    Frames(1);
+    ASSERT_LT(glm::distance(view.position(), where), 0.05f) << "frame " << frame;
+    ASSERT_GT(std::abs(glm::dot(view.rotation(), facing)), 0.9999f) << "frame " << frame;
+  }
+}
+
 // A mouse player whose selection stands next to the marked tile, near it on the screen: the
 // hint points at the tile to click, not at the button, which would edit the wrong one.
 TEST_F(KeyboardWalkThrough, TheMouseHintPointsAtTheMarkedTileUntilThatTileIsSelected) {

@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -59,6 +60,11 @@ std::optional<std::pair<std::int32_t, std::int32_t>> ParseTileName(std::string_v
 
 bool CameraDriver::IsOuterSide(std::string_view name) {
   return name == "UP" || name == "NORTH" || name == "WEST" || name == "EAST" || name == "SOUTH";
+}
+
+float CameraDriver::MouseDegreesPerPixel() {
+  const int width = engine::Screen::width();
+  return width > 0 ? kDragTurnPerWidth / static_cast<float>(width) : 0.0f;
 }
 
 float CameraDriver::ClampAngle(float angle, float min, float max) {
@@ -114,8 +120,10 @@ void CameraDriver::ReadInput() {
   zoom_ = 0;
   if (touches == 0) {
     if (engine::Input::GetMouseButton(kRightButton)) {
-      x_ += engine::Input::GetAxis("Mouse X");
-      y_ -= engine::Input::GetAxis("Mouse Y");
+      // The axes count pixels in tenths; the turn follows the share of the window dragged across.
+      const float perAxis = MouseDegreesPerPixel() / engine::InputState::kMouseAxisPerPixel;
+      x_ += engine::Input::GetAxis("Mouse X") * perAxis;
+      y_ -= engine::Input::GetAxis("Mouse Y") * perAxis;
       if (gs) gs->setCurrentControlType(ControlType::MOUSE);
     }
     zoom_ = engine::Input::GetAxis("Mouse ScrollWheel");
@@ -204,7 +212,7 @@ void CameraDriver::Ease(float dt) {
   correctedDistance_ = desiredDistance_;
   if (auto* camera = GetComponent<engine::Camera>()) camera->orthographicSize = correctedDistance_;
 
-  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, targetHeight, 0);
+  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, focusHeight(), 0);
   const engine::Vector3 wanted = focus - view * desiredDistance_;
 
   const float ease = dt * zoomDampening;
@@ -227,6 +235,10 @@ void CameraDriver::Ease(float dt) {
   own.SetPosition(engine::math::Lerp(own.position(), goal, ease));
 
   ClearSight();
+}
+
+float CameraDriver::focusHeight() const {
+  return distance > 0 ? targetHeight * desiredDistance_ / distance : targetHeight;
 }
 
 void CameraDriver::HoldView() {

@@ -44,6 +44,11 @@ class CameraDriver : public engine::Component {
   // Q and E turn the camera this many degrees per second; PageUp and PageDown bring it closer or
   // farther by this share of its distance per second (compounded, so it feels the same near and far).
   static constexpr float kKeyTurnRate = 90.0f;
+  // A right-button drag across the whole width of the window turns this many degrees, so one
+  // across most of it turns about half way round, at any window size; up and down tilt as much
+  // per pixel.
+  static constexpr float kDragTurnPerWidth = 225.0f;
+  static float MouseDegreesPerPixel();
   static constexpr float kKeyZoomRate = 1.0f;
 
   void OnCreate() override;
@@ -69,6 +74,11 @@ class CameraDriver : public engine::Component {
   // to its orbit, until the player turns or zooms it or the game runs again.
   void HoldView();
   bool viewHeld() const { return viewHeld_; }
+
+  // How far above the target the camera looks: `targetHeight` at the starting distance, and in
+  // proportion nearer or farther, so zooming keeps the marble where it was on the screen
+  // instead of tipping the view.
+  float focusHeight() const;
 
   float yaw() const { return x_; }
   float pitch() const { return y_; }

@@ -26,7 +26,7 @@ constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either si
 std::string_view TutorialMarkers::KeysOf(Step step) {
   switch (step) {
     case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
-    case Step::VIEW: return "Hold Q or E:  turn the view a quarter turn round the marble";
+    case Step::VIEW: return "Hold Q or E for a second:  the view turns a quarter turn round the marble";
     case Step::PAUSE: return "P or Esc:  pause the game";
     case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
     case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";

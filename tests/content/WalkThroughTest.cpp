@@ -233,11 +233,13 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
   EXPECT_EQ(gs().currentControlType, ControlType::KEYBOARD);
 
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("Q or E:"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("Q or E for a second:"), std::string::npos) << KeysShown();
   EXPECT_NE(KeysShown().find("a quarter turn"), std::string::npos) << "says how far: " << KeysShown();
+  // Held as long as the words say, the key turns the view as far as they say.
   Hold(Key::Q);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
+  Frames(60);
   Release(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 60)) << Heading();
 
   ASSERT_TRUE(HintPlayed());
   EXPECT_NE(KeysShown().find("P or Esc:"), std::string::npos) << KeysShown();
@@ -610,7 +612,7 @@ TEST_P(ViewTurns, AQuarterTurnEitherWayDoesTheViewStep) {
     auto* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
     ASSERT_NE(driver, nullptr);
     // The camera set to look that way, then the step begun afresh there.
-    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) * 10, 0}; };
+    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) / CameraDriver::MouseDegreesPerPixel(), 0}; };
     Frames(1);
     input_->poll = [](engine::RawInput& raw) { raw.mouseButtons[1] = false; };
     Frames(90);

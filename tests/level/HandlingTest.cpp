@@ -149,15 +149,16 @@ TEST_F(HandlingTest, AShortTapMovesTheMarbleATileOrTwoAndItStopsSoonAtAnyFrameRa
   }
 }
 
-// A left-button stroke of a fifth of the screen (256 px) over a quarter of a second rolls the
-// marble three to five tiles, as far at any frame rate: a level is crossed in a handful of strokes.
-TEST_F(HandlingTest, AMouseStrokeRollsTheMarbleAFewTilesAtAnyFrameRate) {
+// The left button held with the pointer a fifth of the screen (256 px) out from where it went
+// down, for a second, rolls the marble a few tiles, as far at any frame rate: the push lasts as
+// long as the button, not only while the pointer moves.
+TEST_F(HandlingTest, AHeldMouseDragRollsTheMarbleAFewTilesAtAnyFrameRate) {
   std::vector<float> rolled;
   for (const Rate& rate : kRates) {
     const int fps = rate.framesPerSecond;
     const auto at = [fps](double seconds) { return "f" + std::to_string(static_cast<int>(seconds * fps)) + " "; };
     const std::string script = at(2.0) + "mouse move 500 360\n" + at(2.0) + "mouse down 0\n" + at(2.0) +
-                               "mouse drag 500 360 756 360 " + std::to_string(fps / 4) + "\n" + at(2.3) +
+                               "mouse drag 500 360 756 360 " + std::to_string(fps / 4) + "\n" + at(3.0) +
                                "mouse up 0\n";
     Session play(kFlatLevel, script, 1.0 / fps);
     ASSERT_TRUE(play.loaded());
@@ -165,9 +166,9 @@ TEST_F(HandlingTest, AMouseStrokeRollsTheMarbleAFewTilesAtAnyFrameRate) {
     const Vector3 start = play.Marble();
     play.RunUntil(6.0);
     rolled.push_back(glm::length(play.Marble() - start));
-    std::printf("stroke at %s: %.2f tiles\n", rate.name, rolled.back());
-    EXPECT_GE(rolled.back(), 3.0f) << rate.name;
-    EXPECT_LE(rolled.back(), 5.0f) << rate.name;
+    std::printf("held drag at %s: %.2f tiles\n", rate.name, rolled.back());
+    EXPECT_GE(rolled.back(), 4.0f) << rate.name;
+    EXPECT_LE(rolled.back(), 8.0f) << rate.name;
     EXPECT_LT(play.MarbleSpeed(), 0.1f) << rate.name << ": still rolling";
   }
   for (std::size_t i = 0; i < rolled.size(); ++i) EXPECT_NEAR(rolled[i], rolled[1], 0.2f * rolled[1]) << kRates[i].name;

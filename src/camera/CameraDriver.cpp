@@ -255,12 +255,16 @@ void CameraDriver::ClearSight() {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
 
-  const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble + kSightAim));
-  const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, glm::distance(aim.origin, marble));
-  const bool hidden = std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
-    return h.gameObject && IsOuterSide(h.gameObject->name());
-  });
-  if (!hidden) return;
+  // Hidden when a tile's outer side is in the way of the marble's top or of its middle: a
+  // marble showing only its top over a ramp's edge is hidden for the player.
+  const auto hiddenAlong = [&](const engine::Vector3& point) {
+    const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(point));
+    const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, glm::distance(aim.origin, marble));
+    return std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
+      return h.gameObject && IsOuterSide(h.gameObject->name());
+    });
+  };
+  if (!hiddenAlong(marble + kSightAim) && !hiddenAlong(marble)) return;
 
   const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble));
   const auto hits = engine::Physics::BoxCastAll(ray.origin, kSightBoxHalfExtents, ray.direction,
@@ -277,7 +281,9 @@ void CameraDriver::ClearSight() {
     MapManager* manager = mapManager_.get();
     // Heights come from the map, not the scene; with no map loaded there is nothing to read.
     if (!manager || !manager->getMap()) return;
-    if (manager->Get(key->first, key->second)->c <= marble.y + kHidingHeight) continue;
+    // A ramp hides with its high edge, though its centre may stand lower.
+    const auto tile = manager->Get(key->first, key->second);
+    if (std::max({tile->c, tile->nw, tile->ne, tile->sw, tile->se}) <= marble.y + kHidingHeight) continue;
     for (engine::MeshRenderer* renderer : parent->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
       engine::GameObject& side = renderer->gameObject();
       auto* fade = side.GetComponent<AutoTransparent>();

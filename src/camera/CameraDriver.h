@@ -37,7 +37,8 @@ class CameraDriver : public engine::Component {
   bool demoMode = true;        // circle the target instead of following input
   float speedshipping = 2.0f;  // demo turning rate, degrees per second
 
-  // A tile whose centre stands more than this above the marble and hides it is faded.
+  // A tile whose highest corner (or centre) stands more than this above the marble and hides it
+  // is faded.
   static constexpr float kHidingHeight = 0.8f;
   // The marble below this height is falling off the terrain: nothing is faded.
   static constexpr float kLowestSight = 1.0f;

@@ -114,15 +114,25 @@ GameState* Tutorial::State() {
 }
 
 void Tutorial::OnFrame() {
-  if (!Active()) return;
+  const bool active = Active();
+  // The editing steps show the tile the selection starts on; only a change is passed on.
+  const bool askSelection = active && (step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH);
+  if (Editor* e = editor.get(); e && askSelection != askedSelection_) e->showUnchosen = askSelection;
+  askedSelection_ = askSelection;
+  if (!active) return;
   if (step == Step::VIEW) {
     StopMarble();
     WatchView();
   }
   if (step == Step::MOVE) WatchMove();
 
+  // Pausing or resuming ticks at once: the pause and resume steps, and a hint frozen by the
+  // pause, follow the button without waiting for the next tick.
+  const bool paused = State()->isPause();
+  const bool pauseFlipped = paused != wasPaused_;
+  wasPaused_ = paused;
   const double now = engine::Time::realtimeSinceStartup();
-  if (now - lasttime <= kTickInterval) return;
+  if (!pauseFlipped && now - lasttime <= kTickInterval) return;
   lasttime = now;
   Tick();
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "camera/CameraDriver.h"
+#include "content/Primitives.h"
 #include "content/ScreensEnv.h"
 #include "content/TutorialMarkers.h"
 #include "core/GameState.h"
@@ -364,6 +365,11 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
     ASSERT_TRUE(onScreen(ring)) << "a reticle for a tile off the screen, frame " << frame;
     const engine::Vector3 shown = reticle->transform().position();
     ASSERT_LT(glm::distance(engine::Vector2(shown), engine::Vector2(ring)), 2.0f) << "frame " << frame;
+    // Round the ring, not over it: the ring fits inside the reticle's clear inner circle.
+    const engine::Vector3 edge = project(ringTop + engine::Camera::main()->transform().right() * content::kRingOuterRadius);
+    const float ringAcross = 2 * glm::distance(engine::Vector2(edge), engine::Vector2(ring));
+    const float reticleAcross = engine::RectTransform::Of(*reticle).screenRect().width;
+    ASSERT_LE(ringAcross, reticleAcross * content::TutorialMarkers::kReticleClearShare + 0.5f) << "frame " << frame;
   }
   EXPECT_GT(shownFrames, 0);
 
@@ -379,6 +385,23 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
         return tutorial().hintsPlayed > played;
       },
       600));
+}
+
+// The pause and resume steps follow the button at once, not at the walk-through's next tick.
+TEST_F(KeyboardWalkThrough, ThePauseAndResumeStepsFollowTheButtonAtOnce) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Frames(30);
+  Tap(Key::P);
+  EXPECT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN, 2)) << Tutorial::StepName(tutorial().step);
+  for (Key key : {Key::D, Key::U, Key::L}) Tap(key);
+  ASSERT_EQ(tutorial().step, Tutorial::Step::RESUME);
+  Frames(30);
+  Tap(Key::P);
+  EXPECT_TRUE(StepBecomes(Tutorial::Step::IDEA, 2)) << Tutorial::StepName(tutorial().step);
 }
 
 // Paused for the editing steps, the camera stays where the player left it: the walk-through

@@ -295,6 +295,20 @@ TEST_F(ScreensTest, TheTiltToggleShowsOnlyWhereTheDeviceCanBeTilted) {
   EXPECT_TRUE(gs().settings.tilt);
 }
 
+// On a desktop the tilt switch is off and hidden at a first start; once the tilt keys tip the
+// virtual device (a reading other than lying at rest), it shows, still off.
+TEST_F(ScreensTest, ADesktopOffersTiltOnlyOnceATiltReadingArrives) {
+  PlatformRestore restore;
+  engine::PlatformTraits::ResetForTesting();
+  Level(1, "f10 accel 0.3 0 -0.95\n");
+  Frames(1);
+  EXPECT_FALSE(gs().settings.tilt) << "tilt is not on by default";
+  EXPECT_FALSE(Shown("TTilt"));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("TTilt"); }, 30));
+  EXPECT_FALSE(Named("TTilt")->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_FALSE(gs().settings.tilt);
+}
+
 TEST_F(ScreensTest, TheVideoGuideIsOfferedOnLevelOneOnlyWhereVideosPlay) {
   PlatformRestore restore;
   for (const bool plays : {true, false}) {

@@ -114,6 +114,8 @@ void TutorialMarkers::OnFrame() {
   if (engine::Image* image = primary.get()) {
     image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) &&
                      walkThrough->PrimaryTarget.get() == &image->gameObject();
+    // In the move step it marks the ring to roll onto.
+    if (image->enabled && step == Step::MOVE) FrameTheRing(*walkThrough, *image);
   }
   if (engine::Image* image = secondary.get()) {
     const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;

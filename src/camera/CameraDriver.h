@@ -45,12 +45,12 @@ class CameraDriver : public engine::Component {
   // Q and E turn the camera this many degrees per second; PageUp and PageDown bring it closer or
   // farther by this share of its distance per second (compounded, so it feels the same near and far).
   static constexpr float kKeyTurnRate = 90.0f;
+  static constexpr float kKeyZoomRate = 1.0f;
   // A right-button drag across the whole width of the window turns this many degrees, so one
   // across most of it turns about half way round, at any window size; up and down tilt as much
   // per pixel.
   static constexpr float kDragTurnPerWidth = 225.0f;
   static float MouseDegreesPerPixel();
-  static constexpr float kKeyZoomRate = 1.0f;
 
   void OnCreate() override;
   void OnFirstFrame() override;
@@ -103,8 +103,8 @@ class CameraDriver : public engine::Component {
   float correctedDistance_ = 0;
   float zoom_ = 0;  // the last wheel reading
   bool viewHeld_ = false;
-  double frozenTime_ = 0;
-  float sceneFieldOfView_ = 0;  // the view the scene gave the camera; 0 until first seen  // real time not yet eased while game time stands still
+  double frozenTime_ = 0;  // real time not yet eased while game time stands still
+  float sceneFieldOfView_ = 0;  // the view the scene gave the camera; 0 until first seen
   engine::Ref<MapManager> mapManager_;  // fetched on first use
 };
 

@@ -8,7 +8,6 @@
 #include "editor/Editor.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
@@ -17,14 +16,10 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "level/TargetHooks.h"
-#include "mapview/MapManager.h"
 #include "ui/TutorialObjects.h"
 #include "ui/TutorialProgress.h"
 
 namespace orbwander {
-
-namespace {
-}  // namespace
 
 using engine::GameObject;
 using engine::Ref;

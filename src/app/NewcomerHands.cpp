@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/PlayerController.h"
+
 namespace orbwander::app {
 
 namespace {
@@ -90,6 +92,7 @@ void NewcomerHands::Hold(engine::RawInput& raw, Holding what) {
   for (int id : {kRollFinger, kHoldFinger, kSwipeFinger}) LiftFinger(id);
   holding_ = what;
   regrab_ = false;
+  leaning_ = false;
 }
 
 void NewcomerHands::Tap(engine::RawInput& raw, glm::vec2 point) {
@@ -132,18 +135,27 @@ void NewcomerHands::Roll(engine::RawInput& raw, glm::vec2 push) {
   if (length > kMostDragStep) step *= kMostDragStep / length;
 
   if (hands_ == Hands::Mouse) {
-    // As for turning: up, back to the middle with the button up, down again.
+    // The button goes down in the middle, a frame after the pointer got there; the pointer then
+    // stands as far out from there as the push wanted, the way the game reads the mouse (a full
+    // push a tenth of the screen out). A button it did not press itself is let go first.
     if (regrab_) {
       raw.mouseButtons[kLeftButton] = true;
       regrab_ = false;
-    } else if (!raw.mouseButtons[kLeftButton]) {
+      leaning_ = true;
+      return;
+    }
+    if (!leaning_ || !raw.mouseButtons[kLeftButton]) {
+      raw.mouseButtons[kLeftButton] = false;
       MovePointer(raw, centre);
       regrab_ = true;
-    } else if (!InsideDragArea(raw.mousePosition + step)) {
-      raw.mouseButtons[kLeftButton] = false;
-    } else {
-      MovePointer(raw, raw.mousePosition + step);
+      leaning_ = false;
+      return;
     }
+    glm::vec2 lean = push;
+    const float most = std::hypot(lean.x, lean.y);
+    if (most > 1) lean /= most;
+    const float reach = PlayerController::kMouseFullPush * std::min(screen_.x, screen_.y);
+    MovePointer(raw, centre + lean * reach);
     return;
   }
   auto finger = fingers_.find(kRollFinger);

@@ -75,6 +75,7 @@ class NewcomerHands {
   Holding holding_ = Holding::Nothing;
   Gesture gesture_;
   std::map<int, Finger> fingers_;
+  bool leaning_ = false;  // the left button is down where the hands pressed it: the pointer leans from there
   bool regrab_ = false;  // the pointer is back in the middle with the button up: press it next frame
 };
 

@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -61,10 +62,28 @@ bool CameraDriver::IsOuterSide(std::string_view name) {
   return name == "UP" || name == "NORTH" || name == "WEST" || name == "EAST" || name == "SOUTH";
 }
 
+float CameraDriver::MouseDegreesPerPixel() {
+  const int width = engine::Screen::width();
+  return width > 0 ? kDragTurnPerWidth / static_cast<float>(width) : 0.0f;
+}
+
 float CameraDriver::ClampAngle(float angle, float min, float max) {
   if (angle < -360) angle += 360;
   if (angle > 360) angle -= 360;
   return std::clamp(angle, min, max);
+}
+
+float CameraDriver::FieldOfViewFor(float vertical, float aspect) {
+  if (!(aspect > 0) || aspect >= kLandscapeAspect) return vertical;
+  const float halfTan = std::tan(glm::radians(vertical) * 0.5f) * kLandscapeAspect / aspect;
+  return std::min(glm::degrees(2.0f * std::atan(halfTan)), std::max(vertical, kWidestFieldOfView));
+}
+
+void CameraDriver::FitScreen() {
+  auto* camera = GetComponent<engine::Camera>();
+  if (!camera) return;
+  if (sceneFieldOfView_ <= 0) sceneFieldOfView_ = camera->fieldOfView;
+  camera->fieldOfView = FieldOfViewFor(sceneFieldOfView_, camera->aspect());
 }
 
 void CameraDriver::OnCreate() {
@@ -82,6 +101,7 @@ void CameraDriver::OnFirstFrame() {
   GameState* gs = GameState::Instance();
   gs->gameObject().MarkDontDestroyOnLoad();
   gs_ = gs;
+  FitScreen();
 }
 
 void CameraDriver::Shipping() {
@@ -100,8 +120,10 @@ void CameraDriver::ReadInput() {
   zoom_ = 0;
   if (touches == 0) {
     if (engine::Input::GetMouseButton(kRightButton)) {
-      x_ += engine::Input::GetAxis("Mouse X");
-      y_ -= engine::Input::GetAxis("Mouse Y");
+      // The axes count pixels in tenths; the turn follows the share of the window dragged across.
+      const float perAxis = MouseDegreesPerPixel() / engine::InputState::kMouseAxisPerPixel;
+      x_ += engine::Input::GetAxis("Mouse X") * perAxis;
+      y_ -= engine::Input::GetAxis("Mouse Y") * perAxis;
       if (gs) gs->setCurrentControlType(ControlType::MOUSE);
     }
     zoom_ = engine::Input::GetAxis("Mouse ScrollWheel");
@@ -148,6 +170,7 @@ void CameraDriver::ReadKeys(GameState* gs) {
 }
 
 void CameraDriver::OnFrame() {
+  FitScreen();  // the window may have been turned or resized
   if (!target.get() || demoMode) {
     frozenTime_ = 0;
     return;
@@ -189,7 +212,7 @@ void CameraDriver::Ease(float dt) {
   correctedDistance_ = desiredDistance_;
   if (auto* camera = GetComponent<engine::Camera>()) camera->orthographicSize = correctedDistance_;
 
-  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, targetHeight, 0);
+  const engine::Vector3 focus = followed->transform().position() + engine::Vector3(0, focusHeight(), 0);
   const engine::Vector3 wanted = focus - view * desiredDistance_;
 
   const float ease = dt * zoomDampening;
@@ -214,6 +237,10 @@ void CameraDriver::Ease(float dt) {
   ClearSight();
 }
 
+float CameraDriver::focusHeight() const {
+  return distance > 0 ? targetHeight * desiredDistance_ / distance : targetHeight;
+}
+
 void CameraDriver::HoldView() {
   viewHeld_ = true;
   frozenTime_ = 0;
@@ -228,12 +255,16 @@ void CameraDriver::ClearSight() {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
 
-  const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble + kSightAim));
-  const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, glm::distance(aim.origin, marble));
-  const bool hidden = std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
-    return h.gameObject && IsOuterSide(h.gameObject->name());
-  });
-  if (!hidden) return;
+  // Hidden when a tile's outer side is in the way of the marble's top or of its middle: a
+  // marble showing only its top over a ramp's edge is hidden for the player.
+  const auto hiddenAlong = [&](const engine::Vector3& point) {
+    const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(point));
+    const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, glm::distance(aim.origin, marble));
+    return std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
+      return h.gameObject && IsOuterSide(h.gameObject->name());
+    });
+  };
+  if (!hiddenAlong(marble + kSightAim) && !hiddenAlong(marble)) return;
 
   const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble));
   const auto hits = engine::Physics::BoxCastAll(ray.origin, kSightBoxHalfExtents, ray.direction,
@@ -250,7 +281,9 @@ void CameraDriver::ClearSight() {
     MapManager* manager = mapManager_.get();
     // Heights come from the map, not the scene; with no map loaded there is nothing to read.
     if (!manager || !manager->getMap()) return;
-    if (manager->Get(key->first, key->second)->c <= marble.y + kHidingHeight) continue;
+    // A ramp hides with its high edge, though its centre may stand lower.
+    const auto tile = manager->Get(key->first, key->second);
+    if (std::max({tile->c, tile->nw, tile->ne, tile->sw, tile->se}) <= marble.y + kHidingHeight) continue;
     for (engine::MeshRenderer* renderer : parent->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
       engine::GameObject& side = renderer->gameObject();
       auto* fade = side.GetComponent<AutoTransparent>();

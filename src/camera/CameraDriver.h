@@ -37,7 +37,8 @@ class CameraDriver : public engine::Component {
   bool demoMode = true;        // circle the target instead of following input
   float speedshipping = 2.0f;  // demo turning rate, degrees per second
 
-  // A tile whose centre stands more than this above the marble and hides it is faded.
+  // A tile whose highest corner (or centre) stands more than this above the marble and hides it
+  // is faded.
   static constexpr float kHidingHeight = 0.8f;
   // The marble below this height is falling off the terrain: nothing is faded.
   static constexpr float kLowestSight = 1.0f;
@@ -45,11 +46,23 @@ class CameraDriver : public engine::Component {
   // farther by this share of its distance per second (compounded, so it feels the same near and far).
   static constexpr float kKeyTurnRate = 90.0f;
   static constexpr float kKeyZoomRate = 1.0f;
+  // A right-button drag across the whole width of the window turns this many degrees, so one
+  // across most of it turns about half way round, at any window size; up and down tilt as much
+  // per pixel.
+  static constexpr float kDragTurnPerWidth = 225.0f;
+  static float MouseDegreesPerPixel();
 
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
+
+  // The vertical field of view that shows, on a screen of this width / height, at least as much
+  // to the sides as `vertical` shows on a landscape screen: held upright, a phone widens its view
+  // instead of cutting the level off left and right.
+  static float FieldOfViewFor(float vertical, float aspect);
+  static constexpr float kLandscapeAspect = 16.0f / 9.0f;
+  static constexpr float kWidestFieldOfView = 100.0f;
 
   // Wraps `angle` once into [-360, 360], then clamps it to [min, max].
   static float ClampAngle(float angle, float min, float max);
@@ -59,10 +72,14 @@ class CameraDriver : public engine::Component {
   void ClearSight();
 
   // While game time stands still, leaves the camera where it was put instead of easing it back
-  // to its orbit (the walk-through shows a tile from another side), until the player turns or
-  // zooms it or the game runs again.
+  // to its orbit, until the player turns or zooms it or the game runs again.
   void HoldView();
   bool viewHeld() const { return viewHeld_; }
+
+  // How far above the target the camera looks: `targetHeight` at the starting distance, and in
+  // proportion nearer or farther, so zooming keeps the marble where it was on the screen
+  // instead of tipping the view.
+  float focusHeight() const;
 
   float yaw() const { return x_; }
   float pitch() const { return y_; }
@@ -75,6 +92,8 @@ class CameraDriver : public engine::Component {
   void ReadKeys(GameState* gs);
   // Moves the camera one step of `dt` seconds towards the orbit asked for.
   void Ease(float dt);
+  // The camera's view widened for the screen's shape (FieldOfViewFor).
+  void FitScreen();
 
   engine::Ref<GameState> gs_;
   float x_ = 0;  // yaw
@@ -85,6 +104,7 @@ class CameraDriver : public engine::Component {
   float zoom_ = 0;  // the last wheel reading
   bool viewHeld_ = false;
   double frozenTime_ = 0;  // real time not yet eased while game time stands still
+  float sceneFieldOfView_ = 0;  // the view the scene gave the camera; 0 until first seen
   engine::Ref<MapManager> mapManager_;  // fetched on first use
 };
 

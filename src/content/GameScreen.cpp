@@ -233,7 +233,8 @@ engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& c
   auto* video = screen->AddComponent<Video>();
   video->rawImage = image;
   video->videoPlayer = player;
-  ui::IconButton("CloseGuide", *panel, At({1, 1}, {-kMargin, -kMargin}, {kToggleSide, kToggleSide}), "GUI/quit",
+  // Says what it does: a power symbol here read as quitting the game.
+  ui::TextButton("CloseGuide", *panel, At({1, 1}, {-kMargin, -kMargin}, kPauseButton), "Skip  (Esc)",
                  Call(controller, &ControlGUIScript::offVideoGuide));
   panel->SetActive(false);
   return panel;

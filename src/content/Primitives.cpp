@@ -18,7 +18,7 @@ constexpr int kBallRings = 20;
 constexpr int kBallSegments = 32;
 constexpr float kBallRadius = 0.5f;
 constexpr int kRingSegments = 24;
-constexpr float kRingOuter = 0.5f;
+constexpr float kRingOuter = kRingOuterRadius;
 constexpr float kRingInner = 0.38f;
 
 std::shared_ptr<engine::Mesh> Finish(std::vector<engine::Vector3> vertices, std::vector<std::int32_t> triangles) {

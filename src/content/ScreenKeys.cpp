@@ -22,6 +22,13 @@ void ScreenKeys::OnFrame() {
     else if (Input::GetKeyDown(KeyCode::RightArrow)) screen->next();
     return;
   }
+  // Escape skips the guide video when it is let go: closed at the press, the key still held
+  // would pause the game the guide hands back to.
+  if (state == State::VIDEO && Input::GetKeyUp(KeyCode::Escape)) {
+    screen->offVideoGuide();
+    return;
+  }
+
   // Escape pauses by itself (the game state sees it); here it only brings up the pause panel
   // with its buttons, whichever of the two ran first this frame.
   if (Input::GetKeyDown(KeyCode::Escape)) escapeFrames_ = 2;

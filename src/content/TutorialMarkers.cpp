@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/Primitives.h"
 #include "core/GameState.h"
 #include "editor/Editor.h"
 #include "engine/platform/Screen.h"
@@ -26,7 +27,7 @@ constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either si
 std::string_view TutorialMarkers::KeysOf(Step step) {
   switch (step) {
     case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
-    case Step::VIEW: return "Hold Q or E:  turn the view a quarter turn round the marble";
+    case Step::VIEW: return "Hold Q or E for a second:  the view turns a quarter turn round the marble";
     case Step::PAUSE: return "P or Esc:  pause the game";
     case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
     case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";
@@ -72,6 +73,32 @@ std::optional<engine::Vector3> TutorialMarkers::TileToEditShown(const Tutorial& 
   return engine::Vector3(p.x, p.y, 0);
 }
 
+// The reticle is drawn round the ring, not over it: big enough that the ring shows inside
+// its inner circle, however near or far the camera is.
+void TutorialMarkers::FrameTheRing(const Tutorial& walkThrough, engine::Image& reticle) {
+  const engine::GameObject* marker = walkThrough.gameobject.get();
+  const engine::Camera* camera = engine::Camera::main();
+  if (!marker || !camera) return;
+  const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
+  const engine::Vector3 centre = camera->WorldToScreenPoint(at);
+  const engine::Vector3 edge = camera->WorldToScreenPoint(at + camera->transform().right() * kRingOuterRadius);
+  const float ringAcross = 2 * glm::distance(engine::Vector2(centre), engine::Vector2(edge));
+  engine::RectTransform& rect = engine::RectTransform::Of(reticle.gameObject());
+  const float shownWidth = rect.screenRect().width;
+  const float units = rect.sizeDelta().x;
+  if (shownWidth <= 0 || units <= 0) return;
+  const float pixelsPerUnit = shownWidth / units;
+  // Kept inside the screen, as all of the overlay is.
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  const float room = 2 * std::min({centre.x, w - centre.x, centre.y, h - centre.y});
+  const float wanted = std::max(reticleSmallest, std::min(ringAcross / kReticleClearShare, room) / pixelsPerUnit);
+  if (std::abs(wanted - units) > 0.5f) {
+    rect.SetSizeDelta(engine::Vector2(wanted, wanted));
+    rect.Sync();
+  }
+}
+
 void TutorialMarkers::OnFrame() {
   Tutorial* walkThrough = tutorial.get();
   const GameState* gs = GameState::Existing();
@@ -87,13 +114,18 @@ void TutorialMarkers::OnFrame() {
   if (engine::Image* image = primary.get()) {
     image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) &&
                      walkThrough->PrimaryTarget.get() == &image->gameObject();
+    // In the move step it marks the ring to roll onto.
+    if (image->enabled && step == Step::MOVE) FrameTheRing(*walkThrough, *image);
   }
   if (engine::Image* image = secondary.get()) {
     const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
     const std::optional<engine::Vector3> onTile = editing && walkThrough->startPosition != engine::Vector3(0)
                                                       ? TileToEditShown(*walkThrough)
                                                       : std::nullopt;
-    if (onTile) image->gameObject().transform().SetPosition(*onTile);
+    if (onTile) {
+      image->gameObject().transform().SetPosition(*onTile);
+      FrameTheRing(*walkThrough, *image);
+    }
     image->enabled = onTile.has_value();
   }
 

@@ -34,6 +34,10 @@ class TutorialMarkers : public engine::Component {
   float keyHintPausedRight = 0;
   float keyHintRunningSides = 0;  // kept clear at either side while the game runs
   float keyHintWidth = 0;
+  // The reticle on the tile to edit is never drawn smaller than this (canvas units); its
+  // picture's inner circle, clear but for the dot in the middle, spans this share of its width.
+  float reticleSmallest = 56;
+  static constexpr float kReticleClearShare = 0.4f;
 
   // What a keyboard player reads at each step ("" when there is nothing to do).
   static std::string_view KeysOf(Tutorial::Step step);
@@ -44,6 +48,7 @@ class TutorialMarkers : public engine::Component {
 
  private:
   static std::optional<engine::Vector3> TileToEditShown(const Tutorial& walkThrough);
+  void FrameTheRing(const Tutorial& walkThrough, engine::Image& reticle);
   // Whether the editor's selection is the tile the current editing step marks.
   static bool SelectionOnTileToEdit(const Tutorial& walkThrough);
 };

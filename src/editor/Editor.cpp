@@ -134,7 +134,12 @@ void Editor::OnFrame() {
       if (IsTap(startPos, endPos)) Tap(mouse);
     }
 
-    ShowLock();
+    // A frame on the tile under the marble at every pause would look like something chosen.
+    if (chosen_ || currentSelection != unchosen_ || showUnchosen) {
+      ShowLock();
+    } else {
+      DrawSelectedTile(currentSelection, white);
+    }
   } catch (const std::invalid_argument& error) {
     // Something other than a tile side was picked: this frame's editing ends here.
     engine::Log::Warning(std::string("Editor: ") + error.what());

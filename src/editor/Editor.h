@@ -63,6 +63,9 @@ class Editor : public engine::Component {
   // Runs after every U, D or L press, as the walk-through's step does after the panel's
   // buttons; none: nothing more happens.
   std::function<void()> keyEdited;
+  // The selection's frame shows once the player has chosen a tile; with this set (the
+  // walk-through asking for a tile to edit) also before.
+  bool showUnchosen = false;
 
   void OnFirstFrame() override;
   void OnFrame() override;

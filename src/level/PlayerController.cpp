@@ -92,20 +92,20 @@ void PlayerController::ReadKeyboardAndMouse(GameState* gs) {
   if ((engine::Input::GetMouseButton(kLeftButton) || engine::Input::GetMouseButton(kRightButton)) && gs) {
     gs->setCurrentControlType(ControlType::MOUSE);
   }
-  if (engine::Input::GetMouseButtonUp(kLeftButton) || engine::Input::GetMouseButtonDown(kLeftButton)) {
-    oldMousePos_ = engine::Vector2(0, 0);
+  if (!engine::Input::GetMouseButton(kLeftButton)) {
+    mouseDragging_ = false;
+    return;
   }
-  if (engine::Input::GetMouseButton(kLeftButton)) {
-    const engine::Vector2 mouse(engine::Input::mousePosition());
-    curMousePos_ = mouse;
-    if (oldMousePos_ == engine::Vector2(0, 0)) oldMousePos_ = mouse;
-    mouseDif_ = oldMousePos_ - curMousePos_;
-    oldMousePos_ = mouse;
-    // The pointer's movement since last frame in percent of the screen.
-    moveHorizontal_ = -mouseDif_.x * kPercent / Width();
-    moveVertical_ = -mouseDif_.y * kPercent / Height();
-    dragged_ = true;
+  const engine::Vector2 mouse(engine::Input::mousePosition());
+  if (!mouseDragging_ || engine::Input::GetMouseButtonDown(kLeftButton)) {
+    dragStart_ = mouse;
+    mouseDragging_ = true;
   }
+  const float reach = kMouseFullPush * std::min(Width(), Height());
+  engine::Vector2 push = reach > 0 ? (mouse - dragStart_) / reach : engine::Vector2(0);
+  if (const float length = glm::length(push); length > 1) push /= length;
+  moveHorizontal_ = push.x;
+  moveVertical_ = push.y;
 }
 
 void PlayerController::ReadOneFinger(GameState* gs) {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/RawInput.h"
 #include "engine/platform/PlatformTraits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -105,7 +106,12 @@ void ControlGUIScript::OnFrame() {
   if (state.settings.currentlevel != 1 || !engine::PlatformTraits::PlaysVideo()) {
     if (engine::GameObject* guide = engine::GameObject::Find(kVideoGuideToggleName)) guide->SetActive(false);
   }
-  // Tilt steers only where the device can be tilted; a sensor may be found later in the run.
+  // Tilt steers only where the device can be tilted; a sensor may be found later in the run,
+  // or on a desktop the tilt keys tip the device: the first reading that is not a device lying
+  // at rest shows there is tilt to steer with.
+  if (!engine::PlatformTraits::HasTilt() && engine::Input::acceleration() != engine::RawInput::kRestingAcceleration) {
+    engine::PlatformTraits::SetHasTilt(true);
+  }
   if (engine::Toggle* tilt = ttilt.get()) {
     const bool offered = engine::PlatformTraits::HasTilt();
     if (tilt->gameObject().activeSelf() != offered) tilt->gameObject().SetActive(offered);

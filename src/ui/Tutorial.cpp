@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "camera/CameraDriver.h"
 #include "core/GameState.h"
 #include "core/GameStateHooks.h"
 #include "core/NameManager.h"
 #include "editor/Editor.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
@@ -18,16 +16,10 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "level/TargetHooks.h"
-#include "mapview/MapManager.h"
 #include "ui/TutorialObjects.h"
 #include "ui/TutorialProgress.h"
 
 namespace orbwander {
-
-namespace {
-constexpr float kSightLift = 0.05f;  // the sight line ends this far above the tile's top
-constexpr int kFacingSides = 8;      // the sides the camera may look at a tile from
-}  // namespace
 
 using engine::GameObject;
 using engine::Ref;
@@ -117,15 +109,25 @@ GameState* Tutorial::State() {
 }
 
 void Tutorial::OnFrame() {
-  if (!Active()) return;
+  const bool active = Active();
+  // The editing steps show the tile the selection starts on; only a change is passed on.
+  const bool askSelection = active && (step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH);
+  if (Editor* e = editor.get(); e && askSelection != askedSelection_) e->showUnchosen = askSelection;
+  askedSelection_ = askSelection;
+  if (!active) return;
   if (step == Step::VIEW) {
     StopMarble();
     WatchView();
   }
   if (step == Step::MOVE) WatchMove();
 
+  // Pausing or resuming ticks at once: the pause and resume steps, and a hint frozen by the
+  // pause, follow the button without waiting for the next tick.
+  const bool paused = State()->isPause();
+  const bool pauseFlipped = paused != wasPaused_;
+  wasPaused_ = paused;
   const double now = engine::Time::realtimeSinceStartup();
-  if (now - lasttime <= kTickInterval) return;
+  if (!pauseFlipped && now - lasttime <= kTickInterval) return;
   lasttime = now;
   Tick();
 }
@@ -188,7 +190,6 @@ void Tutorial::ByStep() {
     case Step::CRAFTUP:
     case Step::CRAFTDOWN:
     case Step::CRAFTSMOOTH:
-      FaceMarker();
       if (gameobject) screenPoint = getScreenPointObject();
       startPosition = engine::Vector3(screenPoint, 0);
       SecondaryTarget = Named(step == Step::CRAFTUP     ? kRaiseButtonName
@@ -265,60 +266,6 @@ void Tutorial::WatchMove() {
   if (!marble || !marker || marker->name() != std::string(StepName(Step::MOVE)) + std::string(kMarkerSuffix)) return;
   const engine::Vector3 d = marble->transform().position() - marker->transform().position();
   if (glm::length(engine::Vector2(d.x, d.z)) <= kMoveReached) moveReached_ = true;
-}
-
-namespace {
-
-// Whether the point shows on the screen with nothing in front of it but its own tile.
-bool InSight(const engine::Camera& camera, const engine::Vector3& point, const std::string& tileName) {
-  const engine::Vector3 p = camera.WorldToScreenPoint(point);
-  const auto w = static_cast<float>(engine::Screen::width());
-  const auto h = static_cast<float>(engine::Screen::height());
-  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) return false;
-  engine::RaycastHit hit;
-  if (!engine::Physics::Linecast(camera.transform().position(), point + engine::Vector3(0, kSightLift, 0), hit)) {
-    return true;
-  }
-  const engine::Transform* parent = hit.gameObject ? hit.gameObject->transform().parent() : nullptr;
-  return parent && parent->gameObject().name() == tileName;
-}
-
-}  // namespace
-
-// The tile to edit is off the screen or behind the camera: turn the camera about the marble
-// until it looks the marble's way to the tile. Hidden behind higher ground: go round the tile,
-// an eighth of a turn at a time, until it shows. Either way the hint can then point at it.
-// This happens while paused, and the camera holds that view; once the player turns it or the
-// game runs again it eases back to the player's own view.
-void Tutorial::FaceMarker() {
-  engine::Camera* camera = engine::Camera::main();
-  const GameObject* marble = Player.get();
-  if (!camera || !marble || !gameobject) return;
-  const engine::Vector3 tile = PositionOf(gameobject) + kMarkerOffset;
-  const std::string tileName = MapManager::TileName(
-      TileKey{static_cast<std::int64_t>(std::lround(tile.x)), static_cast<std::int64_t>(std::lround(tile.z))});
-  if (InSight(*camera, tile, tileName)) return;
-  // The camera's orbit would ease it straight back.
-  if (auto* driver = camera->gameObject().GetComponent<CameraDriver>()) driver->HoldView();
-  engine::Transform& view = camera->transform();
-  const engine::Vector3 up(0, 1, 0);
-  const engine::Vector3 p = camera->WorldToScreenPoint(tile);
-  const auto w = static_cast<float>(engine::Screen::width());
-  const auto h = static_cast<float>(engine::Screen::height());
-  if (p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h) {
-    const engine::Vector3 focus = marble->transform().position();
-    const engine::Vector2 want(tile.x - focus.x, tile.z - focus.z);
-    const engine::Vector2 have(view.forward().x, view.forward().z);
-    if (glm::length(want) < 1e-3f || glm::length(have) < 1e-3f) return;
-    view.RotateAround(focus, up, glm::degrees(std::atan2(want.x, want.y) - std::atan2(have.x, have.y)));
-    if (InSight(*camera, tile, tileName)) return;
-  }
-  for (int side = 1; side < kFacingSides; ++side) {
-    view.RotateAround(tile, up, 360.0f / kFacingSides);
-    if (InSight(*camera, tile, tileName)) return;
-  }
-  // Hidden from every side: back to the first.
-  view.RotateAround(tile, up, 360.0f / kFacingSides);
 }
 
 // Nobody has chosen a tile yet: the editor's selection still stands on its first tile, which

@@ -165,7 +165,8 @@ class Tutorial : public engine::Component {
   void StopMarble();
   void WatchView();
   void WatchMove();
-  void FaceMarker();
+  bool wasPaused_ = false;       // the pause state the last frame saw
+  bool askedSelection_ = false;  // the editor is told to show the unchosen selection
   engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
   GameState* State();
 

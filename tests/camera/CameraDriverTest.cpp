@@ -62,7 +62,7 @@ TEST_F(CameraDriverTest, KeepsTheMarbleOnScreenThroughARoll) {
     farthest = std::max(farthest, glm::length(Vector3(at.x, 0, at.z)));
   }
   EXPECT_GT(farthest, 5.0f) << "the marble went somewhere";
-  EXPECT_NEAR(driver->yaw(), 60, 1) << "and the camera was swung round";
+  EXPECT_NEAR(driver->yaw(), 600 * CameraDriver::kDragTurnPerWidth / kScreenWidth, 1) << "and the camera was swung round";
   EXPECT_EQ(GameState::Instance()->currentControlType, ControlType::KEYBOARD);
 }
 
@@ -114,7 +114,7 @@ TEST_F(CameraDriverTest, ScrollingOnStaysWithinTheLimits) {
   }
   EXPECT_FLOAT_EQ(driver->desiredDistance(), 20.0f);
   Frames(200);
-  EXPECT_NEAR(glm::distance(camera->transform().position(), Vector3(0, 1.7f, 0)), 20.0f, 0.01f)
+  EXPECT_NEAR(glm::distance(camera->transform().position(), Vector3(0, driver->focusHeight(), 0)), 20.0f, 0.01f)
       << "the camera eased out to the distance asked for";
 }
 
@@ -137,6 +137,8 @@ struct TurnCase {
   ControlType type;
 };
 
+constexpr float kDrag = 225.0f / 1920;
+
 class Turn : public SceneTest, public testing::WithParamInterface<TurnCase> {};
 
 TEST_P(Turn, ByRightButtonOrASecondFinger) {
@@ -152,20 +154,21 @@ TEST_P(Turn, ByRightButtonOrASecondFinger) {
   EXPECT_EQ(GameState::Instance()->currentControlType, c.type);
 }
 
-// Mouse X/Y are 0.1 per pixel. Two fingers: yaw += 100 x 0.02 x (dx x 200 / 1920) x 0.3, pitch
+// The right button turns 225 degrees per width of the screen, 1920 px: kDrag per pixel, up and
+// down as across. Two fingers: yaw += 100 x 0.02 x (dx x 200 / 1920) x 0.3, pitch
 // += 100 x 0.02 x (dy x 200 / 1080) x -0.1; the turning finger is on the right of x = 960.
 INSTANTIATE_TEST_SUITE_P(
     Camera, Turn,
     testing::Values(
-        TurnCase{"rightButtonDrag", "f1 mouse move 500 500\nf2 mouse down 1\nf3 mouse move 550 470", 5, 23,
-                 ControlType::MOUSE},
+        TurnCase{"rightButtonDrag", "f1 mouse move 500 500\nf2 mouse down 1\nf3 mouse move 550 470", 50 * kDrag,
+                 20 + 30 * kDrag, ControlType::MOUSE},
         TurnCase{"leftButtonDoesNotTurn", "f1 mouse move 500 500\nf2 mouse down 0\nf3 mouse move 550 470", 0, 20,
                  ControlType::NONE},
         TurnCase{"pitchStopsAtTheLowerLimit", "f1 mouse move 500 500\nf2 mouse down 1\nf3 mouse move 500 2500", 0, -80,
                  ControlType::MOUSE},
         TurnCase{"pitchStopsAtTheUpperLimit", "f1 mouse move 500 2500\nf2 mouse down 1\nf3 mouse move 500 0", 0, 80,
                  ControlType::MOUSE},
-        TurnCase{"yawHasNoLimit", "f1 mouse move 0 500\nf2 mouse down 1\nf3 mouse move 5000 500", 500, 20,
+        TurnCase{"yawHasNoLimit", "f1 mouse move 0 500\nf2 mouse down 1\nf3 mouse move 5000 500", 5000 * kDrag, 20,
                  ControlType::MOUSE},
         TurnCase{"oneFingerNeverTurns", "f1 touch 0 began 1000 500\nf2 touch 0 moved 1200 600\nf3 touch 0 moved 1400 700",
                  0, 20, ControlType::NONE},

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "content/ScreensEnv.h"
+#include "camera/CameraDriver.h"
 #include "core/GameState.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -90,6 +97,49 @@ TEST_F(ScreenLayoutTest, EndOfLevelPanels) {
   gs().EndGame();
   Frames(1);
   CheckPressableWidgets("out of time");
+}
+
+// A level starts with the marble and the ground round it in view, on a phone held upright as on
+// a wide monitor: a narrow screen widens the view instead of cutting the sides off.
+TEST_F(ScreenLayoutTest, ALevelStartsWithTheGroundRoundTheMarbleInView) {
+  engine::Resources::SetRoot(ORBWANDER_ASSETS);
+  auto backend = std::make_unique<engine::NullBackend>(kSizes[0].width, kSizes[0].height);
+  engine::NullBackend& window = *backend;
+  world.AddSubsystem(std::make_unique<engine::RenderSystem>(world, std::move(backend)));
+  for (const ScreenSize& size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    engine::Screen::SetSize(size.width, size.height);
+    window.SetSize(size.width, size.height);
+    Level(2);
+    Frames(90);
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->pixelWidth(), size.width);
+    const engine::Vector3 at = marble().transform().position();
+    const engine::Vector3 right = camera->transform().right();
+    const engine::Vector3 side = glm::normalize(engine::Vector3(right.x, 0, right.z));
+    // Four tiles to either side of the marble, across the screen.
+    for (float reach : {-4.0f, 4.0f}) {
+      const engine::Vector3 p = camera->WorldToScreenPoint(at + side * reach);
+      EXPECT_GT(p.z, 0);
+      EXPECT_GE(p.x, 0) << reach;
+      EXPECT_LE(p.x, static_cast<float>(size.width)) << reach;
+      EXPECT_GE(p.y, 0) << reach;
+      EXPECT_LE(p.y, static_cast<float>(size.height)) << reach;
+    }
+  }
+}
+
+// Landscape screens keep the scene's view; narrower ones widen it, never past the widest.
+TEST(FieldOfView, WidensOnlyOnNarrowScreens) {
+  struct Case {
+    float aspect;
+    float expected;
+  };
+  for (const Case& c : {Case{16.0f / 9, 60}, Case{21.0f / 9, 60}, Case{4.0f / 3, 75.2f}, Case{1.0f, 91.5f},
+                        Case{500.0f / 700, 100}, Case{0.3f, 100}, Case{0, 60}}) {
+    EXPECT_NEAR(CameraDriver::FieldOfViewFor(60, c.aspect), c.expected, 0.1f) << c.aspect;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Image.h"
 #include "level/LevelState.h"
@@ -179,6 +180,37 @@ TEST_F(ScreensTest, TheVideoGuideIsOfferedOnTheFirstLevelOnly) {
   EXPECT_FALSE(Named("IVidGuide")->GetComponent<engine::Toggle>()->isOn());
 }
 
+// Escape ends the guide however long it is held, and the game goes on running: the held key
+// does not pause the game the guide hands back to. Its close control says what it does.
+struct GuideEscapeCase {
+  const char* name;
+  const char* script;
+};
+
+class GuideEscape : public ScreensTest, public testing::WithParamInterface<GuideEscapeCase> {};
+
+TEST_P(GuideEscape, SkipsTheVideoWithoutPausing) {
+  Level(1, GetParam().script);
+  ASSERT_TRUE(FramesUntil([&] { return gs().state == State::VIDEO; }, 30));
+  EXPECT_TRUE(Shown("VideoGuideUI"));
+  Frames(60);
+  EXPECT_FALSE(Shown("VideoGuideUI"));
+  EXPECT_EQ(gs().state, State::RUNNING);
+  EXPECT_FALSE(Shown("PauseUI"));
+  const engine::GameObject* close = Named("CloseGuide");
+  ASSERT_NE(close, nullptr);
+  const auto* caption = close->GetComponentInChildren<engine::Text>(true);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_NE(caption->text.find("Skip"), std::string::npos) << caption->text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GuideEscape,
+    testing::Values(GuideEscapeCase{"tapped", "f5 key tap G\nf20 key tap Escape\n"},
+                    GuideEscapeCase{"held", "f5 key tap G\nf20 key down Escape\nf50 key up Escape\n"},
+                    GuideEscapeCase{"fromThePause", "f5 key tap P\nf10 key tap G\nf20 key down Escape\nf30 key up Escape\n"}),
+    [](const testing::TestParamInfo<GuideEscapeCase>& p) { return std::string(p.param.name); });
+
 TEST_F(ScreensTest, KeysPauseAndGoOn) {
   Level(1, "f5 key tap P\nf20 key tap Return\nf30 key tap Escape\nf40 key tap P\n");
   ASSERT_TRUE(FramesUntil([&] { return gs().state == State::PAUSE; }, 10));
@@ -261,6 +293,20 @@ TEST_F(ScreensTest, TheTiltToggleShowsOnlyWhereTheDeviceCanBeTilted) {
   EXPECT_TRUE(Shown("TTilt"));
   Press("TTilt");
   EXPECT_TRUE(gs().settings.tilt);
+}
+
+// On a desktop the tilt switch is off and hidden at a first start; once the tilt keys tip the
+// virtual device (a reading other than lying at rest), it shows, still off.
+TEST_F(ScreensTest, ADesktopOffersTiltOnlyOnceATiltReadingArrives) {
+  PlatformRestore restore;
+  engine::PlatformTraits::ResetForTesting();
+  Level(1, "f10 accel 0.3 0 -0.95\n");
+  Frames(1);
+  EXPECT_FALSE(gs().settings.tilt) << "tilt is not on by default";
+  EXPECT_FALSE(Shown("TTilt"));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("TTilt"); }, 30));
+  EXPECT_FALSE(Named("TTilt")->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_FALSE(gs().settings.tilt);
 }
 
 TEST_F(ScreensTest, TheVideoGuideIsOfferedOnLevelOneOnlyWhereVideosPlay) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "camera/CameraDriver.h"
+#include "content/Primitives.h"
 #include "content/ScreensEnv.h"
 #include "content/TutorialMarkers.h"
 #include "core/GameState.h"
@@ -233,11 +234,13 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
   EXPECT_EQ(gs().currentControlType, ControlType::KEYBOARD);
 
   ASSERT_TRUE(HintPlayed());
-  EXPECT_NE(KeysShown().find("Q or E:"), std::string::npos) << KeysShown();
+  EXPECT_NE(KeysShown().find("Q or E for a second:"), std::string::npos) << KeysShown();
   EXPECT_NE(KeysShown().find("a quarter turn"), std::string::npos) << "says how far: " << KeysShown();
+  // Held as long as the words say, the key turns the view as far as they say.
   Hold(Key::Q);
-  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
+  Frames(60);
   Release(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 60)) << Heading();
 
   ASSERT_TRUE(HintPlayed());
   EXPECT_NE(KeysShown().find("P or Esc:"), std::string::npos) << KeysShown();
@@ -362,6 +365,11 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
     ASSERT_TRUE(onScreen(ring)) << "a reticle for a tile off the screen, frame " << frame;
     const engine::Vector3 shown = reticle->transform().position();
     ASSERT_LT(glm::distance(engine::Vector2(shown), engine::Vector2(ring)), 2.0f) << "frame " << frame;
+    // Round the ring, not over it: the ring fits inside the reticle's clear inner circle.
+    const engine::Vector3 edge = project(ringTop + engine::Camera::main()->transform().right() * content::kRingOuterRadius);
+    const float ringAcross = 2 * glm::distance(engine::Vector2(edge), engine::Vector2(ring));
+    const float reticleAcross = engine::RectTransform::Of(*reticle).screenRect().width;
+    ASSERT_LE(ringAcross, reticleAcross * content::TutorialMarkers::kReticleClearShare + 0.5f) << "frame " << frame;
   }
   EXPECT_GT(shownFrames, 0);
 
@@ -377,6 +385,44 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
         return tutorial().hintsPlayed > played;
       },
       600));
+}
+
+// The pause and resume steps follow the button at once, not at the walk-through's next tick.
+TEST_F(KeyboardWalkThrough, ThePauseAndResumeStepsFollowTheButtonAtOnce) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Frames(30);
+  Tap(Key::P);
+  EXPECT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN, 2)) << Tutorial::StepName(tutorial().step);
+  for (Key key : {Key::D, Key::U, Key::L}) Tap(key);
+  ASSERT_EQ(tutorial().step, Tutorial::Step::RESUME);
+  Frames(30);
+  Tap(Key::P);
+  EXPECT_TRUE(StepBecomes(Tutorial::Step::IDEA, 2)) << Tutorial::StepName(tutorial().step);
+}
+
+// Paused for the editing steps, the camera stays where the player left it: the walk-through
+// never turns or moves it, however many hints come and go meanwhile.
+TEST_F(KeyboardWalkThrough, ThePausedCameraStaysWhereThePlayerLeftIt) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600));
+  Release(Key::Q);
+  Frames(120);  // the camera settles behind the stopped marble
+  const engine::Transform& view = engine::Camera::main()->transform();
+  const engine::Vector3 where = view.position();
+  const engine::Quaternion facing = view.rotation();
+  Tap(Key::P);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+  for (int frame = 0; frame < 600; ++frame) {
+    Frames(1);
+    ASSERT_LT(glm::distance(view.position(), where), 0.05f) << "frame " << frame;
+    ASSERT_GT(std::abs(glm::dot(view.rotation(), facing)), 0.9999f) << "frame " << frame;
+  }
 }
 
 // A mouse player whose selection stands next to the marked tile, near it on the screen: the
@@ -589,7 +635,7 @@ TEST_P(ViewTurns, AQuarterTurnEitherWayDoesTheViewStep) {
     auto* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
     ASSERT_NE(driver, nullptr);
     // The camera set to look that way, then the step begun afresh there.
-    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) * 10, 0}; };
+    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) / CameraDriver::MouseDegreesPerPixel(), 0}; };
     Frames(1);
     input_->poll = [](engine::RawInput& raw) { raw.mouseButtons[1] = false; };
     Frames(90);

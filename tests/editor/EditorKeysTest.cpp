@@ -90,5 +90,35 @@ TEST_F(EditorKeysTest, EditKeysAreReportedOnceEachAndOnlyWhilePaused) {
   EXPECT_EQ(edits, 3);
 }
 
+// Pausing shows no frame on a tile nobody chose; an arrow key or a click chooses one, and the
+// walk-through's editing steps show the tile it starts from.
+struct FrameCase {
+  const char* name;
+  bool arrow;  // an arrow key chooses the tile next to the marble's
+  bool click;  // a click chooses kMiddle
+  bool asked;  // the walk-through asks for a tile
+  bool shown;
+};
+
+class SelectionFrame : public EditorKeysTest, public testing::WithParamInterface<FrameCase> {};
+
+TEST_P(SelectionFrame, ShowsOnlyOnceATileIsChosenOrAsked) {
+  const FrameCase& c = GetParam();
+  Play();
+  Pause();
+  editor().showUnchosen = c.asked;
+  if (c.arrow) Tap("RightArrow");
+  if (c.click) Run(At(Click(), TopOf(kMiddle)));
+  Frames(3);
+  EXPECT_EQ(Highlight().tile.has_value(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, SelectionFrame,
+                         testing::Values(FrameCase{"aPauseAlone", false, false, false, false},
+                                         FrameCase{"anArrowKey", true, false, false, true},
+                                         FrameCase{"aClickOnATile", false, true, false, true},
+                                         FrameCase{"theWalkThroughAsking", false, false, true, true}),
+                         [](const testing::TestParamInfo<FrameCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace orbwander::test

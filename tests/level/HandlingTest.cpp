@@ -20,6 +20,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -148,15 +149,16 @@ TEST_F(HandlingTest, AShortTapMovesTheMarbleATileOrTwoAndItStopsSoonAtAnyFrameRa
   }
 }
 
-// A left-button stroke of a fifth of the screen (256 px) over a quarter of a second rolls the
-// marble three to five tiles, as far at any frame rate: a level is crossed in a handful of strokes.
-TEST_F(HandlingTest, AMouseStrokeRollsTheMarbleAFewTilesAtAnyFrameRate) {
+// The left button held with the pointer a fifth of the screen (256 px) out from where it went
+// down, for a second, rolls the marble a few tiles, as far at any frame rate: the push lasts as
+// long as the button, not only while the pointer moves.
+TEST_F(HandlingTest, AHeldMouseDragRollsTheMarbleAFewTilesAtAnyFrameRate) {
   std::vector<float> rolled;
   for (const Rate& rate : kRates) {
     const int fps = rate.framesPerSecond;
     const auto at = [fps](double seconds) { return "f" + std::to_string(static_cast<int>(seconds * fps)) + " "; };
     const std::string script = at(2.0) + "mouse move 500 360\n" + at(2.0) + "mouse down 0\n" + at(2.0) +
-                               "mouse drag 500 360 756 360 " + std::to_string(fps / 4) + "\n" + at(2.3) +
+                               "mouse drag 500 360 756 360 " + std::to_string(fps / 4) + "\n" + at(3.0) +
                                "mouse up 0\n";
     Session play(kFlatLevel, script, 1.0 / fps);
     ASSERT_TRUE(play.loaded());
@@ -164,9 +166,9 @@ TEST_F(HandlingTest, AMouseStrokeRollsTheMarbleAFewTilesAtAnyFrameRate) {
     const Vector3 start = play.Marble();
     play.RunUntil(6.0);
     rolled.push_back(glm::length(play.Marble() - start));
-    std::printf("stroke at %s: %.2f tiles\n", rate.name, rolled.back());
-    EXPECT_GE(rolled.back(), 3.0f) << rate.name;
-    EXPECT_LE(rolled.back(), 5.0f) << rate.name;
+    std::printf("held drag at %s: %.2f tiles\n", rate.name, rolled.back());
+    EXPECT_GE(rolled.back(), 4.0f) << rate.name;
+    EXPECT_LE(rolled.back(), 8.0f) << rate.name;
     EXPECT_LT(play.MarbleSpeed(), 0.1f) << rate.name << ": still rolling";
   }
   for (std::size_t i = 0; i < rolled.size(); ++i) EXPECT_NEAR(rolled[i], rolled[1], 0.2f * rolled[1]) << kRates[i].name;
@@ -174,8 +176,8 @@ TEST_F(HandlingTest, AMouseStrokeRollsTheMarbleAFewTilesAtAnyFrameRate) {
 
 // ---- the camera ----------------------------------------------------------------------------------
 
-// A right-button drag of 1,200 px over half a second turns 120 degrees (Mouse X is 0.1 per
-// pixel); two fingers, the right one moving 600 px, turn 100 x 0.02 x (600 x 200 / 1280) x 0.3
+// A right-button drag of 1,200 px over half a second across a window 1,280 px wide turns
+// 1200 / 1280 x 225 degrees; two fingers, the right one moving 600 px, turn 100 x 0.02 x (600 x 200 / 1280) x 0.3
 // = 56.25 degrees. Either turns as far at any frame rate.
 struct DragCase {
   const char* name;
@@ -218,8 +220,8 @@ TEST_P(DragTurn, TurnsTheCameraAsFarAtAnyFrameRate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Handling, DragTurn,
-    testing::Values(DragCase{"mouseAt30fps", 30, false, 120}, DragCase{"mouseAt60fps", 60, false, 120},
-                    DragCase{"mouseAt300fps", 300, false, 120}, DragCase{"fingersAt30fps", 30, true, 56.25f},
+    testing::Values(DragCase{"mouseAt30fps", 30, false, 210.9375f}, DragCase{"mouseAt60fps", 60, false, 210.9375f},
+                    DragCase{"mouseAt300fps", 300, false, 210.9375f}, DragCase{"fingersAt30fps", 30, true, 56.25f},
                     DragCase{"fingersAt60fps", 60, true, 56.25f}, DragCase{"fingersAt300fps", 300, true, 56.25f}),
     [](const testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
 
@@ -243,12 +245,23 @@ TEST_P(CameraInput, TurnsAndZoomsTheCameraPlayingOrPaused) {
   const float yaw = play.Driver().yaw();
   const float distance = play.Driver().desiredDistance();
   const Vector3 camera = play.Find(NameManager::Camera).transform().position();
+  const float pitch = play.Driver().pitch();
+  const auto* lens = play.Find(NameManager::Camera).GetComponent<engine::Camera>();
+  ASSERT_NE(lens, nullptr);
+  const Vector3 marbleShown = lens->WorldToScreenPoint(play.Marble());
   play.RunUntil(6.0);
   EXPECT_EQ(play.State().state, c.paused ? State::PAUSE : State::RUNNING);
+  // Zooming neither tips the view nor moves the marble up or down the screen.
+  EXPECT_FLOAT_EQ(play.Driver().pitch(), pitch);
+  if (c.yaw == 0) {
+    const Vector3 shown = lens->WorldToScreenPoint(play.Marble());
+    EXPECT_NEAR(shown.x, marbleShown.x, 2.0f);
+    EXPECT_NEAR(shown.y, marbleShown.y, 2.0f);
+  }
   EXPECT_NEAR(play.Driver().yaw() - yaw, c.yaw, 1.0f);
   EXPECT_NEAR(play.Driver().desiredDistance() / distance, c.distanceFactor, 0.02f);
   // The camera has moved to the orbit asked for (with game time standing still, when paused).
-  const Vector3 focus = play.Marble() + Vector3(0, play.Driver().targetHeight, 0);
+  const Vector3 focus = play.Marble() + Vector3(0, play.Driver().focusHeight(), 0);
   const Vector3 now = play.Find(NameManager::Camera).transform().position();
   EXPECT_NEAR(glm::distance(now, focus), play.Driver().desiredDistance(), 0.05f);
   if (c.yaw != 0) {
@@ -266,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CameraKeyCase{"rightDragWhilePaused", true,
                                   "2.95s mouse move 100 360\n3s mouse down 1\n3.1s mouse move 700 360\n"
                                   "3.2s mouse up 1\n",
-                                  60, 1},
+                                  600 * 225.0f / 1280, 1},
                     CameraKeyCase{"pageDownZoomsOutWhilePaused", true, "3s key down PageDown\n3.5s key up PageDown\n",
                                   0, 1.6487f},
                     CameraKeyCase{"pageUpZoomsInWhilePaused", true, "3s key down PageUp\n3.5s key up PageUp\n", 0,
@@ -294,7 +307,7 @@ TEST_F(HandlingTest, AHeldViewStaysUntilThePlayerTurnsOrPlayGoesOn) {
     EXPECT_TRUE(play.Driver().viewHeld());
     play.RunUntil(6.0);
     EXPECT_FALSE(play.Driver().viewHeld());
-    const Vector3 focus = play.Marble() + Vector3(0, play.Driver().targetHeight, 0);
+    const Vector3 focus = play.Marble() + Vector3(0, play.Driver().focusHeight(), 0);
     EXPECT_GT(glm::distance(camera.position(), held), 1.0f) << "it stayed in the held view";
     EXPECT_NEAR(glm::distance(camera.position(), focus), play.Driver().desiredDistance(), 0.05f);
   }

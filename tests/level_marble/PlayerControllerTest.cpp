@@ -45,8 +45,9 @@ TEST_P(Push, GatheredInTheFrame) {
   EXPECT_EQ(gs->currentControlType, c.type);
 }
 
-// Screen 1920 x 1080: 19.2 px across or 10.8 px up is one unit of input; one finger may move
-// less than 384 px (a fifth of the width) in a frame.
+// Screen 1920 x 1080: the mouse pushes fully 108 px (a tenth of the height) from where its
+// button went down; for a finger 19.2 px across or 10.8 px up is one unit of input, and it may
+// move less than 384 px (a fifth of the width) in a frame.
 INSTANTIATE_TEST_SUITE_P(
     Marble, Push,
     testing::Values(
@@ -59,22 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 0.5f}, ControlType::KEYBOARD},
         PushCase{"oppositeAxesPushDiagonallyButAreNoKeyboard", {0, 0, 0}, false,
                  "f1 axis Horizontal 1\nf1 axis Vertical -1", 1, {1, 0, -1}, ControlType::NONE},
-        PushCase{"mouseDragRight", {0, 0, 0}, false, "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 119.2 100",
-                 2, {1, 0, 0}, ControlType::MOUSE},
-        PushCase{"mouseDragUp", {0, 0, 0}, false, "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 100 110.8",
-                 2, {0, 0, 1}, ControlType::MOUSE},
+        PushCase{"mouseDragRight", {0, 0, 0}, false, "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 154 100",
+                 2, {0.5f, 0, 0}, ControlType::MOUSE},
+        PushCase{"mouseDragUp", {0, 0, 0}, false, "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 100 154",
+                 2, {0, 0, 0.5f}, ControlType::MOUSE},
+        PushCase{"aStillPointerKeepsPushingWhileTheButtonIsHeld", {0, 0, 0}, false,
+                 "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 154 100", 6, {0.5f, 0, 0}, ControlType::MOUSE},
+        PushCase{"aPointerBackAtTheStartStopsPushing", {0, 0, 0}, false,
+                 "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 154 100\nf3 mouse move 100 100", 3, {0, 0, 0},
+                 ControlType::MOUSE},
+        PushCase{"farOutTheMousePushesAsHardAsAKey", {0, 0, 0}, false,
+                 "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 400 500", 2, {0.6f, 0, 0.8f}, ControlType::MOUSE},
+        PushCase{"theMousePushesTheCamerasWay", {0, 90, 0}, false,
+                 "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 100 154", 2, {0.5f, 0, 0}, ControlType::MOUSE},
+        PushCase{"letGoTheMousePushesNoMore", {0, 0, 0}, false,
+                 "f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 154 100\nf3 mouse up 0", 4, {0, 0, 0},
+                 ControlType::MOUSE},
         PushCase{"firstFrameOfADragGivesNothing", {0, 0, 0}, false, "f1 mouse move 100 100\nf2 mouse down 0\nf2 mouse move 300 300",
                  2, {0, 0, 0}, ControlType::MOUSE},
         PushCase{"aDragReplacesTheKeys", {0, 0, 0}, false,
-                 "f1 axis Horizontal 1\nf1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 100 110.8", 2, {0, 0, 1},
+                 "f1 axis Horizontal 1\nf1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 100 154", 2, {0, 0, 0.5f},
                  ControlType::MOUSE},
         PushCase{"aNewDragStartsWhereItIsPressed", {0, 0, 0}, false,
                  "f1 mouse move 500 100\nf1 mouse down 0\nf2 mouse up 0\nf3 mouse move 100 100\nf3 mouse down 0", 3,
                  {0, 0, 0}, ControlType::MOUSE},
         PushCase{"aNewDragMeasuresFromItsFirstPoint", {0, 0, 0}, false,
                  "f1 mouse move 500 100\nf1 mouse down 0\nf2 mouse up 0\nf3 mouse move 100 100\nf3 mouse down 0\n"
-                 "f4 mouse move 80.8 100",
-                 4, {-1, 0, 0}, ControlType::MOUSE},
+                 "f4 mouse move 46 100",
+                 4, {-0.5f, 0, 0}, ControlType::MOUSE},
         PushCase{"rightButtonIsMouseControlWithoutAPush", {0, 0, 0}, false, "f1 mouse down 1\nf2 mouse move 300 300", 2,
                  {0, 0, 0}, ControlType::MOUSE},
         PushCase{"fingerMove", {0, 0, 0}, false, "f1 touch 0 began 500 500\nf2 touch 0 moved 608 554", 2,
@@ -208,8 +221,7 @@ TEST_P(PushAtFrameRate, IsTheSameForAHeldKeyATiltAndADrag) {
   if (c.scheme == Scheme::kTilt) GameState::Instance()->setTilt(true);
   PlayerController* marble = MakeMarble(Vector3(0, 0.5f, 0), MakeCamera(Vector3(0, 2, -5), Vector3(0)), false);
   auto* body = marble->GetComponent<engine::Rigidbody>();
-  // Half the key or half a g of tilt for a second, or 192 px (ten units of input) dragged over a
-  // second (its last move comes in frame fps + 1; the button is let go after it).
+  // Half the key, half a g of tilt or the mouse held half way out (54 px) for a second.
   const std::string end = "f" + std::to_string(fps + 1);
   switch (c.scheme) {
     case Scheme::kKey: Script("f1 axis Horizontal 0.5\n" + end + " axis Horizontal 0"); break;
@@ -217,13 +229,13 @@ TEST_P(PushAtFrameRate, IsTheSameForAHeldKeyATiltAndADrag) {
       Script("f2 accel 0.5 0 -1\nf" + std::to_string(fps + 2) + " accel 0 0 -1");
       break;
     case Scheme::kDrag:
-      Script("f1 mouse move 100 100\nf1 mouse down 0\nf1 mouse drag 100 100 292 100 " + std::to_string(fps) + "\nf" +
-             std::to_string(fps + 2) + " mouse up 0");
+      Script("f1 mouse move 100 100\nf1 mouse down 0\nf2 mouse move 154 100\nf" + std::to_string(fps + 2) +
+             " mouse up 0");
       break;
   }
   Frames(fps + 10, 1.0 / fps);
-  // 50 steps of half a push: 25 x 500 x 0.02 x 0.02 = 5 units/s; the drag: 10 x 500 x 0.02 x 0.02.
-  const float expected = (c.scheme == Scheme::kDrag ? 10 : 25) * kMarbleSpeed * kStep * kStep;
+  // 50 steps of half a push: 25 x 500 x 0.02 x 0.02 = 5 units/s.
+  const float expected = 25 * kMarbleSpeed * kStep * kStep;
   EXPECT_NEAR(body->velocity().x, expected, expected * 0.03f);
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
 #include "app/NewcomerHands.h"
+#include "level/PlayerController.h"
 
 namespace orbwander::test {
 namespace {
@@ -106,31 +108,58 @@ TEST(NewcomerHands, KeysFollowTheSignOfTheWantedPush) {
 
 // A drag that reaches the edge of its area lets go, goes back to the middle and grabs again;
 // the pointer must never jump while a button is held (that jump would read as a drag back).
-TEST(NewcomerHands, ADragNeverJumpsWithAButtonHeld) {
-  for (const bool turning : {false, true}) {
+TEST(NewcomerHands, ATurningDragNeverJumpsWithAButtonHeld) {
+  NewcomerHands hands(Hands::Mouse, kWidth, kHeight);
+  engine::RawInput raw;
+  glm::vec2 last = raw.mousePosition;
+  bool wasHeld = false;
+  int grabs = 0;
+  for (int i = 0; i < 400; ++i) {
+    Frame(hands, raw, [&] { hands.TurnCamera(raw, -1, KeyCode::Q); });
+    const bool held = raw.mouseButtons[1];
+    if (held && wasHeld) {
+      EXPECT_LE(glm::distance(raw.mousePosition, last), 20.0f) << "frame " << i;
+      EXPECT_EQ(raw.mouseDelta, raw.mousePosition - last) << "frame " << i;
+    }
+    if (held && !wasHeld) ++grabs;
+    wasHeld = held;
+    last = raw.mousePosition;
+  }
+  EXPECT_GE(grabs, 2) << "the drag should have reached its edge and grabbed again";
+}
+
+// The game reads a held left button as a stick: the hands press it in the middle of the screen
+// (the pointer there a frame before), then hold the pointer out the way of the push, a full
+// push a tenth of the screen's height out, and keep the button down while they roll.
+TEST(NewcomerHands, ARollingMouseLeansFromWhereItPressed) {
+  struct Case {
+    glm::vec2 push;
+    glm::vec2 offset;
+  };
+  const float reach = PlayerController::kMouseFullPush * kHeight;
+  for (const Case& c : {Case{{3, 0}, {reach, 0}}, Case{{0, -0.5f}, {0, -reach / 2}}, Case{{3, 4}, {0.6f * reach, 0.8f * reach}}}) {
+    SCOPED_TRACE(std::to_string(c.push.x) + "," + std::to_string(c.push.y));
     NewcomerHands hands(Hands::Mouse, kWidth, kHeight);
     engine::RawInput raw;
-    glm::vec2 last = raw.mousePosition;
-    bool wasHeld = false;
+    const glm::vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
     int grabs = 0;
-    for (int i = 0; i < 400; ++i) {
-      Frame(hands, raw, [&] {
-        if (turning) {
-          hands.TurnCamera(raw, -1, KeyCode::Q);
-        } else {
-          hands.Roll(raw, glm::vec2(3, 0));
-        }
-      });
-      const bool held = raw.mouseButtons[turning ? 1 : 0];
-      if (held && wasHeld) {
-        EXPECT_LE(glm::distance(raw.mousePosition, last), 20.0f) << "frame " << i;
-        EXPECT_EQ(raw.mouseDelta, raw.mousePosition - last) << "frame " << i;
+    bool wasHeld = false;
+    for (int i = 0; i < 60; ++i) {
+      const glm::vec2 before = raw.mousePosition;
+      Frame(hands, raw, [&] { hands.Roll(raw, c.push); });
+      const bool held = raw.mouseButtons[0];
+      if (held && !wasHeld) {
+        ++grabs;
+        EXPECT_EQ(raw.mousePosition, centre) << "pressed where it stood the frame before";
+        EXPECT_EQ(before, centre);
+      } else if (held) {
+        EXPECT_LT(glm::distance(raw.mousePosition, centre + c.offset), 1e-3f) << "frame " << i;
       }
-      if (held && !wasHeld) ++grabs;
+      EXPECT_EQ(raw.mouseDelta, raw.mousePosition - before) << "frame " << i;
       wasHeld = held;
-      last = raw.mousePosition;
     }
-    EXPECT_GE(grabs, 2) << "the drag should have reached its edge and grabbed again";
+    EXPECT_TRUE(wasHeld);
+    EXPECT_EQ(grabs, 1) << "the button stays down while it rolls";
   }
 }
 

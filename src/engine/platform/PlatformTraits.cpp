@@ -17,7 +17,11 @@ constexpr bool kPlaysVideo = false;
 #else
 constexpr bool kHasWindowIcon = true;
 constexpr bool kQuitEndsProgram = true;
-constexpr bool kHasTilt = true;  // the tilt keys (F7) stand in for a sensor
+#if defined(__ANDROID__)
+constexpr bool kHasTilt = true;  // phones and tablets have an accelerometer
+#else
+constexpr bool kHasTilt = false;  // until a reading arrives: a sensor's, or the tilt keys' (F7)
+#endif
 constexpr bool kPlaysVideo = true;
 #endif
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/LevelWorld.h"
+#include "content/RestartKey.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
@@ -327,6 +328,7 @@ void BuildGameScreen() {
 
   AddBackgroundMusic();
   controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
+  controller->gameObject().AddComponent<RestartKey>()->controller = controller;
 }
 
 }  // namespace orbwander::content

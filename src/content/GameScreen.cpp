@@ -1,8 +1,12 @@
 #include "content/GameScreen.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "content/LevelWorld.h"
+#include "content/ControlsPanel.h"
 #include "content/RestartKey.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
@@ -197,9 +201,10 @@ void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
                                    ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
 }
 
-engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
+engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller,
+                                    std::function<void()> openControls) {
   constexpr float kPadding = 12;
-  const float height = 2 * kPadding + 2 * kPauseButtonStep + kPauseButton.y;
+  const float height = 2 * kPadding + 3 * kPauseButtonStep + kPauseButton.y;
   engine::GameObject* panel =
       ui::Panel("PauseUI", gui, At({0, 0.5f}, {kMargin, 0}, {kPauseButton.x + 2 * kPadding - 4, height}));
   const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
@@ -211,6 +216,7 @@ engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& c
                    Call(controller, button.operation));
     y -= kPauseButtonStep;
   }
+  ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls", std::move(openControls));
   return panel;
 }
 
@@ -291,7 +297,10 @@ void BuildGameScreen() {
   controller->targetValue = hud.target.value;
   controller->ttilt = hud.ttilt;
 
-  controller->pauseGameUI = BuildPausePanel(*gui, bound);
+  auto controls = std::make_shared<engine::Ref<ControlsPanel>>();
+  controller->pauseGameUI = BuildPausePanel(*gui, bound, [controls] {
+    if (ControlsPanel* panel = controls->get()) panel->Open();
+  });
   const DialogParts complete = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote, true, kEndPanelDrop,
                                       {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
                                        {"PlayAgain", "Play again", &ControlGUIScript::restart},
@@ -317,6 +326,12 @@ void BuildGameScreen() {
                                   .panel;
   controller->videoGuideUI = BuildVideoGuide(*gui, bound);
   BuildTutorialOverlay(*gui);
+  ControlsPanel* controlsPanel = BuildControlsPanel(*gui);
+  // The panel stands in for the pause screen, the HUD with the editor and the walk-through's
+  // hints, and holds the editor and the walk-through off while it shows.
+  controlsPanel->covers = {mainUi, controller->pauseGameUI, engine::GameObject::Find("TutorialUI")};
+  *controls = controlsPanel;
+  controller->controlsUI = &controlsPanel->gameObject();
   AddFpsText(*gui);
 
   BuildFadeScreen(*gui);

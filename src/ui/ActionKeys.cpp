@@ -16,8 +16,9 @@ const ActionBinding* Find(std::string_view action) { return ActionKeys::Bindings
 
 template <typename KeyTest, typename PadTest>
 bool Any(std::string_view action, KeyTest keyTest, PadTest padTest) {
-  const ActionBinding* binding = Find(action);
-  if (!binding) return false;
+  const KeyBindings& bindings = ActionKeys::Bindings();
+  const ActionBinding* binding = bindings.Find(action);
+  if (!binding || bindings.Suspended()) return false;
   return std::any_of(binding->keys.begin(), binding->keys.end(), keyTest) ||
          std::any_of(binding->pads.begin(), binding->pads.end(), padTest);
 }

@@ -39,6 +39,8 @@ struct ActionKeys {
   static constexpr std::string_view kBack = "back";
   static constexpr std::string_view kMenuLeft = "menu_left";
   static constexpr std::string_view kMenuRight = "menu_right";
+  static constexpr std::string_view kMenuUp = "menu_up";
+  static constexpr std::string_view kMenuDown = "menu_down";
 
   // The bindings in use: the current world's, else the defaults.
   static const KeyBindings& Bindings();
@@ -48,7 +50,8 @@ struct ActionKeys {
   static std::span<const engine::KeyCode> KeysFor(std::string_view action);
   static std::span<const engine::PadButton> PadButtonsFor(std::string_view action);
 
-  // Whether one of the action's keys or pad buttons is held / went down / went up this frame.
+  // Whether one of the action's keys or pad buttons is held / went down / went up this frame;
+  // never while the bindings are suspended.
   static bool Held(std::string_view action);
   static bool Pressed(std::string_view action);
   static bool Released(std::string_view action);

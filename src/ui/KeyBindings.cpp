@@ -12,6 +12,7 @@
 #include "engine/platform/MoveAside.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/TomlNesting.h"
+#include "engine/scene/GameObject.h"
 #include "ui/ActionKeys.h"
 
 #include <toml++/toml.h>
@@ -150,6 +151,8 @@ const std::vector<ActionBinding>& KeyBindings::Defaults() {
       {K::kBack, {KeyCode::Escape}, {PadButton::B}, kMenus | kPlaying},
       {K::kMenuLeft, {KeyCode::LeftArrow}, {PadButton::DpLeft}, kMenus},
       {K::kMenuRight, {KeyCode::RightArrow}, {PadButton::DpRight}, kMenus},
+      {K::kMenuUp, {KeyCode::UpArrow}, {PadButton::DpUp}, kMenus},
+      {K::kMenuDown, {KeyCode::DownArrow}, {PadButton::DpDown}, kMenus},
   };
   return defaults;
 }
@@ -275,6 +278,13 @@ std::string_view KeyBindings::BindPadButton(std::string_view action, PadButton b
 void KeyBindings::ResetToDefaults() {
   actions_ = Defaults();
   Changed();
+}
+
+void KeyBindings::SuspendWhileShown(engine::GameObject* panel) { suspender_ = panel; }
+
+bool KeyBindings::Suspended() const {
+  const engine::GameObject* panel = suspender_.get();
+  return panel && panel->activeInHierarchy();
 }
 
 void KeyBindings::Changed() {

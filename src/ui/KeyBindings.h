@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
+class GameObject;
 class World;
 }
 
@@ -66,6 +68,11 @@ class KeyBindings : public engine::Subsystem {
   std::string_view BindPadButton(std::string_view action, engine::PadButton button);
   void ResetToDefaults();
 
+  // While `panel` is shown (the controls panel waiting for a key), no action is pressed: the
+  // key the player gives it must not also pause, restart or edit.
+  void SuspendWhileShown(engine::GameObject* panel);
+  bool Suspended() const;
+
  private:
   ActionBinding* FindMutable(std::string_view action);
   void Changed();
@@ -73,6 +80,7 @@ class KeyBindings : public engine::Subsystem {
   engine::World* world_ = nullptr;
   std::vector<ActionBinding> actions_;
   std::filesystem::path path_;
+  engine::Ref<engine::GameObject> suspender_;
 };
 
 // Whether the action's pad buttons can be changed: the rolling actions follow the left stick

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/GameState.h"
 #include "editor/Editor.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/ActionKeys.h"
+#include "ui/KeyWords.h"
 #include "ui/Tutorial.h"
 
 namespace orbwander::content {
@@ -23,27 +27,63 @@ namespace {
 constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either side
 }  // namespace
 
-std::string_view TutorialMarkers::KeysOf(Step step) {
+namespace {
+
+using K = ActionKeys;
+
+std::string SelectionKeys(bool pad) {
+  if (pad) return "D-pad";
+  return DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight);
+}
+
+// The editing step's action and what it does.
+std::pair<std::string_view, const char*> Edit(Step step) {
   switch (step) {
-    case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
-    case Step::VIEW: return "Hold Q or E:  turn the view a quarter turn round the marble";
-    case Step::PAUSE: return "P or Esc:  pause the game";
-    case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
-    case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";
-    case Step::CRAFTSMOOTH: return "Arrow keys:  move the highlighted tile onto the ring,  then  L:  smooth it";
-    case Step::RESUME: return "P or Return:  back to the game";
+    case Step::CRAFTDOWN: return {K::kLower, "lower it"};
+    case Step::CRAFTUP: return {K::kRaise, "raise it"};
+    default: return {K::kSmooth, "smooth it"};
+  }
+}
+
+}  // namespace
+
+std::string TutorialMarkers::KeysOf(Step step, bool pad) {
+  switch (step) {
+    case Step::MOVE:
+      return (pad ? std::string("Left stick or d-pad")
+                  : DirectionKeysWord(K::kRollForward, K::kRollLeft, K::kRollBack, K::kRollRight)) +
+             ":  roll the marble onto the ring";
+    case Step::VIEW:
+      return (pad ? std::string("Right stick") : "Hold " + FirstKeyWord(K::kCameraLeft) + " or " +
+                                                     FirstKeyWord(K::kCameraRight)) +
+             ":  turn the view a quarter turn round the marble";
+    case Step::PAUSE:
+      return (pad ? FirstKeyWord(K::kPause, true) : FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kBack)) +
+             ":  pause the game";
+    case Step::CRAFTDOWN:
+    case Step::CRAFTUP:
+    case Step::CRAFTSMOOTH: {
+      const auto [action, what] = Edit(step);
+      return SelectionKeys(pad) + ":  move the highlighted tile onto the ring,  then  " + FirstKeyWord(action, pad) +
+             ":  " + what;
+    }
+    case Step::RESUME:
+      return FirstKeyWord(K::kPause, pad) + " or " + FirstKeyWord(K::kConfirm, pad) + ":  back to the game";
     case Step::IDEA: return "G:  watch the video guide";
     case Step::NONE: break;
   }
   return "";
 }
 
-std::string_view TutorialMarkers::KeysOnTheRing(Step step) {
+std::string TutorialMarkers::KeysOnTheRing(Step step, bool pad) {
   switch (step) {
-    case Step::CRAFTDOWN: return "The highlighted tile is on the ring:  D:  lower it";
-    case Step::CRAFTUP: return "The highlighted tile is on the ring:  U:  raise it";
-    case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  L:  smooth it";
-    default: return KeysOf(step);
+    case Step::CRAFTDOWN:
+    case Step::CRAFTUP:
+    case Step::CRAFTSMOOTH: {
+      const auto [action, what] = Edit(step);
+      return "The highlighted tile is on the ring:  " + FirstKeyWord(action, pad) + ":  " + what;
+    }
+    default: return KeysOf(step, pad);
   }
 }
 
@@ -99,10 +139,11 @@ void TutorialMarkers::OnFrame() {
 
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
   const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
-  const std::string_view text = !(keys && playing) ? ""
-                                : onTheRing          ? KeysOnTheRing(walkThrough->step)
-                                                     : KeysOf(walkThrough->step);
-  if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
+  const bool pad = engine::Input::padUsedLast();
+  const std::string text = !(keys && playing) ? ""
+                           : onTheRing          ? KeysOnTheRing(walkThrough->step, pad)
+                                                : KeysOf(walkThrough->step, pad);
+  if (engine::Text* label = keyText.get(); label && label->text != text) label->text = text;
   engine::GameObject* panel = keyHint.get();
   if (!panel) return;
   if (panel->activeSelf() != !text.empty()) panel->SetActive(!text.empty());

@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "ui/ActionKeys.h"
+#include "ui/KeyWords.h"
 #include "engine/platform/PlatformTraits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -116,7 +118,7 @@ void ControlGUIScript::OnFrame() {
   ShowPictures(state);
   ShowBars(state);
   ShowFigures(state);
-  const char* words = PauseHintFor(state.currentControlType);
+  const std::string words = PauseHintFor(state.currentControlType);
   if (engine::Text* hint = pauseHint.get(); hint && hint->text != words) hint->text = words;
 }
 
@@ -179,7 +181,7 @@ void ControlGUIScript::NoteDevice(GameState& state) {
   }
 }
 
-const char* ControlGUIScript::PauseHintFor(ControlType type) {
+std::string ControlGUIScript::PauseHintFor(ControlType type) {
   switch (type) {
     case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
     case ControlType::TOUCH:
@@ -187,8 +189,15 @@ const char* ControlGUIScript::PauseHintFor(ControlType type) {
     case ControlType::KEYBOARD:
     case ControlType::NONE: break;
   }
+  using K = ActionKeys;
+  if (engine::Input::padUsedLast()) {
+    return "The d-pad chooses a tile, then " + FirstKeyWord(K::kRaise, true) + " raises, " +
+           FirstKeyWord(K::kLower, true) + " lowers or " + FirstKeyWord(K::kSmooth, true) + " smooths it.";
+  }
   // Every player has the keys; one who has pressed nothing yet is told them too.
-  return "Arrow keys choose a tile, then U raises, D lowers or L smooths it.";
+  return DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight) +
+         " choose a tile, then " + FirstKeyWord(K::kRaise) + " raises, " + FirstKeyWord(K::kLower) + " lowers or " +
+         FirstKeyWord(K::kSmooth) + " smooths it.";
 }
 
 const char* ControlGUIScript::ControlPicture(ControlType type) {

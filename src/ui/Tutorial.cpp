@@ -60,7 +60,8 @@ void Tutorial::InstallHooks() {
 }
 
 bool Tutorial::ShowsKeys(ControlType control) {
-  return control == ControlType::KEYBOARD || control == ControlType::NONE;
+  // A pad player reads the pad's buttons where a keyboard player reads keys.
+  return control == ControlType::KEYBOARD || control == ControlType::NONE || engine::Input::padUsedLast();
 }
 
 bool Tutorial::Active() {

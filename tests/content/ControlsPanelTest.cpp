@@ -8,6 +8,7 @@
 
 #include "content/ControlsPanel.h"
 #include "content/ScreensEnv.h"
+#include "content/TutorialMarkers.h"
 #include "core/GameState.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -17,7 +18,9 @@
 #include "engine/ui/Text.h"
 #include "engine_platform/TempFolder.h"
 #include "ui/ActionKeys.h"
+#include "ui/ControlGUIScript.h"
 #include "ui/KeyBindings.h"
+#include "ui/Tutorial.h"
 
 namespace orbwander::test {
 namespace {
@@ -151,6 +154,41 @@ TEST_F(ControlsPanelTest, WhilePausedTheNewKeyDoesNothingElse) {
   // The new keys work at once: P now asks to restart.
   Tap("P");
   EXPECT_TRUE(Shown("RestartGameUI"));
+}
+
+// The walk-through's lines and the pause's subtitle name the keys in use, or the pad's buttons.
+TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
+  using Step = Tutorial::Step;
+  using content::TutorialMarkers;
+  EXPECT_EQ(TutorialMarkers::KeysOf(Step::MOVE), "Arrow keys or W A S D:  roll the marble onto the ring");
+  EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::KEYBOARD),
+            "Arrow keys choose a tile, then U raises, D lowers or L smooths it.");
+  bindings().BindKey(K::kRollForward, KeyCode::I);
+  bindings().BindKey(K::kRollLeft, KeyCode::J);
+  bindings().BindKey(K::kRollBack, KeyCode::K);
+  bindings().BindKey(K::kRollRight, KeyCode::L);
+  bindings().BindKey(K::kRaise, KeyCode::R);
+  bindings().BindKey(K::kCameraLeft, KeyCode::Z);
+  const struct {
+    Step step;
+    bool pad;
+    const char* text;
+  } cases[] = {
+      {Step::MOVE, false, "I J K L:  roll the marble onto the ring"},
+      {Step::MOVE, true, "Left stick or d-pad:  roll the marble onto the ring"},
+      {Step::VIEW, false, "Hold Z or E:  turn the view a quarter turn round the marble"},
+      {Step::VIEW, true, "Right stick:  turn the view a quarter turn round the marble"},
+      {Step::PAUSE, true, "Start:  pause the game"},
+      {Step::CRAFTUP, false, "Arrow keys:  move the highlighted tile onto the ring,  then  R:  raise it"},
+      {Step::CRAFTDOWN, true, "D-pad:  move the highlighted tile onto the ring,  then  Y:  lower it"},
+      {Step::CRAFTSMOOTH, true, "D-pad:  move the highlighted tile onto the ring,  then  RB:  smooth it"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TutorialMarkers::KeysOf(c.step, c.pad), c.text) << Tutorial::StepName(c.step) << " pad " << c.pad;
+  }
+  EXPECT_EQ(TutorialMarkers::KeysOnTheRing(Step::CRAFTUP, false), "The highlighted tile is on the ring:  R:  raise it");
+  EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::KEYBOARD),
+            "Arrow keys choose a tile, then R raises, D lowers or L smooths it.");
 }
 
 }  // namespace

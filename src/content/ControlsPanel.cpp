@@ -28,12 +28,12 @@ using K = ActionKeys;
 // Canvas units. It must fit a portrait phone (about 520 units across) and an ultra-wide
 // monitor (about 400 high), beside the frame rate at the bottom left.
 constexpr Vector2 kPanelSize{500, 350};
-constexpr float kPadding = 10;
+constexpr float kPadding = 16;  // clear of the plate's rim
 constexpr float kRowsTop = 66;
-constexpr Vector2 kRowSize{235, 26};
+constexpr Vector2 kRowSize{229, 26};
 constexpr float kRowStep = 28;
 constexpr float kNameWidth = 96;
-constexpr float kKeysWidth = 123;
+constexpr float kKeysWidth = 117;
 constexpr int kRowTextSize = 12;
 constexpr int kTitleSize = 24;
 constexpr int kStatusSize = 13;

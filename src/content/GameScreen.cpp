@@ -1,8 +1,10 @@
 #include "content/GameScreen.h"
 
 #include <string>
+#include <vector>
 
 #include "content/LevelWorld.h"
+#include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
@@ -100,6 +102,7 @@ struct DialogButton {
 struct DialogParts {
   engine::GameObject* panel = nullptr;
   engine::Text* result = nullptr;
+  std::vector<engine::Button*> buttons;
 };
 
 DialogParts Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
@@ -128,8 +131,8 @@ DialogParts Dialog(const std::string& name, engine::GameObject& parent, const st
     y -= noteHeight;
   }
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
-                   Call(controller, button.operation));
+    parts.buttons.push_back(ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton),
+                                           button.caption, Call(controller, button.operation)));
     y -= kDialogButtonStep;
   }
   return parts;
@@ -196,7 +199,12 @@ void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
                                    ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
 }
 
-engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
+struct PausePanel {
+  engine::GameObject* panel = nullptr;
+  std::vector<engine::Button*> buttons;
+};
+
+PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
   constexpr float kPadding = 12;
   const float height = 2 * kPadding + 2 * kPauseButtonStep + kPauseButton.y;
   engine::GameObject* panel =
@@ -204,13 +212,14 @@ engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& c
   const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
                                   {"PauseRestart", "Restart", &ControlGUIScript::ShowRestartGameUI},
                                   {"PauseMainMenu", "Main menu", &ControlGUIScript::ShowStopGameUI}};
+  PausePanel parts{panel, {}};
   float y = -kPadding;
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
-                   Call(controller, button.operation));
+    parts.buttons.push_back(ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
+                                           Call(controller, button.operation)));
     y -= kPauseButtonStep;
   }
-  return panel;
+  return parts;
 }
 
 engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& controller) {
@@ -290,7 +299,10 @@ void BuildGameScreen() {
   controller->targetValue = hud.target.value;
   controller->ttilt = hud.ttilt;
 
-  controller->pauseGameUI = BuildPausePanel(*gui, bound);
+  ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
+  keys->controller = controller;
+  const PausePanel pause = BuildPausePanel(*gui, bound);
+  controller->pauseGameUI = pause.panel;
   const DialogParts complete = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote, true, kEndPanelDrop,
                                       {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
                                        {"PlayAgain", "Play again", &ControlGUIScript::restart},
@@ -304,17 +316,24 @@ void BuildGameScreen() {
                                     bound);
   controller->outTimeUI = timeUp.panel;
   controller->timeUpResult = timeUp.result;
-  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
-                                  {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
-                                   {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
-                                  bound)
-                               .panel;
-  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
-                                     {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
-                                      {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
-                                     bound)
-                                  .panel;
+  const DialogParts leave = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
+                                   {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
+                                    {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
+                                   bound);
+  controller->stopGameUI = leave.panel;
+  const DialogParts again = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
+                                   {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
+                                    {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
+                                   bound);
+  controller->restartGameUI = again.panel;
   controller->videoGuideUI = BuildVideoGuide(*gui, bound);
+  // The panels the keyboard and the gamepad go through; a question's first is its safe answer.
+  constexpr int kSafeAnswer = 1;
+  keys->focus.Add(*pause.panel, pause.buttons);
+  keys->focus.Add(*complete.panel, complete.buttons);
+  keys->focus.Add(*timeUp.panel, timeUp.buttons);
+  keys->focus.Add(*leave.panel, leave.buttons, kSafeAnswer);
+  keys->focus.Add(*again.panel, again.buttons, kSafeAnswer);
   BuildTutorialOverlay(*gui);
   AddFpsText(*gui);
 
@@ -326,7 +345,6 @@ void BuildGameScreen() {
   controller->LoadingUI = loading.canvas;
 
   AddBackgroundMusic();
-  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
 }
 
 }  // namespace orbwander::content

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/LevelWorld.h"
+#include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
@@ -45,7 +46,7 @@ constexpr int kProgressSortingOrder = 200;
 
 // The menu itself: shown by the level controller in the START state, on its own canvas so the
 // controller can switch it off while the game loads.
-engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller) {
+engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller, ScreenFocus& focus) {
   const Controller bound(&controller);
   engine::GameObject* menu = ui::Element("StartUI", gui, Stretch());
   auto* canvas = menu->AddComponent<engine::Canvas>();
@@ -69,8 +70,11 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller)
 
   const float menuTop = columnTop - kChooserPanel.y - kColumnGap;
   engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, menuTop - kMenuPanel.y / 2}, kMenuPanel));
-  ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
-  ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 12}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
+  engine::Button* play = ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play",
+                                        Call(bound, &ControlGUIScript::PlayClick));
+  engine::Button* quit = ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 12}, kQuitButton), "Quit",
+                                        Call(bound, &ControlGUIScript::Quit));
+  focus.Add(*panel, {play, quit});
   return canvas;
 }
 
@@ -80,7 +84,9 @@ void BuildMenuScreen() {
   ControlGUIScript* controller = AddScreenController(nullptr);
   engine::GameObject* gui = AddGuiRoot();
   ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());  // hidden on the title screen
-  controller->mainmenu = BuildMenu(*gui, *controller);
+  ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
+  keys->controller = controller;
+  controller->mainmenu = BuildMenu(*gui, *controller, keys->focus);
   AddFpsText(*gui);
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
@@ -93,7 +99,6 @@ void BuildMenuScreen() {
   AddBackgroundMusic();
 
   engine::GameObject::Create("RemoteServices")->AddComponent<RegisterRemoteServices>();
-  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
 }
 
 }  // namespace orbwander::content

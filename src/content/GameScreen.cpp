@@ -1,9 +1,14 @@
 #include "content/GameScreen.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "content/ControlsPanel.h"
 #include "content/LevelWorld.h"
+#include "content/RestartKey.h"
 #include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
@@ -204,9 +209,9 @@ struct PausePanel {
   std::vector<engine::Button*> buttons;
 };
 
-PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
+PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller, std::function<void()> openControls) {
   constexpr float kPadding = 12;
-  const float height = 2 * kPadding + 2 * kPauseButtonStep + kPauseButton.y;
+  const float height = 2 * kPadding + 3 * kPauseButtonStep + kPauseButton.y;
   engine::GameObject* panel =
       ui::Panel("PauseUI", gui, At({0, 0.5f}, {kMargin, 0}, {kPauseButton.x + 2 * kPadding - 4, height}));
   const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
@@ -219,6 +224,8 @@ PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller
                                            Call(controller, button.operation)));
     y -= kPauseButtonStep;
   }
+  parts.buttons.push_back(
+      ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls", std::move(openControls)));
   return parts;
 }
 
@@ -301,7 +308,10 @@ void BuildGameScreen() {
 
   ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
   keys->controller = controller;
-  const PausePanel pause = BuildPausePanel(*gui, bound);
+  auto controls = std::make_shared<engine::Ref<ControlsPanel>>();
+  const PausePanel pause = BuildPausePanel(*gui, bound, [controls] {
+    if (ControlsPanel* panel = controls->get()) panel->Open();
+  });
   controller->pauseGameUI = pause.panel;
   const DialogParts complete = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote, true, kEndPanelDrop,
                                       {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
@@ -335,6 +345,12 @@ void BuildGameScreen() {
   keys->focus.Add(*leave.panel, leave.buttons, kSafeAnswer);
   keys->focus.Add(*again.panel, again.buttons, kSafeAnswer);
   BuildTutorialOverlay(*gui);
+  ControlsPanel* controlsPanel = BuildControlsPanel(*gui);
+  // The panel stands in for the pause screen, the HUD with the editor and the walk-through's
+  // hints, and holds the editor and the walk-through off while it shows.
+  controlsPanel->covers = {mainUi, controller->pauseGameUI, engine::GameObject::Find("TutorialUI")};
+  *controls = controlsPanel;
+  controller->controlsUI = &controlsPanel->gameObject();
   AddFpsText(*gui);
 
   BuildFadeScreen(*gui);
@@ -345,6 +361,7 @@ void BuildGameScreen() {
   controller->LoadingUI = loading.canvas;
 
   AddBackgroundMusic();
+  controller->gameObject().AddComponent<RestartKey>()->controller = controller;
 }
 
 }  // namespace orbwander::content

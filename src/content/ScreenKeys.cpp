@@ -15,7 +15,6 @@ namespace {
 
 using engine::Input;
 using engine::KeyCode;
-using engine::PadButton;
 
 // Whether the action went down this frame, by its keys or its pad buttons.
 bool Pressed(std::string_view action) { return ActionKeys::Pressed(action); }
@@ -45,8 +44,8 @@ int ScreenKeys::FocusStep(State state) {
   }
   // While paused the arrows and the d-pad choose the editor's tile.
   if (state != State::PAUSE) {
-    if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetPadButtonDown(PadButton::DpDown)) ++step;
-    if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetPadButtonDown(PadButton::DpUp)) --step;
+    if (Pressed(ActionKeys::kMenuDown)) ++step;
+    if (Pressed(ActionKeys::kMenuUp)) --step;
   }
   // The stick's y grows downwards, the way the buttons are listed.
   step += stickY_.Step(Input::GetPadAxis(engine::PadAxis::LeftY), engine::Time::unscaledDeltaTime());
@@ -61,7 +60,7 @@ void ScreenKeys::OnFrame() {
   const State before = lastState_;
   lastState_ = state;
   focus.Update(FocusStep(state));
-  const bool confirm = Pressed("confirm");
+  const bool confirm = Pressed(ActionKeys::kConfirm);
 
   const auto pressFocused = [&] {
     engine::Button* button = focus.focused();
@@ -71,8 +70,10 @@ void ScreenKeys::OnFrame() {
   };
 
   if (state == State::START) {
-    const int turn = stickX_.Step(Input::GetPadAxis(engine::PadAxis::LeftX), engine::Time::unscaledDeltaTime()) +
-                     (Pressed("menu_right") ? 1 : 0) - (Pressed("menu_left") ? 1 : 0);
+    // Not while the controls panel stands in for the menu.
+    const float stick = focus.shownPanel() ? Input::GetPadAxis(engine::PadAxis::LeftX) : 0.0f;
+    const int turn = stickX_.Step(stick, engine::Time::unscaledDeltaTime()) +
+                     (Pressed(ActionKeys::kMenuRight) ? 1 : 0) - (Pressed(ActionKeys::kMenuLeft) ? 1 : 0);
     if (confirm) {
       if (!pressFocused()) screen->PlayClick();
     } else if (turn < 0) {
@@ -84,7 +85,7 @@ void ScreenKeys::OnFrame() {
   }
   stickX_ = {};
 
-  if (Pressed("back")) {
+  if (Pressed(ActionKeys::kBack)) {
     if (state == State::PAUSE && before == State::PAUSE && screen->Asking()) {
       // The question's safe answer: stay, carry on.
       screen->HideStopGameUI();
@@ -109,7 +110,7 @@ void ScreenKeys::OnFrame() {
     return;
   }
 
-  const bool pause = Pressed("pause");
+  const bool pause = Pressed(ActionKeys::kPause);
   if ((state == State::RUNNING || state == State::PAUSE) && pause) {
     screen->ChangeStatus();
   } else if (confirm && state != State::RUNNING) {

@@ -82,6 +82,8 @@ class ControlGUIScript : public engine::Component {
   engine::Ref<engine::GameObject> stopGameUI;
   engine::Ref<engine::GameObject> restartGameUI;
   engine::Ref<engine::GameObject> videoGuideUI;
+  // The controls panel: while it shows, the screen's own keys and buttons wait.
+  engine::Ref<engine::GameObject> controlsUI;
   engine::Ref<engine::AudioSource> clockaudio;
   engine::Ref<engine::Image> progressbar;
   engine::Ref<engine::Canvas> progresscvs;
@@ -121,8 +123,9 @@ class ControlGUIScript : public engine::Component {
   void HideStopGameUI();
   void ShowRestartGameUI();
   void HideRestartGameUI();
-  // Whether a confirmation (leave, restart) is up.
+  // Whether a confirmation (leave, restart) or the controls panel is up.
   bool Asking() const;
+  bool ControlsShown() const;
   void setVideoGuide();
   void offVideoGuide();
   void previus();

@@ -72,8 +72,9 @@ class ScreenFocusTest : public ScreensTest {
   }
 };
 
-// The title: the d-pad and the stick go between Play and Quit (the stick repeating while held
-// over), left and right turn the level chooser, and A presses the button with the focus.
+// The title: the d-pad and the stick go through Play, Controls and Quit (the stick repeating
+// while held over), left and right turn the level chooser, and A presses the button with the
+// focus.
 TEST_F(ScreenFocusTest, TheTitleFromAPad) {
   Title(3);
   Frames(2);
@@ -83,27 +84,35 @@ TEST_F(ScreenFocusTest, TheTitleFromAPad) {
 
   Input("1 pad 0 connect\n2 pad 0 button dpdown tap\n");
   Frames(3);
-  EXPECT_EQ(Focused(), "Quit");
-  EXPECT_TRUE(DrawnFocused("Quit"));
+  EXPECT_EQ(Focused(), "Controls");
+  EXPECT_TRUE(DrawnFocused("Controls"));
   EXPECT_FALSE(DrawnFocused("Play"));
 
   // Down past the last wraps round to the first; up from the first to the last.
-  Input("1 pad 0 connect\n2 pad 0 axis lefty 1\n3 pad 0 axis lefty 0\n4 pad 0 button dpup tap\n");
-  Frames(5);
+  Input("1 pad 0 axis lefty 1\n2 pad 0 axis lefty 0\n3 pad 0 button dpdown tap\n");
+  Frames(4);
+  EXPECT_EQ(Focused(), "Play");
+  Input("1 pad 0 button dpup tap\n");
+  Frames(2);
   EXPECT_EQ(Focused(), "Quit");
 
   // Held over: one step at once, then after the repeat delay one per repeat period.
-  Input("1 pad 0 connect\n2 pad 0 axis lefty -0.9\n");
+  Input("1 pad 0 axis lefty -0.9\n");
+  Frames(1);
+  EXPECT_EQ(Focused(), "Controls");
+  const int repeatFrames = static_cast<int>(content::ScreenKeys::kRepeatDelay * 60) + 1;
+  Frames(repeatFrames - 2);
+  EXPECT_EQ(Focused(), "Controls");
   Frames(2);
   EXPECT_EQ(Focused(), "Play");
-  const int repeatFrames = static_cast<int>(content::ScreenKeys::kRepeatDelay * 60) + 1;
-  Frames(repeatFrames);
-  EXPECT_EQ(Focused(), "Quit");
   Frames(static_cast<int>(content::ScreenKeys::kRepeatEvery * 60) + 1);
+  EXPECT_EQ(Focused(), "Quit");
+  Input("1 pad 0 axis lefty 0\n2 pad 0 button dpdown tap\n");
+  Frames(2);
   EXPECT_EQ(Focused(), "Play");
 
   EXPECT_EQ(LevelNumberShown(), "3");
-  Input("1 pad 0 axis lefty 0\n2 pad 0 button dpleft tap\n4 pad 0 axis leftx -1\n5 pad 0 axis leftx 0\n");
+  Input("1 pad 0 button dpleft tap\n3 pad 0 axis leftx -1\n4 pad 0 axis leftx 0\n");
   Frames(5);
   EXPECT_EQ(LevelNumberShown(), "1");
   Input("1 pad 0 button dpright tap\n");

@@ -265,6 +265,30 @@ TEST_F(ScreenLookTest, TheWalkThroughsKeys) {
   CheckScreen("walk-through paused");
 }
 
+TEST_F(ScreenLookTest, ControlsPanelFromTheTitleAndThePause) {
+  Title(3);
+  Settle();
+  Press("Controls");
+  Frames(2);
+  ASSERT_TRUE(Shown("ControlsUI"));
+  EXPECT_FALSE(Shown("StartUI"));
+  CheckScreen("controls from the title");
+  Press("ControlsBack");
+  Frames(2);
+  EXPECT_TRUE(Shown("StartUI"));
+
+  Level(1);
+  Settle();
+  Press("IStatus");
+  Frames(2);
+  Press("PauseControls");
+  Frames(2);
+  ASSERT_TRUE(Shown("ControlsUI"));
+  Press("roll_forward");  // waiting for a key: the row's other colour must read too
+  Frames(1);
+  CheckScreen("controls while paused");
+}
+
 TEST_F(ScreenLookTest, EndPanels) {
   Level(2);
   Settle();

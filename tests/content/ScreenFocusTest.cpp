@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "level/LevelState.h"
 
 namespace orbwander::test {
 namespace {
@@ -208,6 +209,38 @@ TEST_F(ScreenFocusTest, EndPanels) {
       ASSERT_TRUE(FramesUntil([&] { return gs().state == State::RUNNING; }, 400));
       EXPECT_EQ(gs().settings.currentlevel, 2);
     }
+  }
+}
+
+// The control icon follows the device that steered last: the pad's d-pad or stick, a press of
+// one of its buttons, then the keys again.
+TEST_F(ScreenFocusTest, TheControlIconShowsTheGamepadWhenItWasUsedLast) {
+  Level(2);
+  ASSERT_TRUE(FramesUntil([&] { return !level().sceneStarting; }, 200));
+  const auto icon = [&] {
+    const auto* image = Named("ControlType")->GetComponent<engine::Image>();
+    return image && image->sprite ? image->sprite->texture() : nullptr;
+  };
+  const struct {
+    const char* what;
+    const char* lines;
+    ControlType control;
+    const char* picture;
+  } steps[] = {
+      {"the d-pad", "1 pad 0 connect\n2 pad 0 button dpright down\n8 pad 0 button dpright up\n", ControlType::GAMEPAD,
+       "GUI/gamepad"},
+      {"the arrow keys", "1 key down RightArrow\n8 key up RightArrow\n", ControlType::KEYBOARD, "GUI/keyboard"},
+      {"the left stick", "1 pad 0 axis leftx -1\n8 pad 0 axis leftx 0\n", ControlType::GAMEPAD, "GUI/gamepad"},
+      {"a click", "1 mouse click 0\n", ControlType::MOUSE, "GUI/mouse"},
+      {"the pad's start", "1 pad 0 button start tap\n3 pad 0 button start tap\n", ControlType::GAMEPAD,
+       "GUI/gamepad"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    Input(step.lines);
+    Frames(10);
+    EXPECT_EQ(gs().currentControlType, step.control);
+    EXPECT_EQ(icon(), engine::Texture::Load(step.picture));
   }
 }
 

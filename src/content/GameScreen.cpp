@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "content/LevelWorld.h"
 #include "content/ControlsPanel.h"
+#include "content/LevelWorld.h"
 #include "content/RestartKey.h"
+#include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
@@ -105,6 +107,7 @@ struct DialogButton {
 struct DialogParts {
   engine::GameObject* panel = nullptr;
   engine::Text* result = nullptr;
+  std::vector<engine::Button*> buttons;
 };
 
 DialogParts Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
@@ -133,8 +136,8 @@ DialogParts Dialog(const std::string& name, engine::GameObject& parent, const st
     y -= noteHeight;
   }
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
-                   Call(controller, button.operation));
+    parts.buttons.push_back(ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton),
+                                           button.caption, Call(controller, button.operation)));
     y -= kDialogButtonStep;
   }
   return parts;
@@ -201,8 +204,12 @@ void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
                                    ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
 }
 
-engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller,
-                                    std::function<void()> openControls) {
+struct PausePanel {
+  engine::GameObject* panel = nullptr;
+  std::vector<engine::Button*> buttons;
+};
+
+PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller, std::function<void()> openControls) {
   constexpr float kPadding = 12;
   const float height = 2 * kPadding + 3 * kPauseButtonStep + kPauseButton.y;
   engine::GameObject* panel =
@@ -210,14 +217,16 @@ engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& c
   const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
                                   {"PauseRestart", "Restart", &ControlGUIScript::ShowRestartGameUI},
                                   {"PauseMainMenu", "Main menu", &ControlGUIScript::ShowStopGameUI}};
+  PausePanel parts{panel, {}};
   float y = -kPadding;
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
-                   Call(controller, button.operation));
+    parts.buttons.push_back(ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
+                                           Call(controller, button.operation)));
     y -= kPauseButtonStep;
   }
-  ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls", std::move(openControls));
-  return panel;
+  parts.buttons.push_back(
+      ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls", std::move(openControls)));
+  return parts;
 }
 
 engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& controller) {
@@ -297,10 +306,13 @@ void BuildGameScreen() {
   controller->targetValue = hud.target.value;
   controller->ttilt = hud.ttilt;
 
+  ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
+  keys->controller = controller;
   auto controls = std::make_shared<engine::Ref<ControlsPanel>>();
-  controller->pauseGameUI = BuildPausePanel(*gui, bound, [controls] {
+  const PausePanel pause = BuildPausePanel(*gui, bound, [controls] {
     if (ControlsPanel* panel = controls->get()) panel->Open();
   });
+  controller->pauseGameUI = pause.panel;
   const DialogParts complete = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote, true, kEndPanelDrop,
                                       {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
                                        {"PlayAgain", "Play again", &ControlGUIScript::restart},
@@ -314,17 +326,24 @@ void BuildGameScreen() {
                                     bound);
   controller->outTimeUI = timeUp.panel;
   controller->timeUpResult = timeUp.result;
-  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
-                                  {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
-                                   {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
-                                  bound)
-                               .panel;
-  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
-                                     {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
-                                      {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
-                                     bound)
-                                  .panel;
+  const DialogParts leave = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
+                                   {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
+                                    {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
+                                   bound);
+  controller->stopGameUI = leave.panel;
+  const DialogParts again = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
+                                   {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
+                                    {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
+                                   bound);
+  controller->restartGameUI = again.panel;
   controller->videoGuideUI = BuildVideoGuide(*gui, bound);
+  // The panels the keyboard and the gamepad go through; a question's first is its safe answer.
+  constexpr int kSafeAnswer = 1;
+  keys->focus.Add(*pause.panel, pause.buttons);
+  keys->focus.Add(*complete.panel, complete.buttons);
+  keys->focus.Add(*timeUp.panel, timeUp.buttons);
+  keys->focus.Add(*leave.panel, leave.buttons, kSafeAnswer);
+  keys->focus.Add(*again.panel, again.buttons, kSafeAnswer);
   BuildTutorialOverlay(*gui);
   ControlsPanel* controlsPanel = BuildControlsPanel(*gui);
   // The panel stands in for the pause screen, the HUD with the editor and the walk-through's
@@ -342,7 +361,6 @@ void BuildGameScreen() {
   controller->LoadingUI = loading.canvas;
 
   AddBackgroundMusic();
-  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
   controller->gameObject().AddComponent<RestartKey>()->controller = controller;
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/ControlsPanel.h"
 #include "content/LevelWorld.h"
+#include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
@@ -49,7 +50,8 @@ constexpr int kProgressSortingOrder = 200;
 
 // The menu itself: shown by the level controller in the START state, on its own canvas so the
 // controller can switch it off while the game loads.
-engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller, std::function<void()> openControls) {
+engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller, ScreenFocus& focus,
+                          std::function<void()> openControls) {
   const Controller bound(&controller);
   engine::GameObject* menu = ui::Element("StartUI", gui, Stretch());
   auto* canvas = menu->AddComponent<engine::Canvas>();
@@ -73,9 +75,13 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller,
 
   const float menuTop = columnTop - kChooserPanel.y - kColumnGap;
   engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, menuTop - kMenuPanel.y / 2}, kMenuPanel));
-  ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
-  ui::TextButton("Controls", *panel, At({0, 0}, {20, 12}, kQuitButton), "Controls", std::move(openControls));
-  ui::TextButton("Quit", *panel, At({1, 0}, {-20, 12}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
+  engine::Button* play = ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play",
+                                        Call(bound, &ControlGUIScript::PlayClick));
+  engine::Button* controls =
+      ui::TextButton("Controls", *panel, At({0, 0}, {20, 12}, kQuitButton), "Controls", std::move(openControls));
+  engine::Button* quit = ui::TextButton("Quit", *panel, At({1, 0}, {-20, 12}, kQuitButton), "Quit",
+                                        Call(bound, &ControlGUIScript::Quit));
+  focus.Add(*panel, {play, controls, quit});
   return canvas;
 }
 
@@ -85,8 +91,10 @@ void BuildMenuScreen() {
   ControlGUIScript* controller = AddScreenController(nullptr);
   engine::GameObject* gui = AddGuiRoot();
   ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());  // hidden on the title screen
+  ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
+  keys->controller = controller;
   auto controls = std::make_shared<engine::Ref<ControlsPanel>>();
-  controller->mainmenu = BuildMenu(*gui, *controller, [controls] {
+  controller->mainmenu = BuildMenu(*gui, *controller, keys->focus, [controls] {
     if (ControlsPanel* panel = controls->get()) panel->Open();
   });
   ControlsPanel* panel = BuildControlsPanel(*gui);
@@ -105,7 +113,6 @@ void BuildMenuScreen() {
   AddBackgroundMusic();
 
   engine::GameObject::Create("RemoteServices")->AddComponent<RegisterRemoteServices>();
-  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
 }
 
 }  // namespace orbwander::content

@@ -100,6 +100,8 @@ void GameState::Resume() {
 }
 
 void GameState::setCurrentControlType(ControlType ct) {
+  // The roll axes follow the left stick and the d-pad as they follow the keys.
+  if (ct == ControlType::KEYBOARD && engine::Input::padUsedLast()) ct = ControlType::GAMEPAD;
   currentControlType = ct;
   if (const auto& hook = GameStateHooks::Current().controlTypeSet) hook(ct);
 }

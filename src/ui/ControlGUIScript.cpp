@@ -169,6 +169,12 @@ std::string ControlGUIScript::ResultText(const GameState& state) {
 // A press on the screens (the title's Play, a pause button) tells which hands the player
 // uses before anything is steered, so the first hint of the level already speaks to them.
 void ControlGUIScript::NoteDevice(GameState& state) {
+  // A pad button or stick, once: the tilt, steering on its own, keeps its icon meanwhile.
+  const bool pad = engine::Input::padUsedLast();
+  if (pad && !padWasLast_ && state.currentControlType != ControlType::GAMEPAD) {
+    state.setCurrentControlType(ControlType::GAMEPAD);
+  }
+  padWasLast_ = pad;
   const int touches = engine::Input::touchCount();
   for (int i = 0; i < touches; ++i) {
     if (engine::Input::GetTouch(i).phase == engine::TouchPhase::Began) {
@@ -184,6 +190,7 @@ void ControlGUIScript::NoteDevice(GameState& state) {
 std::string ControlGUIScript::PauseHintFor(ControlType type) {
   switch (type) {
     case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
+    case ControlType::GAMEPAD: return "D-pad: choose a tile.  X raise,  Y lower,  right shoulder smooth.";
     case ControlType::TOUCH:
     case ControlType::ACCEL: return "Tap a tile to select it, then raise, lower or smooth it.";
     case ControlType::KEYBOARD:
@@ -206,6 +213,7 @@ const char* ControlGUIScript::ControlPicture(ControlType type) {
     case ControlType::MOUSE: return "GUI/mouse";
     case ControlType::TOUCH: return "GUI/touch";
     case ControlType::ACCEL: return "GUI/accel";
+    case ControlType::GAMEPAD: return "GUI/gamepad";
     case ControlType::NONE: break;
   }
   return kNonePicture;

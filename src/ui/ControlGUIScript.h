@@ -165,6 +165,7 @@ class ControlGUIScript : public engine::Component {
   engine::Sequence FollowLoad(std::shared_ptr<engine::AsyncOperation> load);
 
   PictureCache pictures_;
+  bool padWasLast_ = false;
   static inline std::function<void()> backgroundHandler_;
 };
 

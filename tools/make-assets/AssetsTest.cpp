@@ -49,6 +49,7 @@ const PictureCase kPictures[] = {
     {"GUI/button", 256, 96, Alpha::Cutout},              {"GUI/panel", 256, 256, Alpha::Backdrop},
     {"GUI/bar-fill", 256, 32, Alpha::Cutout},            {"GUI/bar-back", 256, 32, Alpha::Backdrop},
     {"GUI/off", 256, 256, Alpha::Cutout},                {"GUI/plate", 512, 64, Alpha::Backdrop},
+    {"GUI/gamepad", 256, 256, Alpha::Cutout},            {"GUI/button-focus", 256, 96, Alpha::Cutout},
 };
 
 const char* const kTerrain[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",       "tile-internal",

@@ -54,6 +54,15 @@ class ControlsPanelTest : public ScreensTest {
     Frames(3);
   }
 
+  // One press of a button of pad 0, plugged in for it.
+  void PadTap(const std::string& button) {
+    const std::string now = std::to_string(engine::Time::frameCount());
+    const std::string script = "f" + now + " pad 0 connect\nf" + now + " pad 0 button " + button + " tap\n";
+    world.GetSubsystem<engine::InputSystem>().SetBackend(
+        std::make_unique<engine::ScriptedInput>(engine::ParseScript(script)));
+    Frames(3);
+  }
+
   engine::test::TempFolder folder;
 };
 
@@ -98,6 +107,38 @@ TEST_F(ControlsPanelTest, KeysAloneRebindSwapCancelAndLeaveOnTheTitle) {
   next.Load(folder / "keys.toml");
   EXPECT_EQ(next.Find(K::kRollBack)->keys, Keys{KeyCode::I});
   EXPECT_EQ(next.Find(K::kRollForward)->keys, Keys{KeyCode::DownArrow});
+}
+
+TEST_F(ControlsPanelTest, APadAloneMovesChoosesRebindsAndLeaves) {
+  using engine::PadButton;
+  Title(3);
+  Press("Controls");
+  Frames(1);
+  PadTap("dpright");  // to the other column: pause
+  PadTap("dpdown");   // raise
+  EXPECT_EQ(panel().focus(), 9u);
+  PadTap("a");
+  ASSERT_TRUE(panel().Waiting());
+  PadTap("leftshoulder");
+  EXPECT_FALSE(panel().Waiting());
+  EXPECT_EQ(bindings().Find(K::kRaise)->pads, std::vector<PadButton>{PadButton::LeftShoulder});
+  EXPECT_EQ(KeysOf(K::kRaise), Keys{KeyCode::U});  // a pad button leaves the keys alone
+  EXPECT_EQ(RowText(K::kRaise), "U \xC2\xB7 LB");
+
+  // The rolling actions follow the stick: a button is refused and the panel keeps waiting.
+  PadTap("dpleft");
+  PadTap("dpup");
+  EXPECT_EQ(panel().focus(), 0u);
+  PadTap("a");
+  PadTap("x");
+  EXPECT_TRUE(panel().Waiting());
+  EXPECT_NE(Status().find("left stick"), std::string::npos) << Status();
+  EXPECT_TRUE(bindings().Find(K::kRollForward)->pads.empty());
+  PadTap("start");  // gives up waiting
+  EXPECT_FALSE(panel().Waiting());
+  PadTap("b");  // leaves the panel
+  EXPECT_FALSE(Shown("ControlsUI"));
+  EXPECT_EQ(gs().state, State::START);
 }
 
 TEST_F(ControlsPanelTest, ResetPutsBackEveryDefaultAndSavesThem) {

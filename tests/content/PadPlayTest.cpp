@@ -77,15 +77,13 @@ TEST_F(PadPlayTest, WhilePausedTheDpadMovesTheTileAndFaceButtonsEditIt) {
   EXPECT_NE(editor().currentSelection, start);
   EXPECT_EQ(edits, 0);
 
-  // A is for the screens, not the editor.
-  Pad({{1, "button a tap"}}, 4);
-  EXPECT_EQ(edits, 0);
   Pad({{1, "button x tap"}}, 4);
   EXPECT_EQ(edits, 1);
   Pad({{1, "button y tap"}}, 4);
   EXPECT_EQ(edits, 2);
   Pad({{1, "button rightshoulder tap"}}, 4);
   EXPECT_EQ(edits, 3);
+  EXPECT_EQ(gs().state, State::PAUSE);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "core/GameState.h"
 #include "editor/Editor.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -139,7 +138,7 @@ void TutorialMarkers::OnFrame() {
 
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
   const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
-  const bool pad = engine::Input::padUsedLast();
+  const bool pad = gs && gs->currentControlType == ControlType::GAMEPAD;
   const std::string text = !(keys && playing) ? ""
                            : onTheRing          ? KeysOnTheRing(walkThrough->step, pad)
                                                 : KeysOf(walkThrough->step, pad);

@@ -188,18 +188,16 @@ void ControlGUIScript::NoteDevice(GameState& state) {
 }
 
 std::string ControlGUIScript::PauseHintFor(ControlType type) {
+  using K = ActionKeys;
   switch (type) {
     case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
-    case ControlType::GAMEPAD: return "D-pad: choose a tile.  X raise,  Y lower,  right shoulder smooth.";
+    case ControlType::GAMEPAD:
+      return "The d-pad chooses a tile, then " + FirstKeyWord(K::kRaise, true) + " raises, " +
+             FirstKeyWord(K::kLower, true) + " lowers or " + FirstKeyWord(K::kSmooth, true) + " smooths it.";
     case ControlType::TOUCH:
     case ControlType::ACCEL: return "Tap a tile to select it, then raise, lower or smooth it.";
     case ControlType::KEYBOARD:
     case ControlType::NONE: break;
-  }
-  using K = ActionKeys;
-  if (engine::Input::padUsedLast()) {
-    return "The d-pad chooses a tile, then " + FirstKeyWord(K::kRaise, true) + " raises, " +
-           FirstKeyWord(K::kLower, true) + " lowers or " + FirstKeyWord(K::kSmooth, true) + " smooths it.";
   }
   // Every player has the keys; one who has pressed nothing yet is told them too.
   return DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight) +

@@ -61,7 +61,7 @@ void Tutorial::InstallHooks() {
 
 bool Tutorial::ShowsKeys(ControlType control) {
   // A pad player reads the pad's buttons where a keyboard player reads keys.
-  return control == ControlType::KEYBOARD || control == ControlType::NONE || engine::Input::padUsedLast();
+  return control == ControlType::KEYBOARD || control == ControlType::NONE || control == ControlType::GAMEPAD;
 }
 
 bool Tutorial::Active() {

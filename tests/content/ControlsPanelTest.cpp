@@ -230,6 +230,9 @@ TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
   EXPECT_EQ(TutorialMarkers::KeysOnTheRing(Step::CRAFTUP, false), "The highlighted tile is on the ring:  R:  raise it");
   EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::KEYBOARD),
             "Arrow keys choose a tile, then R raises, D lowers or L smooths it.");
+  bindings().BindPadButton(K::kSmooth, engine::PadButton::LeftShoulder);
+  EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::GAMEPAD),
+            "The d-pad chooses a tile, then X raises, Y lowers or LB smooths it.");
 }
 
 }  // namespace

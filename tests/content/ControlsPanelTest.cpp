@@ -197,6 +197,30 @@ TEST_F(ControlsPanelTest, WhilePausedTheNewKeyDoesNothingElse) {
   EXPECT_TRUE(Shown("RestartGameUI"));
 }
 
+// Restarting goes back to the last save, so in play the restart key asks first and a second
+// press answers; once the time is up it starts the level again at once.
+TEST_F(ControlsPanelTest, RestartKeyAsksFirstInPlayAndRestartsAtTheEnd) {
+  Level(2);
+  ASSERT_TRUE(UntilLevelRuns(2));
+  Tap("R");
+  EXPECT_EQ(gs().state, State::PAUSE);
+  ASSERT_TRUE(Shown("RestartGameUI"));
+  Tap("Escape");  // the question's safe answer
+  EXPECT_FALSE(Shown("RestartGameUI"));
+  EXPECT_EQ(gs().state, State::PAUSE);
+  Tap("R");
+  ASSERT_TRUE(Shown("RestartGameUI"));
+  Tap("R");
+  EXPECT_TRUE(UntilLevelRuns(2)) << "the second press restarts the level";
+
+  gs().EndGame();
+  Frames(2);
+  ASSERT_EQ(gs().state, State::ENDGAME);
+  Tap("R");
+  EXPECT_NE(gs().state, State::ENDGAME);
+  EXPECT_TRUE(UntilLevelRuns(2));
+}
+
 // The walk-through's lines and the pause's subtitle name the keys in use, or the pad's buttons.
 TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
   using Step = Tutorial::Step;

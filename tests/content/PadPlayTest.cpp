@@ -45,6 +45,7 @@ TEST_F(PadPlayTest, RightStickTurnsTheCameraAndTheTriggersZoom) {
   const float yaw = camera().yaw();
   Pad({{1, "axis rightx 1"}, {31, "axis rightx 0"}}, 40);
   EXPECT_GT(camera().yaw(), yaw + 20);  // about half a second at the keys' rate
+  EXPECT_EQ(gs().currentControlType, ControlType::GAMEPAD);
   const float turned = camera().yaw();
   Pad({{1, "axis rightx -1"}, {31, "axis rightx 0"}}, 40);
   EXPECT_LT(camera().yaw(), turned - 20);

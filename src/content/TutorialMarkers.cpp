@@ -12,6 +12,8 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "ui/Tutorial.h"
 
@@ -44,6 +46,30 @@ std::string_view TutorialMarkers::KeysOnTheRing(Step step) {
     case Step::CRAFTUP: return "The highlighted tile is on the ring:  U:  raise it";
     case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  L:  smooth it";
     default: return KeysOf(step);
+  }
+}
+
+std::string_view TutorialMarkers::PadButtonsOf(Step step) {
+  switch (step) {
+    case Step::MOVE: return "Left stick or d-pad:  roll the marble onto the ring";
+    case Step::VIEW: return "Right stick:  turn the view round the marble";
+    case Step::PAUSE: return "Start or B:  pause the game";
+    case Step::CRAFTDOWN: return "D-pad:  move the highlighted tile onto the ring,  then  Y:  lower it";
+    case Step::CRAFTUP: return "D-pad:  move the highlighted tile onto the ring,  then  X:  raise it";
+    case Step::CRAFTSMOOTH: return "D-pad:  move the highlighted tile onto the ring,  then  right shoulder:  smooth it";
+    case Step::RESUME: return "Start, or A on Resume:  back to the game";
+    case Step::IDEA: return "G on the keyboard:  watch the video guide";
+    case Step::NONE: break;
+  }
+  return "";
+}
+
+std::string_view TutorialMarkers::PadButtonsOnTheRing(Step step) {
+  switch (step) {
+    case Step::CRAFTDOWN: return "The highlighted tile is on the ring:  Y:  lower it";
+    case Step::CRAFTUP: return "The highlighted tile is on the ring:  X:  raise it";
+    case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  right shoulder:  smooth it";
+    default: return PadButtonsOf(step);
   }
 }
 
@@ -99,9 +125,17 @@ void TutorialMarkers::OnFrame() {
 
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
   const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
+  const bool pad = gs && gs->currentControlType == ControlType::GAMEPAD;
   const std::string_view text = !(keys && playing) ? ""
-                                : onTheRing          ? KeysOnTheRing(walkThrough->step)
-                                                     : KeysOf(walkThrough->step);
+                                : onTheRing          ? (pad ? PadButtonsOnTheRing : KeysOnTheRing)(walkThrough->step)
+                                                     : (pad ? PadButtonsOf : KeysOf)(walkThrough->step);
+  if (engine::Image* icon = keyIcon.get()) {
+    const std::string_view picture = pad ? "GUI/gamepad" : "GUI/keyboard";
+    if (picture != iconShown_) {
+      icon->sprite = engine::Sprite::Create(engine::Texture::Load(std::string(picture)));
+      iconShown_ = picture;
+    }
+  }
   if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
   engine::GameObject* panel = keyHint.get();
   if (!panel) return;

@@ -58,7 +58,7 @@ std::string_view TutorialMarkers::PadButtonsOf(Step step) {
     case Step::CRAFTUP: return "D-pad:  move the highlighted tile onto the ring,  then  X:  raise it";
     case Step::CRAFTSMOOTH: return "D-pad:  move the highlighted tile onto the ring,  then  right shoulder:  smooth it";
     case Step::RESUME: return "Start, or A on Resume:  back to the game";
-    case Step::IDEA: return "G on the keyboard:  watch the video guide";
+    case Step::IDEA: return "Left shoulder:  watch the video guide";
     case Step::NONE: break;
   }
   return "";

@@ -295,7 +295,7 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
 
 // A newcomer with a gamepad: the same player, whose "keys" are the pad's buttons and sticks
 // (the arrows the d-pad, Q the right stick to the left, P Start, D Y, U X, L the right
-// shoulder); the keyboard is never touched.
+// shoulder, G the left shoulder, Escape B); the keyboard is never touched.
 class PadWalkThrough : public KeyboardWalkThrough {
  protected:
   void SetUp() override {
@@ -307,7 +307,8 @@ class PadWalkThrough : public KeyboardWalkThrough {
       const std::pair<Key, PadButton> buttons[] = {
           {Key::UpArrow, PadButton::DpUp},     {Key::DownArrow, PadButton::DpDown}, {Key::LeftArrow, PadButton::DpLeft},
           {Key::RightArrow, PadButton::DpRight}, {Key::P, PadButton::Start},        {Key::D, PadButton::Y},
-          {Key::U, PadButton::X},              {Key::L, PadButton::RightShoulder},
+          {Key::U, PadButton::X},              {Key::L, PadButton::RightShoulder}, {Key::G, PadButton::LeftShoulder},
+          {Key::Escape, PadButton::B},
       };
       for (const auto& [key, button] : buttons) pad.buttons[static_cast<std::size_t>(button)] = held_.contains(key);
       pad.axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = held_.contains(Key::Q) ? -1.0f : 0.0f;
@@ -316,7 +317,7 @@ class PadWalkThrough : public KeyboardWalkThrough {
   }
 };
 
-TEST_F(PadWalkThrough, EveryStepUpToTheGuideIsDoneWithThePadAloneInItsWords) {
+TEST_F(PadWalkThrough, EveryStepIsDoneWithThePadAloneInItsWords) {
   ASSERT_TRUE(HintPlayed());
   const engine::Vector3 ring = Named("MOVEObject")->transform().position();
   const Key toRing = ArrowToward(ScreenOf(marble().transform().position()), ScreenOf(ring));
@@ -366,7 +367,23 @@ TEST_F(PadWalkThrough, EveryStepUpToTheGuideIsDoneWithThePadAloneInItsWords) {
   Tap(Key::P);
   EXPECT_EQ(gs().state, State::RUNNING);
   ASSERT_TRUE(StepBecomes(Tutorial::Step::IDEA));
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Left shoulder:"), std::string::npos) << KeysShown();
+  Tap(Key::G);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::NONE);
+  EXPECT_EQ(gs().state, State::VIDEO);
+  // B closes the guide, held as long as a thumb holds it, and does not pause the game after.
+  Hold(Key::Escape);
+  Frames(6);
+  EXPECT_EQ(gs().state, State::VIDEO);
+  Release(Key::Escape);
+  Frames(2);
+  EXPECT_EQ(gs().state, State::RUNNING);
+  EXPECT_FALSE(Shown("VideoGuideUI"));
+
   EXPECT_FALSE(clockMoved_) << "the level's clock ran during the walk-through";
+  EXPECT_FALSE(Settings::Load().tutorial);
 }
 
 TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {

@@ -276,6 +276,7 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   text->raycastTarget = false;
   markers->keyHint = &panel->gameObject();
   markers->keyText = text;
+  markers->keyIcon = keyboard;
   markers->keyHintTop = kKeyHintTop;
   markers->keyHintPausedBottom = kMargin + kFpsHeight + 4;  // above the frame rate
   markers->keyHintPausedRight = kMargin + kEditButton + 16;

@@ -85,15 +85,16 @@ void ScreenKeys::OnFrame() {
   }
   stickX_ = {};
 
+  // The guide closes when back is let go: held on into the game, it would pause it at once.
+  if (state == State::VIDEO && ActionKeys::Released(ActionKeys::kBack)) {
+    screen->offVideoGuide();
+    return;
+  }
   if (Pressed(ActionKeys::kBack)) {
     if (state == State::PAUSE && before == State::PAUSE && screen->Asking()) {
       // The question's safe answer: stay, carry on.
       screen->HideStopGameUI();
       screen->HideRestartGameUI();
-      return;
-    }
-    if (state == State::VIDEO) {  // its only button closes it
-      screen->offVideoGuide();
       return;
     }
     // Back pauses by itself (the game state sees it); here it only brings up the pause panel
@@ -120,7 +121,7 @@ void ScreenKeys::OnFrame() {
     else if (state == State::ENDLEVEL) screen->nextLevel();
     else if (state == State::ENDGAME) screen->restart();
     else if (state == State::VIDEO) screen->offVideoGuide();
-  } else if (Input::GetKeyDown(KeyCode::G)) {
+  } else if (Input::GetKeyDown(KeyCode::G) || Input::GetPadButtonDown(engine::PadButton::LeftShoulder)) {
     // The video guide's toggle, where it is offered (level 1): on, and off again.
     engine::Toggle* guide = screen->tvidguide.get();
     if (guide && guide->gameObject().activeInHierarchy() && guide->IsInteractable()) guide->Press();

@@ -18,7 +18,8 @@ namespace content {
 // the focus moves with the left stick and Tab only. On the title, left and right (the arrows,
 // the d-pad, the left stick) choose the level. In a level, pause (P, Start) pauses and
 // resumes; back (Escape, B) pauses with the pause panel, answers a question with its safe
-// choice and closes the video guide (confirm closes it too); G switches the video guide.
+// choice and closes the video guide (confirm closes it too); G (the left shoulder) switches the video
+// guide.
 class ScreenKeys : public engine::Component {
  public:
   // A stick held over: one step, then after kRepeatDelay one every kRepeatEvery (real time).

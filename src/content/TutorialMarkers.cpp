@@ -13,6 +13,8 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "ui/ActionKeys.h"
 #include "ui/KeyWords.h"
@@ -30,11 +32,6 @@ namespace {
 
 using K = ActionKeys;
 
-std::string SelectionKeys(bool pad) {
-  if (pad) return "D-pad";
-  return DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight);
-}
-
 // The editing step's action and what it does.
 std::pair<std::string_view, const char*> Edit(Step step) {
   switch (step) {
@@ -42,6 +39,11 @@ std::pair<std::string_view, const char*> Edit(Step step) {
     case Step::CRAFTUP: return {K::kRaise, "raise it"};
     default: return {K::kSmooth, "smooth it"};
   }
+}
+
+std::string EditKey(Step step, bool pad) {
+  const std::string_view action = Edit(step).first;
+  return pad ? PadHintWord(action) : FirstKeyWord(action);
 }
 
 }  // namespace
@@ -53,22 +55,26 @@ std::string TutorialMarkers::KeysOf(Step step, bool pad) {
                   : DirectionKeysWord(K::kRollForward, K::kRollLeft, K::kRollBack, K::kRollRight)) +
              ":  roll the marble onto the ring";
     case Step::VIEW:
-      return (pad ? std::string("Right stick") : "Hold " + FirstKeyWord(K::kCameraLeft) + " or " +
-                                                     FirstKeyWord(K::kCameraRight)) +
+      if (pad) return "Right stick:  turn the view round the marble";
+      return "Hold " + FirstKeyWord(K::kCameraLeft) + " or " + FirstKeyWord(K::kCameraRight) +
              ":  turn the view a quarter turn round the marble";
     case Step::PAUSE:
-      return (pad ? FirstKeyWord(K::kPause, true) : FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kBack)) +
+      return (pad ? PadHintWord(K::kPause) + " or " + PadHintWord(K::kBack)
+                  : FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kBack)) +
              ":  pause the game";
     case Step::CRAFTDOWN:
     case Step::CRAFTUP:
     case Step::CRAFTSMOOTH: {
-      const auto [action, what] = Edit(step);
-      return SelectionKeys(pad) + ":  move the highlighted tile onto the ring,  then  " + FirstKeyWord(action, pad) +
-             ":  " + what;
+      const std::string moves =
+          pad ? std::string("D-pad")
+              : DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight);
+      return moves + ":  move the highlighted tile onto the ring,  then  " + EditKey(step, pad) + ":  " +
+             Edit(step).second;
     }
     case Step::RESUME:
-      return FirstKeyWord(K::kPause, pad) + " or " + FirstKeyWord(K::kConfirm, pad) + ":  back to the game";
-    case Step::IDEA: return "G:  watch the video guide";
+      if (pad) return PadHintWord(K::kPause) + ", or " + PadHintWord(K::kConfirm) + " on Resume:  back to the game";
+      return FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kConfirm) + ":  back to the game";
+    case Step::IDEA: return pad ? "Left shoulder:  watch the video guide" : "G:  watch the video guide";
     case Step::NONE: break;
   }
   return "";
@@ -78,10 +84,8 @@ std::string TutorialMarkers::KeysOnTheRing(Step step, bool pad) {
   switch (step) {
     case Step::CRAFTDOWN:
     case Step::CRAFTUP:
-    case Step::CRAFTSMOOTH: {
-      const auto [action, what] = Edit(step);
-      return "The highlighted tile is on the ring:  " + FirstKeyWord(action, pad) + ":  " + what;
-    }
+    case Step::CRAFTSMOOTH:
+      return "The highlighted tile is on the ring:  " + EditKey(step, pad) + ":  " + Edit(step).second;
     default: return KeysOf(step, pad);
   }
 }
@@ -142,6 +146,13 @@ void TutorialMarkers::OnFrame() {
   const std::string text = !(keys && playing) ? ""
                            : onTheRing          ? KeysOnTheRing(walkThrough->step, pad)
                                                 : KeysOf(walkThrough->step, pad);
+  if (engine::Image* icon = keyIcon.get()) {
+    const std::string_view picture = pad ? "GUI/gamepad" : "GUI/keyboard";
+    if (picture != iconShown_) {
+      icon->sprite = engine::Sprite::Create(engine::Texture::Load(std::string(picture)));
+      iconShown_ = picture;
+    }
+  }
   if (engine::Text* label = keyText.get(); label && label->text != text) label->text = text;
   engine::GameObject* panel = keyHint.get();
   if (!panel) return;

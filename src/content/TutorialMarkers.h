@@ -26,6 +26,7 @@ class TutorialMarkers : public engine::Component {
   engine::Ref<engine::Image> secondary;
   engine::Ref<engine::GameObject> keyHint;  // the panel with the keys, pinned to the top centre
   engine::Ref<engine::Text> keyText;
+  engine::Ref<engine::Image> keyIcon;  // the keyboard, or the gamepad for a pad player
   // Its place in canvas units: below the bars while the game runs, clear of the switches at
   // the side; while paused (the pause's title and panel take the top and the left) at the
   // bottom, clear of the editor's panel on the right. As wide as this or the screen allows.
@@ -47,6 +48,8 @@ class TutorialMarkers : public engine::Component {
   static std::optional<engine::Vector3> TileToEditShown(const Tutorial& walkThrough);
   // Whether the editor's selection is the tile the current editing step marks.
   static bool SelectionOnTileToEdit(const Tutorial& walkThrough);
+
+  std::string_view iconShown_ = "GUI/keyboard";  // the picture keyIcon shows
 };
 
 }  // namespace orbwander::content

@@ -192,8 +192,8 @@ std::string ControlGUIScript::PauseHintFor(ControlType type) {
   switch (type) {
     case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
     case ControlType::GAMEPAD:
-      return "The d-pad chooses a tile, then " + FirstKeyWord(K::kRaise, true) + " raises, " +
-             FirstKeyWord(K::kLower, true) + " lowers or " + FirstKeyWord(K::kSmooth, true) + " smooths it.";
+      return "The d-pad chooses a tile, then " + PadHintWord(K::kRaise) + " raises, " + PadHintWord(K::kLower) +
+             " lowers or " + PadHintWord(K::kSmooth) + " smooths it.";
     case ControlType::TOUCH:
     case ControlType::ACCEL: return "Tap a tile to select it, then raise, lower or smooth it.";
     case ControlType::KEYBOARD:

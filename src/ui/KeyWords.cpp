@@ -60,6 +60,16 @@ std::string FirstKeyWord(std::string_view action, bool pad) {
   return key == KeyCode::None ? "?" : KeyWord(key);
 }
 
+std::string PadHintWord(std::string_view action) {
+  const auto buttons = ActionKeys::PadButtonsFor(action);
+  if (buttons.empty()) return "?";
+  switch (buttons.front()) {
+    case PadButton::LeftShoulder: return "left shoulder";
+    case PadButton::RightShoulder: return "right shoulder";
+    default: return std::string(PadWord(buttons.front()));
+  }
+}
+
 std::string DirectionKeysWord(std::string_view forward, std::string_view left, std::string_view back,
                               std::string_view right) {
   const std::array<std::string_view, 4> actions{forward, left, back, right};

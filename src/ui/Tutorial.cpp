@@ -60,8 +60,7 @@ void Tutorial::InstallHooks() {
 }
 
 bool Tutorial::ShowsKeys(ControlType control) {
-  // A pad player reads the pad's buttons where a keyboard player reads keys.
-  return control == ControlType::KEYBOARD || control == ControlType::NONE || control == ControlType::GAMEPAD;
+  return control == ControlType::KEYBOARD || control == ControlType::GAMEPAD || control == ControlType::NONE;
 }
 
 bool Tutorial::Active() {

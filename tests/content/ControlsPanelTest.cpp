@@ -242,11 +242,12 @@ TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
       {Step::MOVE, false, "I J K L:  roll the marble onto the ring"},
       {Step::MOVE, true, "Left stick or d-pad:  roll the marble onto the ring"},
       {Step::VIEW, false, "Hold Z or E:  turn the view a quarter turn round the marble"},
-      {Step::VIEW, true, "Right stick:  turn the view a quarter turn round the marble"},
-      {Step::PAUSE, true, "Start:  pause the game"},
+      {Step::VIEW, true, "Right stick:  turn the view round the marble"},
+      {Step::PAUSE, true, "Start or B:  pause the game"},
       {Step::CRAFTUP, false, "Arrow keys:  move the highlighted tile onto the ring,  then  R:  raise it"},
       {Step::CRAFTDOWN, true, "D-pad:  move the highlighted tile onto the ring,  then  Y:  lower it"},
-      {Step::CRAFTSMOOTH, true, "D-pad:  move the highlighted tile onto the ring,  then  RB:  smooth it"},
+      {Step::CRAFTSMOOTH, true, "D-pad:  move the highlighted tile onto the ring,  then  right shoulder:  smooth it"},
+      {Step::RESUME, true, "Start, or A on Resume:  back to the game"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TutorialMarkers::KeysOf(c.step, c.pad), c.text) << Tutorial::StepName(c.step) << " pad " << c.pad;
@@ -256,7 +257,7 @@ TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
             "Arrow keys choose a tile, then R raises, D lowers or L smooths it.");
   bindings().BindPadButton(K::kSmooth, engine::PadButton::LeftShoulder);
   EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::GAMEPAD),
-            "The d-pad chooses a tile, then X raises, Y lowers or LB smooths it.");
+            "The d-pad chooses a tile, then X raises, Y lowers or left shoulder smooths it.");
 }
 
 }  // namespace

@@ -240,6 +240,7 @@ TEST_F(ScreenFocusTest, TheControlIconShowsTheGamepadWhenItWasUsedLast) {
     Input(step.lines);
     Frames(10);
     EXPECT_EQ(gs().currentControlType, step.control);
+    ASSERT_NE(engine::Texture::Load(step.picture), nullptr);
     EXPECT_EQ(icon(), engine::Texture::Load(step.picture));
   }
 }

@@ -44,6 +44,8 @@ class VirtualPad {
   SDL_Joystick* joystick_ = nullptr;
 };
 
+constexpr const char* kNoGamepads = "no game controllers here (Node.js has no Gamepad API)";
+
 // The events SDL makes of the virtual pad's changes are pumped into the queue first.
 const InputState& PumpedFrame(SdlRig& rig) {
   SDL_PumpEvents();
@@ -54,6 +56,7 @@ const InputState& PumpedFrame(SdlRig& rig) {
 TEST(SdlGamepad, AVirtualPadIsSeenFromPlugToUnplug) {
   LogCapture log;
   SdlRig rig;
+  if (!rig.backend->readsGamepads()) GTEST_SKIP() << kNoGamepads;
   VirtualPad pad;
   if (!pad.attached()) GTEST_SKIP() << "this SDL has no virtual joysticks: " << SDL_GetError();
 
@@ -104,6 +107,7 @@ TEST(SdlGamepad, AVirtualPadIsSeenFromPlugToUnplug) {
 TEST(SdlGamepad, SeveralPadsKeepTheirOwnIds) {
   LogCapture log;
   SdlRig rig;
+  if (!rig.backend->readsGamepads()) GTEST_SKIP() << kNoGamepads;
   VirtualPad first;
   if (!first.attached()) GTEST_SKIP() << "this SDL has no virtual joysticks: " << SDL_GetError();
   VirtualPad second;

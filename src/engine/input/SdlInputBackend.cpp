@@ -6,6 +6,8 @@
 #include "engine/platform/Screen.h"
 
 #if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
 #include "engine/input/WebMotion.h"
 #endif
 
@@ -17,6 +19,14 @@
 
 namespace engine {
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// SDL's browser joystick reads the page's Gamepad API; outside a page (Node.js) there is none
+// and SDL would stop on the missing navigator.
+EM_JS(int, orbwander_page_has_gamepads, (), {
+  return typeof navigator !== "undefined" && typeof navigator.getGamepads === "function" ? 1 : 0;
+});
+#endif
 
 // The mouse's stand-in finger. SDL's own mouse-made touches carry SDL_MOUSE_TOUCHID and are
 // dropped, so this key cannot meet a real finger.
@@ -129,6 +139,12 @@ void SdlInputBackend::OpenAccelerometer() {
 
 void SdlInputBackend::OpenGameControllers() {
   // SDL's built-in controller database maps the common pads; SDL_GAMECONTROLLERCONFIG adds more.
+#if defined(__EMSCRIPTEN__)
+  if (!orbwander_page_has_gamepads()) {
+    Log::Info("Input: no gamepads here (no Gamepad API)");
+    return;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Warning(std::string("Input: no gamepads: ") + SDL_GetError());
     return;

@@ -58,6 +58,8 @@ class SdlInputBackend : public InputBackend {
   bool tiltKeys() const { return tiltKeys_; }
 
   bool hasAccelerometer() const { return sensor_ != nullptr; }
+  // Whether game controllers can be read here at all (not outside a browser page on the web).
+  bool readsGamepads() const { return padSubsystem_; }
   // Game controllers open now, each known to the game by the lowest id free when it came.
   int padCount() const { return static_cast<int>(pads_.size()); }
 

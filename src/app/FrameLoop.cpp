@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/time/FrameRateReport.h"
 #include "engine/ui/UiSystem.h"
+#include "ui/ActionKeys.h"
 
 namespace orbwander::app {
 
@@ -105,9 +106,7 @@ void WindowedRun::SyncSize() {
 bool WindowedRun::Step() {
   if (finished_ || (frames_ > 0 && frame_ >= frames_)) return false;
   window_.PumpEvents([&](const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-      window_.ToggleFullscreen();
-    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       SyncSize();
     }
     input_->HandleEvent(e);
@@ -121,6 +120,8 @@ bool WindowedRun::Step() {
   const double seconds = screenshot_.empty() ? real : frameSeconds_;
   last_ = now;
   world_.RunFrame(seconds);
+  // Read from the frame's input like every other key, so a script or a pad can press it too.
+  if (ActionKeys::Pressed(ActionKeys::kFullscreen)) window_.ToggleFullscreen();
   ++frame_;
   return frames_ <= 0 || frame_ < frames_;
 }

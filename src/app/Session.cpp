@@ -27,6 +27,7 @@
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "mapview/SaveTemporaries.h"
+#include "ui/KeyBindings.h"
 
 namespace orbwander::app {
 namespace {
@@ -48,6 +49,18 @@ engine::WindowOptions WindowFromConfig() {
   window.fullscreen = config.GetBool("window.fullscreen", window.fullscreen);
   window.vsync = config.GetBool("window.vsync", window.vsync);
   return window;
+}
+
+// keys.toml beside the configuration file in use; in a browser, whose configuration comes from
+// the page, in the data folder (which the browser keeps).
+std::filesystem::path KeysFile(const AppOptions& options) {
+#if defined(__EMSCRIPTEN__) && !defined(ORBWANDER_NODE_PROGRAM)
+  (void)options;
+  return engine::DataFolder::Path() / KeyBindings::kFileName;
+#else
+  return KeyBindings::PathBeside(options.config.empty() ? engine::Config::DefaultPath()
+                                                         : std::filesystem::path(options.config));
+#endif
 }
 
 // True when SDL chose its offscreen driver by itself (nobody set SDL_VIDEODRIVER).
@@ -110,6 +123,9 @@ std::optional<int> StartSession(const AppOptions& options, Session& session) {
       return 2;
     }
   }
+
+  // The player's keys; the stand-in players press the default ones.
+  if (!session.soak && !session.newcomer) world.GetSubsystem<KeyBindings>().Load(KeysFile(options));
 
   RegisterDemoScene(world);
   content::RegisterGameScene(world);

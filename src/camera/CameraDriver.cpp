@@ -21,6 +21,7 @@
 #include "engine/time/Time.h"
 #include "mapview/MapManager.h"
 #include "terrain/VornTile.h"
+#include "ui/ActionKeys.h"
 
 namespace orbwander {
 
@@ -159,10 +160,16 @@ void CameraDriver::ReadInput() {
 void CameraDriver::ReadKeys(GameState* gs) {
   // Held keys turn and zoom by real time, paused or not.
   const float dt = engine::Time::unscaledDeltaTime();
-  const float turn = static_cast<float>(engine::Input::GetKey(engine::KeyCode::E)) -
-                     static_cast<float>(engine::Input::GetKey(engine::KeyCode::Q));
-  const float zoomOut = static_cast<float>(engine::Input::GetKey(engine::KeyCode::PageDown)) -
-                        static_cast<float>(engine::Input::GetKey(engine::KeyCode::PageUp));
+  using engine::PadAxis;
+  const auto held = [](std::string_view action) { return ActionKeys::Held(action) ? 1.0f : 0.0f; };
+  // The right stick turns like the keys at full tilt; the right trigger zooms in, the left out.
+  const float turn = std::clamp(held(ActionKeys::kCameraRight) - held(ActionKeys::kCameraLeft) +
+                                    engine::Input::GetPadAxis(PadAxis::RightX),
+                                -1.0f, 1.0f);
+  const float zoomOut = std::clamp(held(ActionKeys::kZoomOut) - held(ActionKeys::kZoomIn) +
+                                       engine::Input::GetPadAxis(PadAxis::LeftTrigger) -
+                                       engine::Input::GetPadAxis(PadAxis::RightTrigger),
+                                   -1.0f, 1.0f);
   if (turn == 0 && zoomOut == 0) return;
   x_ += turn * kKeyTurnRate * dt;
   desiredDistance_ *= std::exp(zoomOut * kKeyZoomRate * dt);

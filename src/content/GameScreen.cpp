@@ -1,8 +1,15 @@
 #include "content/GameScreen.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "content/ControlsPanel.h"
 #include "content/LevelWorld.h"
+#include "content/RestartKey.h"
+#include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
@@ -104,6 +111,7 @@ struct DialogParts {
   engine::GameObject* panel = nullptr;
   engine::Text* result = nullptr;
   engine::Text* best = nullptr;
+  std::vector<engine::Button*> buttons;
 };
 
 DialogParts Dialog(const std::string& name, engine::GameObject& parent, const std::string& title,
@@ -137,8 +145,8 @@ DialogParts Dialog(const std::string& name, engine::GameObject& parent, const st
     y -= noteHeight;
   }
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton), button.caption,
-                   Call(controller, button.operation));
+    parts.buttons.push_back(ui::TextButton(button.name, *parts.panel, At({0.5f, 1}, {0, y}, kDialogButton),
+                                           button.caption, Call(controller, button.operation)));
     y -= kDialogButtonStep;
   }
   return parts;
@@ -205,21 +213,29 @@ void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
                                    ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
 }
 
-engine::GameObject* BuildPausePanel(engine::GameObject& gui, const Controller& controller) {
+struct PausePanel {
+  engine::GameObject* panel = nullptr;
+  std::vector<engine::Button*> buttons;
+};
+
+PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller, std::function<void()> openControls) {
   constexpr float kPadding = 12;
-  const float height = 2 * kPadding + 2 * kPauseButtonStep + kPauseButton.y;
+  const float height = 2 * kPadding + 3 * kPauseButtonStep + kPauseButton.y;
   engine::GameObject* panel =
       ui::Panel("PauseUI", gui, At({0, 0.5f}, {kMargin, 0}, {kPauseButton.x + 2 * kPadding - 4, height}));
   const DialogButton buttons[] = {{"Resume", "Resume", &ControlGUIScript::ChangeStatus},
                                   {"PauseRestart", "Restart", &ControlGUIScript::ShowRestartGameUI},
                                   {"PauseMainMenu", "Main menu", &ControlGUIScript::ShowStopGameUI}};
+  PausePanel parts{panel, {}};
   float y = -kPadding;
   for (const DialogButton& button : buttons) {
-    ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
-                   Call(controller, button.operation));
+    parts.buttons.push_back(ui::TextButton(button.name, *panel, At({0.5f, 1}, {0, y}, kPauseButton), button.caption,
+                                           Call(controller, button.operation)));
     y -= kPauseButtonStep;
   }
-  return panel;
+  parts.buttons.push_back(
+      ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls", std::move(openControls)));
+  return parts;
 }
 
 engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& controller) {
@@ -270,6 +286,7 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   text->raycastTarget = false;
   markers->keyHint = &panel->gameObject();
   markers->keyText = text;
+  markers->keyIcon = keyboard;
   markers->keyHintTop = kKeyHintTop;
   markers->keyHintPausedBottom = kMargin + kFpsHeight + 4;  // above the frame rate
   markers->keyHintPausedRight = kMargin + kEditButton + 16;
@@ -300,7 +317,13 @@ void BuildGameScreen() {
   controller->targetValue = hud.target.value;
   controller->ttilt = hud.ttilt;
 
-  controller->pauseGameUI = BuildPausePanel(*gui, bound);
+  ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
+  keys->controller = controller;
+  auto controls = std::make_shared<engine::Ref<ControlsPanel>>();
+  const PausePanel pause = BuildPausePanel(*gui, bound, [controls] {
+    if (ControlsPanel* panel = controls->get()) panel->Open();
+  });
+  controller->pauseGameUI = pause.panel;
   const DialogParts complete = Dialog("AllTargetUI", *gui, "Level complete!", kCompleteNote, true, kEndPanelDrop,
                                       {{"NextLevel", "Next level", &ControlGUIScript::nextLevel},
                                        {"PlayAgain", "Play again", &ControlGUIScript::restart},
@@ -317,18 +340,31 @@ void BuildGameScreen() {
   auto* times = controller->gameObject().AddComponent<WinTimes>();
   times->wonLine = complete.best;
   times->timeUpLine = timeUp.best;
-  controller->stopGameUI = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
-                                  {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
-                                   {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
-                                  bound)
-                               .panel;
-  controller->restartGameUI = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
-                                     {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
-                                      {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
-                                     bound)
-                                  .panel;
+  const DialogParts leave = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
+                                   {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
+                                    {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
+                                   bound);
+  controller->stopGameUI = leave.panel;
+  const DialogParts again = Dialog("RestartGameUI", *gui, "Start again?", kRestartNote, false, kQuestionDrop,
+                                   {{"ConfirmRestart", "Start again", &ControlGUIScript::restart},
+                                    {"CancelRestart", "Continue", &ControlGUIScript::HideRestartGameUI}},
+                                   bound);
+  controller->restartGameUI = again.panel;
   controller->videoGuideUI = BuildVideoGuide(*gui, bound);
+  // The panels the keyboard and the gamepad go through; a question's first is its safe answer.
+  constexpr int kSafeAnswer = 1;
+  keys->focus.Add(*pause.panel, pause.buttons);
+  keys->focus.Add(*complete.panel, complete.buttons);
+  keys->focus.Add(*timeUp.panel, timeUp.buttons);
+  keys->focus.Add(*leave.panel, leave.buttons, kSafeAnswer);
+  keys->focus.Add(*again.panel, again.buttons, kSafeAnswer);
   BuildTutorialOverlay(*gui);
+  ControlsPanel* controlsPanel = BuildControlsPanel(*gui);
+  // The panel stands in for the pause screen, the HUD with the editor and the walk-through's
+  // hints, and holds the editor and the walk-through off while it shows.
+  controlsPanel->covers = {mainUi, controller->pauseGameUI, engine::GameObject::Find("TutorialUI")};
+  *controls = controlsPanel;
+  controller->controlsUI = &controlsPanel->gameObject();
   AddFpsText(*gui);
 
   BuildFadeScreen(*gui);
@@ -339,7 +375,7 @@ void BuildGameScreen() {
   controller->LoadingUI = loading.canvas;
 
   AddBackgroundMusic();
-  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
+  controller->gameObject().AddComponent<RestartKey>()->controller = controller;
 }
 
 }  // namespace orbwander::content

@@ -1,8 +1,13 @@
 #include "content/MenuScreen.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "content/ControlsPanel.h"
 #include "content/LevelWorld.h"
+#include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
 #include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
@@ -35,7 +40,7 @@ constexpr Vector2 kMenuPanel{260, 124};
 constexpr float kColumnGap = 8;
 constexpr float kColumnDrop = 45;
 constexpr Vector2 kPlayButton{220, 48};
-constexpr Vector2 kQuitButton{220, 40};
+constexpr Vector2 kQuitButton{106, 40};  // Controls and Quit side by side, under Play
 constexpr float kArrowSide = 44;
 constexpr int kTitleSize = 64;
 constexpr int kTaglineSize = 16;
@@ -51,7 +56,8 @@ constexpr int kProgressSortingOrder = 200;
 
 // The menu itself: shown by the level controller in the START state, on its own canvas so the
 // controller can switch it off while the game loads.
-engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller) {
+engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller, ScreenFocus& focus,
+                          std::function<void()> openControls) {
   const Controller bound(&controller);
   engine::GameObject* menu = ui::Element("StartUI", gui, Stretch());
   auto* canvas = menu->AddComponent<engine::Canvas>();
@@ -78,8 +84,13 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller)
 
   const float menuTop = columnTop - kChooserPanel.y - kColumnGap;
   engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, menuTop - kMenuPanel.y / 2}, kMenuPanel));
-  ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
-  ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 12}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
+  engine::Button* play = ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play",
+                                        Call(bound, &ControlGUIScript::PlayClick));
+  engine::Button* controls =
+      ui::TextButton("Controls", *panel, At({0, 0}, {20, 12}, kQuitButton), "Controls", std::move(openControls));
+  engine::Button* quit = ui::TextButton("Quit", *panel, At({1, 0}, {-20, 12}, kQuitButton), "Quit",
+                                        Call(bound, &ControlGUIScript::Quit));
+  focus.Add(*panel, {play, controls, quit});
   return canvas;
 }
 
@@ -89,7 +100,16 @@ void BuildMenuScreen() {
   ControlGUIScript* controller = AddScreenController(nullptr);
   engine::GameObject* gui = AddGuiRoot();
   ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());  // hidden on the title screen
-  controller->mainmenu = BuildMenu(*gui, *controller);
+  ScreenKeys* keys = controller->gameObject().AddComponent<ScreenKeys>();
+  keys->controller = controller;
+  auto controls = std::make_shared<engine::Ref<ControlsPanel>>();
+  controller->mainmenu = BuildMenu(*gui, *controller, keys->focus, [controls] {
+    if (ControlsPanel* panel = controls->get()) panel->Open();
+  });
+  ControlsPanel* panel = BuildControlsPanel(*gui);
+  panel->covers = {&controller->mainmenu.get()->gameObject()};
+  *controls = panel;
+  controller->controlsUI = &panel->gameObject();
   AddFpsText(*gui);
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
@@ -102,7 +122,6 @@ void BuildMenuScreen() {
   AddBackgroundMusic();
 
   engine::GameObject::Create("RemoteServices")->AddComponent<RegisterRemoteServices>();
-  controller->gameObject().AddComponent<ScreenKeys>()->controller = controller;
 }
 
 }  // namespace orbwander::content

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "ui/ActionKeys.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -38,7 +39,7 @@ ScreenshotKey* ScreenshotKey::Add() {
 }
 
 void ScreenshotKey::OnFrame() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::F12)) Take();
+  if (ActionKeys::Pressed(ActionKeys::kScreenshot)) Take();
   engine::Text* text = notice.get();
   if (text && noticeUntil_ > 0 && engine::Time::realtimeSinceStartup() >= noticeUntil_) {
     noticeUntil_ = 0;

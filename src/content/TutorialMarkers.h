@@ -26,6 +26,7 @@ class TutorialMarkers : public engine::Component {
   engine::Ref<engine::Image> secondary;
   engine::Ref<engine::GameObject> keyHint;  // the panel with the keys, pinned to the top centre
   engine::Ref<engine::Text> keyText;
+  engine::Ref<engine::Image> keyIcon;  // the keyboard, or the gamepad for a pad player
   // Its place in canvas units: below the bars while the game runs, clear of the switches at
   // the side; while paused (the pause's title and panel take the top and the left) at the
   // bottom, clear of the editor's panel on the right. As wide as this or the screen allows.
@@ -39,10 +40,11 @@ class TutorialMarkers : public engine::Component {
   float reticleSmallest = 56;
   static constexpr float kReticleClearShare = 0.4f;
 
-  // What a keyboard player reads at each step ("" when there is nothing to do).
-  static std::string_view KeysOf(Tutorial::Step step);
+  // What a keyboard player reads at each step, in the keys of the bindings in use, or with
+  // `pad` the pad's buttons ("" when there is nothing to do).
+  static std::string KeysOf(Tutorial::Step step, bool pad = false);
   // ...once the selection is on the tile an editing step marks: only the key is left to press.
-  static std::string_view KeysOnTheRing(Tutorial::Step step);
+  static std::string KeysOnTheRing(Tutorial::Step step, bool pad = false);
 
   void OnFrame() override;
 
@@ -51,6 +53,8 @@ class TutorialMarkers : public engine::Component {
   void FrameTheRing(const Tutorial& walkThrough, engine::Image& reticle);
   // Whether the editor's selection is the tile the current editing step marks.
   static bool SelectionOnTileToEdit(const Tutorial& walkThrough);
+
+  std::string_view iconShown_ = "GUI/keyboard";  // the picture keyIcon shows
 };
 
 }  // namespace orbwander::content

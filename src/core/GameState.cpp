@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "ui/ActionKeys.h"
 
 namespace orbwander {
 
@@ -39,7 +40,7 @@ void GameState::OnFrame() {
   deltaTime_ = (deltaTime_ + step) * 0.5;
   fps = 1.0 / deltaTime_;
 
-  if (engine::Input::GetKey(engine::KeyCode::Escape) && state == State::RUNNING) {
+  if (ActionKeys::Held(ActionKeys::kBack) && state == State::RUNNING) {
     engine::Time::SetTimeScale(0);
     state = State::PAUSE;
     return;
@@ -99,6 +100,8 @@ void GameState::Resume() {
 }
 
 void GameState::setCurrentControlType(ControlType ct) {
+  // The roll axes follow the left stick and the d-pad as they follow the keys.
+  if (ct == ControlType::KEYBOARD && engine::Input::padUsedLast()) ct = ControlType::GAMEPAD;
   currentControlType = ct;
   if (const auto& hook = GameStateHooks::Current().controlTypeSet) hook(ct);
 }

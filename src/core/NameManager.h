@@ -10,6 +10,7 @@ class NameManager {
   static constexpr std::string_view Camera = "MainCamera";
   static constexpr std::string_view Player = "Player";
   static constexpr std::string_view mainGUI = "MainUI";
+  static constexpr std::string_view controlsGUI = "ControlsUI";
   static constexpr std::string_view LevelController = "LevelController";
 };
 

@@ -22,6 +22,7 @@
 #include "engine/ui/RaycastResult.h"
 #include "mapview/MapManager.h"
 #include "terrain/VornMap.h"
+#include "ui/ActionKeys.h"
 
 namespace orbwander {
 
@@ -102,24 +103,23 @@ void Editor::OnFrame() {
       }
     }
 
-    using engine::KeyCode;
-    const auto pressed = [](KeyCode key) { return engine::Input::GetKeyDown(key) ? 1 : 0; };
-    const int across = pressed(KeyCode::RightArrow) - pressed(KeyCode::LeftArrow);
-    const int along = pressed(KeyCode::UpArrow) - pressed(KeyCode::DownArrow);
+    const auto pressed = [](std::string_view action) { return ActionKeys::Pressed(action) ? 1 : 0; };
+    const int across = pressed(ActionKeys::kSelectRight) - pressed(ActionKeys::kSelectLeft);
+    const int along = pressed(ActionKeys::kSelectForward) - pressed(ActionKeys::kSelectBack);
     if (across != 0 || along != 0) StepSelection(across, along);
 
     const auto edited = [this] {
       if (keyEdited) keyEdited();
     };
-    if (engine::Input::GetKeyDown(KeyCode::U)) {
+    if (ActionKeys::Pressed(ActionKeys::kRaise)) {
       ChangeLevel(kLevelStep);
       edited();
     }
-    if (engine::Input::GetKeyDown(KeyCode::D)) {
+    if (ActionKeys::Pressed(ActionKeys::kLower)) {
       ChangeLevel(-kLevelStep);
       edited();
     }
-    if (engine::Input::GetKeyDown(KeyCode::L)) {
+    if (ActionKeys::Pressed(ActionKeys::kSmooth)) {
       Smooth();
       edited();
     }

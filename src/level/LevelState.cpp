@@ -304,9 +304,12 @@ void LevelState::SetPanels() {
     return;
   }
   const State state = gamestate ? gamestate->state : State::INIT;
+  // The controls panel stands in for the others while it shows.
+  const engine::Transform* controls = root->transform().Find(NameManager::controlsGUI);
+  const bool covered = controls && controls->gameObject().activeSelf();
   for (std::string_view panel : kPanels) {
     if (engine::Transform* child = root->transform().Find(panel)) {
-      child->gameObject().SetActive(PanelShown(panel, state));
+      child->gameObject().SetActive(!covered && PanelShown(panel, state));
     }
   }
 }

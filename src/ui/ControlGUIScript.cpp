@@ -14,6 +14,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/RawInput.h"
+#include "ui/ActionKeys.h"
+#include "ui/KeyWords.h"
 #include "engine/platform/PlatformTraits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -122,7 +124,7 @@ void ControlGUIScript::OnFrame() {
   ShowPictures(state);
   ShowBars(state);
   ShowFigures(state);
-  const char* words = PauseHintFor(state.currentControlType);
+  const std::string words = PauseHintFor(state.currentControlType);
   if (engine::Text* hint = pauseHint.get(); hint && hint->text != words) hint->text = words;
 }
 
@@ -173,6 +175,12 @@ std::string ControlGUIScript::ResultText(const GameState& state) {
 // A press on the screens (the title's Play, a pause button) tells which hands the player
 // uses before anything is steered, so the first hint of the level already speaks to them.
 void ControlGUIScript::NoteDevice(GameState& state) {
+  // A pad button or stick, once: the tilt, steering on its own, keeps its icon meanwhile.
+  const bool pad = engine::Input::padUsedLast();
+  if (pad && !padWasLast_ && state.currentControlType != ControlType::GAMEPAD) {
+    state.setCurrentControlType(ControlType::GAMEPAD);
+  }
+  padWasLast_ = pad;
   const int touches = engine::Input::touchCount();
   for (int i = 0; i < touches; ++i) {
     if (engine::Input::GetTouch(i).phase == engine::TouchPhase::Began) {
@@ -185,16 +193,22 @@ void ControlGUIScript::NoteDevice(GameState& state) {
   }
 }
 
-const char* ControlGUIScript::PauseHintFor(ControlType type) {
+std::string ControlGUIScript::PauseHintFor(ControlType type) {
+  using K = ActionKeys;
   switch (type) {
     case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
+    case ControlType::GAMEPAD:
+      return "The d-pad chooses a tile, then " + PadHintWord(K::kRaise) + " raises, " + PadHintWord(K::kLower) +
+             " lowers or " + PadHintWord(K::kSmooth) + " smooths it.";
     case ControlType::TOUCH:
     case ControlType::ACCEL: return "Tap a tile to select it, then raise, lower or smooth it.";
     case ControlType::KEYBOARD:
     case ControlType::NONE: break;
   }
   // Every player has the keys; one who has pressed nothing yet is told them too.
-  return "Arrow keys choose a tile, then U raises, D lowers or L smooths it.";
+  return DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight) +
+         " choose a tile, then " + FirstKeyWord(K::kRaise) + " raises, " + FirstKeyWord(K::kLower) + " lowers or " +
+         FirstKeyWord(K::kSmooth) + " smooths it.";
 }
 
 const char* ControlGUIScript::ControlPicture(ControlType type) {
@@ -203,6 +217,7 @@ const char* ControlGUIScript::ControlPicture(ControlType type) {
     case ControlType::MOUSE: return "GUI/mouse";
     case ControlType::TOUCH: return "GUI/touch";
     case ControlType::ACCEL: return "GUI/accel";
+    case ControlType::GAMEPAD: return "GUI/gamepad";
     case ControlType::NONE: break;
   }
   return kNonePicture;

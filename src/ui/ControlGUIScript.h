@@ -82,6 +82,8 @@ class ControlGUIScript : public engine::Component {
   engine::Ref<engine::GameObject> stopGameUI;
   engine::Ref<engine::GameObject> restartGameUI;
   engine::Ref<engine::GameObject> videoGuideUI;
+  // The controls panel: while it shows, the screen's own keys and buttons wait.
+  engine::Ref<engine::GameObject> controlsUI;
   engine::Ref<engine::AudioSource> clockaudio;
   engine::Ref<engine::Image> progressbar;
   engine::Ref<engine::Canvas> progresscvs;
@@ -121,8 +123,9 @@ class ControlGUIScript : public engine::Component {
   void HideStopGameUI();
   void ShowRestartGameUI();
   void HideRestartGameUI();
-  // Whether a confirmation (leave, restart) is up.
+  // Whether a confirmation (leave, restart) or the controls panel is up.
   bool Asking() const;
+  bool ControlsShown() const;
   void setVideoGuide();
   void offVideoGuide();
   void previus();
@@ -131,7 +134,7 @@ class ControlGUIScript : public engine::Component {
   void SelectLevel() {}
 
   // How the player edits the terrain while paused, in the words of that control.
-  static const char* PauseHintFor(ControlType type);
+  static std::string PauseHintFor(ControlType type);
   // The picture path of a control type's icon ("GUI/none" for NONE and any unknown value).
   static const char* ControlPicture(ControlType type);
 
@@ -162,6 +165,7 @@ class ControlGUIScript : public engine::Component {
   engine::Sequence FollowLoad(std::shared_ptr<engine::AsyncOperation> load);
 
   PictureCache pictures_;
+  bool padWasLast_ = false;
   static inline std::function<void()> backgroundHandler_;
 };
 

@@ -51,7 +51,7 @@ void ControlGUIScript::stateButton() {
 
 void ControlGUIScript::ChangeStatus() {
   GameState& state = *SharedState();
-  if (state.state == State::VIDEO) return;
+  if (state.state == State::VIDEO || ControlsShown()) return;
   state.state = state.state == State::PAUSE ? State::RUNNING : State::PAUSE;
   SetShown(pauseGameUI, state.state == State::PAUSE);
   // A question asked from the pause menu goes with it.
@@ -61,8 +61,13 @@ void ControlGUIScript::ChangeStatus() {
   }
 }
 
+bool ControlGUIScript::ControlsShown() const {
+  const engine::GameObject* controls = controlsUI.get();
+  return controls && controls->activeSelf();
+}
+
 bool ControlGUIScript::Asking() const {
-  for (const engine::Ref<engine::GameObject>& dialog : {stopGameUI, restartGameUI}) {
+  for (const engine::Ref<engine::GameObject>& dialog : {stopGameUI, restartGameUI, controlsUI}) {
     if (const engine::GameObject* d = dialog.get(); d && d->activeSelf()) return true;
   }
   return false;

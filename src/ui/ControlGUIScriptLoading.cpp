@@ -25,6 +25,7 @@ void SetEnabled(const engine::Ref<engine::Canvas>& canvas, bool enabled) {
 }  // namespace
 
 void ControlGUIScript::previus() {
+  if (ControlsShown()) return;
   Settings& settings = SharedState()->settings;
   settings.currentlevel -= 1;
   if (settings.currentlevel <= 0) {
@@ -37,6 +38,7 @@ void ControlGUIScript::previus() {
 }
 
 void ControlGUIScript::next() {
+  if (ControlsShown()) return;
   Settings& settings = SharedState()->settings;
   settings.currentlevel += 1;
   if (settings.currentlevel > settings.maxlevel) {
@@ -84,6 +86,7 @@ void ControlGUIScript::LoadFromGame(const std::string& sceneName) {
 }
 
 void ControlGUIScript::PlayClick() {
+  if (ControlsShown()) return;
   GameState& state = *SharedState();
   state.state = State::LOADING;
   auto load = Scenes::Load(Scenes::kGame, Scenes::kLevelParam, LevelParameter(state.settings.currentlevel));

@@ -20,7 +20,7 @@ void InfoFpsText::OnFirstFrame() {
 }
 
 void InfoFpsText::OnFrame() {
-  if (engine::Input::GetKeyDown(ActionKeys::KeyFor(ActionKeys::kShowFps))) SetShown(!Shown());
+  if (ActionKeys::Pressed(ActionKeys::kShowFps)) SetShown(!Shown());
   ShowState();
   // Real time between frames, as the engine's unscaled step would give it without its cap on
   // long frames: the figure a player compares with other games'.

@@ -52,7 +52,7 @@ void Tutorial::InstallHooks() {
 }
 
 bool Tutorial::ShowsKeys(ControlType control) {
-  return control == ControlType::KEYBOARD || control == ControlType::NONE;
+  return control == ControlType::KEYBOARD || control == ControlType::GAMEPAD || control == ControlType::NONE;
 }
 
 bool Tutorial::Active() {

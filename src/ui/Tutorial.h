@@ -136,8 +136,9 @@ class Tutorial : public engine::Component {
 
   // The walk-through shows itself: level 1 and the settings' tutorial flag still on.
   bool Active();
-  // Whether the hints of this control name keys instead of showing a hand or a mouse. A player
-  // who has not touched anything yet is shown the keys too: every player has a keyboard.
+  // Whether the hints of this control name keys (or a gamepad's buttons) instead of showing a
+  // hand or a mouse. A player who has not touched anything yet is shown the keys too: every
+  // player has a keyboard.
   static bool ShowsKeys(ControlType control);
 
   void StartTutorial();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ScreenFocus.h"
 #include "content/ScreensEnv.h"
 #include "core/GameState.h"
 #include "engine/platform/Screen.h"
@@ -190,6 +191,36 @@ class ScreenLookTest : public ScreensTest {
     EXPECT_GE(worst, kMinContrast) << w.name << " \"" << text.text << "\" against what is behind it";
   }
 
+  // The keyboard's and the pad's focus: on exactly one button of the screen, its ring standing
+  // out from what is behind the button as a text must, over any scene.
+  void CheckFocus(const std::string& screen, const std::string& button) {
+    SCOPED_TRACE(screen);
+    world.GetSubsystem<engine::UiSystem>().UpdateLayout();
+    const auto focus = engine::Texture::Load(content::ScreenFocus::kFocusPicture);
+    const std::vector<Drawn> widgets = VisibleWidgets();
+    int focused = 0;
+    for (const Drawn& w : widgets) {
+      const auto* image = dynamic_cast<const engine::Image*>(w.graphic);
+      if (!image || !image->sprite || image->sprite->texture() != focus) continue;
+      ++focused;
+      EXPECT_EQ(w.object->name(), button);
+      // The ring runs round the edge, a few texels in from the picture's border.
+      const float inset = w.rect.height * 6.5f / 96.0f;
+      for (const engine::Vector2 p : {engine::Vector2(w.rect.center().x, w.rect.yMax() - inset),
+                                      engine::Vector2(w.rect.xMin() + inset, w.rect.center().y)}) {
+        const engine::Vector4 ring = ImageAt(*image, w.rect, p);
+        ASSERT_GT(ring.w, 0.9f) << "no ring at " << p.x << ", " << p.y;
+        float worst = 1e9f;
+        for (int step = 0; step <= 20; ++step) {
+          const engine::Vector3 back = Behind(widgets, w, p, engine::Vector3(step / 20.0f));
+          worst = std::min(worst, Contrast(Over(ring, back), back));
+        }
+        EXPECT_GE(worst, kMinContrast) << button << "'s focus ring against what is behind it";
+      }
+    }
+    EXPECT_EQ(focused, 1) << "buttons drawn with the focus";
+  }
+
   void CheckScreen(const std::string& screen) {
     for (const ScreenSize& size : kSizes) {
       const std::string where = screen + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -225,6 +256,7 @@ TEST_F(ScreenLookTest, TitleScreen) {
   Settle();
   ASSERT_TRUE(Shown("selectLevel"));
   CheckScreen("title");
+  CheckFocus("title", "Play");
 }
 
 TEST_F(ScreenLookTest, LevelInPlayPausedAndItsQuestions) {
@@ -238,11 +270,13 @@ TEST_F(ScreenLookTest, LevelInPlayPausedAndItsQuestions) {
   ASSERT_TRUE(Shown("EditorUI"));
   ASSERT_TRUE(Shown("StopUI"));
   CheckScreen("paused with the editor");
+  CheckFocus("paused", "Resume");
 
   Press("PauseMainMenu");
   Frames(1);
   ASSERT_TRUE(Shown("StopGameUI"));
   CheckScreen("asking to leave");
+  CheckFocus("asking to leave", "CancelLeave");
   Press("CancelLeave");
   Frames(1);
   ASSERT_TRUE(Shown("PauseUI"));
@@ -266,6 +300,30 @@ TEST_F(ScreenLookTest, TheWalkThroughsKeys) {
   CheckScreen("walk-through paused");
 }
 
+TEST_F(ScreenLookTest, ControlsPanelFromTheTitleAndThePause) {
+  Title(3);
+  Settle();
+  Press("Controls");
+  Frames(2);
+  ASSERT_TRUE(Shown("ControlsUI"));
+  EXPECT_FALSE(Shown("StartUI"));
+  CheckScreen("controls from the title");
+  Press("ControlsBack");
+  Frames(2);
+  EXPECT_TRUE(Shown("StartUI"));
+
+  Level(1);
+  Settle();
+  Press("IStatus");
+  Frames(2);
+  Press("PauseControls");
+  Frames(2);
+  ASSERT_TRUE(Shown("ControlsUI"));
+  Press("roll_forward");  // waiting for a key: the row's other colour must read too
+  Frames(1);
+  CheckScreen("controls while paused");
+}
+
 TEST_F(ScreenLookTest, EndPanels) {
   // A slow best makes the won panel's longest line: the new best and the one it beat.
   ASSERT_TRUE(BestTimes::Load().Record(2, 999.99, CalendarDate::Today()));
@@ -277,11 +335,13 @@ TEST_F(ScreenLookTest, EndPanels) {
   ASSERT_NE(Named("BestTime"), nullptr);
   EXPECT_NE(Named("BestTime")->GetComponent<engine::Text>()->text.find(", was 16:39.99"), std::string::npos);
   CheckScreen("level complete");
+  CheckFocus("level complete", "NextLevel");
   Named("AllTargetUI")->SetActive(false);
   gs().EndGame();
   Frames(2);
   ASSERT_TRUE(Shown("OutTimeUI"));
   CheckScreen("time is up");
+  CheckFocus("time is up", "TryAgain");
 }
 
 }  // namespace

@@ -108,9 +108,14 @@ TEST_F(ScreensTest, AQuestionStandsInForThePauseMenu) {
   world.GetSubsystem<engine::InputSystem>().SetBackend(
       std::make_unique<engine::ScriptedInput>(engine::ParseScript(escape)));
   Frames(4);
+  // Escape answers the question as Stay does: the pause menu comes back instead of it, never
+  // over it, and the game stays paused.
   EXPECT_EQ(gs().state, State::PAUSE);
+  EXPECT_FALSE(Shown("StopGameUI"));
+  EXPECT_TRUE(Shown("PauseUI")) << "Escape left neither the question nor the pause menu";
+  Press("PauseMainMenu");
   EXPECT_TRUE(Shown("StopGameUI"));
-  EXPECT_FALSE(Shown("PauseUI")) << "Escape put the pause menu over the question";
+  EXPECT_FALSE(Shown("PauseUI"));
   Press("CancelLeave");
   EXPECT_TRUE(Shown("PauseUI"));
 

@@ -25,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/Texture.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Text.h"
@@ -292,6 +294,99 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
   // Over: now the clock runs.
   Frames(30);
   EXPECT_GT(gs().time, 0.4f);
+}
+
+// A newcomer with a gamepad: the same player, whose "keys" are the pad's buttons and sticks
+// (the arrows the d-pad, Q the right stick to the left, P Start, D Y, U X, L the right
+// shoulder, G the left shoulder, Escape B); the keyboard is never touched.
+class PadWalkThrough : public KeyboardWalkThrough {
+ protected:
+  void SetUp() override {
+    KeyboardWalkThrough::SetUp();
+    input_->poll = [this](engine::RawInput& raw) {
+      using engine::PadButton;
+      raw.keys.clear();
+      engine::RawInput::Pad pad;
+      const std::pair<Key, PadButton> buttons[] = {
+          {Key::UpArrow, PadButton::DpUp},     {Key::DownArrow, PadButton::DpDown}, {Key::LeftArrow, PadButton::DpLeft},
+          {Key::RightArrow, PadButton::DpRight}, {Key::P, PadButton::Start},        {Key::D, PadButton::Y},
+          {Key::U, PadButton::X},              {Key::L, PadButton::RightShoulder}, {Key::G, PadButton::LeftShoulder},
+          {Key::Escape, PadButton::B},
+      };
+      for (const auto& [key, button] : buttons) pad.buttons[static_cast<std::size_t>(button)] = held_.contains(key);
+      pad.axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = held_.contains(Key::Q) ? -1.0f : 0.0f;
+      raw.pads = {{0, pad}};
+    };
+  }
+};
+
+TEST_F(PadWalkThrough, EveryStepIsDoneWithThePadAloneInItsWords) {
+  ASSERT_TRUE(HintPlayed());
+  const engine::Vector3 ring = Named("MOVEObject")->transform().position();
+  const Key toRing = ArrowToward(ScreenOf(marble().transform().position()), ScreenOf(ring));
+  Hold(toRing);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW, 600)) << "the marble rolled onto the ring";
+  Release(toRing);
+  EXPECT_EQ(gs().currentControlType, ControlType::GAMEPAD);
+  const auto* icon = Named("KeyHintIcon")->GetComponent<engine::Image>();
+  ASSERT_TRUE(icon->sprite);
+  ASSERT_NE(engine::Texture::Load("GUI/gamepad"), nullptr);
+  EXPECT_EQ(icon->sprite->texture(), engine::Texture::Load("GUI/gamepad"));
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Right stick:"), std::string::npos) << KeysShown();
+  Hold(Key::Q);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::PAUSE, 600)) << Heading();
+  Release(Key::Q);
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Start or B:"), std::string::npos) << KeysShown();
+  Tap(Key::P);
+  EXPECT_EQ(gs().state, State::PAUSE);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTDOWN));
+
+  const struct {
+    Tutorial::Step step;
+    const char* marker;
+    const char* named;
+    Key key;
+    Tutorial::Step next;
+  } edits[] = {{Tutorial::Step::CRAFTDOWN, "CRAFTDOWNObject", "Y:", Key::D, Tutorial::Step::CRAFTUP},
+               {Tutorial::Step::CRAFTUP, "CRAFTUPObject", "X:", Key::U, Tutorial::Step::CRAFTSMOOTH},
+               {Tutorial::Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", "right shoulder:", Key::L, Tutorial::Step::RESUME}};
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.marker);
+    ASSERT_EQ(tutorial().step, edit.step);
+    ASSERT_TRUE(HintPlayed());
+    EXPECT_NE(KeysShown().find(std::string("D-pad:")), std::string::npos) << KeysShown();
+    EXPECT_NE(KeysShown().find(edit.named), std::string::npos) << KeysShown();
+    ASSERT_TRUE(SelectWithArrows(TileOf(edit.marker))) << "with the d-pad";
+    Tap(edit.key);
+    EXPECT_EQ(tutorial().step, edit.next);
+  }
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Start, or A on Resume:"), std::string::npos) << KeysShown();
+  Tap(Key::P);
+  EXPECT_EQ(gs().state, State::RUNNING);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::IDEA));
+
+  ASSERT_TRUE(HintPlayed());
+  EXPECT_NE(KeysShown().find("Left shoulder:"), std::string::npos) << KeysShown();
+  Tap(Key::G);
+  EXPECT_EQ(tutorial().step, Tutorial::Step::NONE);
+  EXPECT_EQ(gs().state, State::VIDEO);
+  // B closes the guide, held as long as a thumb holds it, and does not pause the game after.
+  Hold(Key::Escape);
+  Frames(6);
+  EXPECT_EQ(gs().state, State::VIDEO);
+  Release(Key::Escape);
+  Frames(2);
+  EXPECT_EQ(gs().state, State::RUNNING);
+  EXPECT_FALSE(Shown("VideoGuideUI"));
+
+  EXPECT_FALSE(clockMoved_) << "the level's clock ran during the walk-through";
+  EXPECT_FALSE(Settings::Load().tutorial);
 }
 
 TEST_F(KeyboardWalkThrough, TryingAgainOrComingBackGoesOnFromTheStepsDone) {

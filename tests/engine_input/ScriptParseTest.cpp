@@ -41,6 +41,22 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheProblem) {
       {"f1 accel 0 0 nan", 1, "bad number 'nan'"},
       {"f1 wheel ++1", 1, "bad number '++1'"},
       {"f1 quit\r\nf2 key up\r\n", 2, "script line 2: expected"},
+      {"f1 pad 0", 1, "expected 'pad <id> connect|disconnect|axis|button ...'"},
+      {"f1 pad 8 connect", 1, "unknown pad '8' (pads 0 to 7)"},
+      {"f1 pad -1 connect", 1, "unknown pad '-1'"},
+      {"f1 pad one connect", 1, "unknown pad 'one'"},
+      {"f1 pad 0 plug", 1, "unknown pad command 'plug'"},
+      {"f1 pad 0 connect now", 1, "expected 'pad <id> connect'"},
+      {"f1 pad 0 axis leftz 0.5", 1, "unknown pad axis 'leftz'"},
+      {"f1 pad 0 axis LeftX 0.5", 1, "unknown pad axis 'LeftX'"},
+      {"f1 pad 0 axis leftx", 1, "expected 'pad <id> axis <name> <value>'"},
+      {"f1 pad 0 axis leftx 1.01", 1, "pad axis value '1.01' is out of range (-1 to 1 for leftx)"},
+      {"f1 pad 0 axis righty -1.5", 1, "out of range (-1 to 1 for righty)"},
+      {"f1 pad 0 axis lefttrigger -0.2", 1, "out of range (0 to 1 for lefttrigger)"},
+      {"f1 pad 0 axis leftx nan", 1, "bad number 'nan'"},
+      {"f1 pad 0 button guide down", 1, "unknown pad button 'guide'"},
+      {"f1 pad 0 button a press", 1, "unknown action 'press' (down, up or tap)"},
+      {"f1 pad 0 button a", 1, "expected 'pad <id> button <name> down|up|tap'"},
   };
   for (const auto& c : cases) {
     try {
@@ -90,6 +106,33 @@ TEST(ParseScript, MessagesQuoteTheLineCutShortAndWithControlBytesShown) {
       EXPECT_EQ(message.find('\x1b'), std::string::npos) << c.name;
     }
   }
+}
+
+TEST(ParseScript, ReadsPadCommands) {
+  const InputScript script = ParseScript(
+      "f1 pad 0 connect\n"
+      "f2 pad 7 axis lefty -1\n"
+      "f2 pad 7 axis righttrigger 0.25\n"
+      "0.5s pad 3 button dpleft tap\n"
+      "f4 pad 0 button start up\n"
+      "f5 pad 0 disconnect\n");
+  ASSERT_EQ(script.events.size(), 6u);
+  const auto& e = script.events;
+  const auto& connect = std::get<InputScript::PadConnectCommand>(e[0].command);
+  EXPECT_EQ(connect.pad, 0);
+  EXPECT_TRUE(connect.connect);
+  const auto& lefty = std::get<InputScript::PadAxisCommand>(e[1].command);
+  EXPECT_EQ(lefty.pad, 7);
+  EXPECT_EQ(lefty.axis, PadAxis::LeftY);
+  EXPECT_EQ(lefty.value, -1.0f);
+  EXPECT_EQ(std::get<InputScript::PadAxisCommand>(e[2].command).axis, PadAxis::RightTrigger);
+  const auto& tap = std::get<InputScript::PadButtonCommand>(e[3].command);
+  EXPECT_EQ(e[3].time, 0.5);
+  EXPECT_EQ(tap.pad, 3);
+  EXPECT_EQ(tap.button, PadButton::DpLeft);
+  EXPECT_EQ(tap.action, InputScript::ButtonAction::Tap);
+  EXPECT_EQ(std::get<InputScript::PadButtonCommand>(e[4].command).action, InputScript::ButtonAction::Up);
+  EXPECT_FALSE(std::get<InputScript::PadConnectCommand>(e[5].command).connect);
 }
 
 TEST(ParseScript, ReadsEveryCommandForm) {

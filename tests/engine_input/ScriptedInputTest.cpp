@@ -172,6 +172,57 @@ TEST(ScriptedInput, TouchCommandsForAFingerThatIsNotDownAreLoggedAndIgnored) {
   EXPECT_TRUE(log.Contains("script line 4: touch 2 began while already down"));
 }
 
+// A pad's life in a script: connected, a tap held one frame, a stick through the dead zone, a
+// button held while the pad is pulled out (let go with it); commands for a pad that is not
+// connected are logged with their line and change nothing.
+TEST(ScriptedInput, PadsFrameByFrame) {
+  LogCapture log;
+  ScriptRunner run(R"(
+    f1 pad 2 button a down
+    f2 pad 2 connect
+    f3 pad 2 button a tap
+    f3 pad 2 axis leftx -1
+    f4 pad 2 axis leftx 0.1
+    f5 pad 2 button start down
+    f5 pad 2 connect
+    f6 pad 2 disconnect
+    f7 pad 2 axis lefttrigger 1
+    f7 pad 2 disconnect
+  )");
+  const struct {
+    int count;
+    bool a, aDown, aUp, start, startUp;
+    float leftX, horizontal;
+    const char* logged;
+  } expected[] = {
+      /* f1 */ {0, 0, 0, 0, 0, 0, 0.0f, 0.0f, "script line 2: pad 2 is not connected; ignored"},
+      /* f2 */ {1, 0, 0, 0, 0, 0, 0.0f, 0.0f, nullptr},
+      /* f3 */ {1, 1, 1, 0, 0, 0, -1.0f, -1.0f, nullptr},
+      /* f4 */ {1, 0, 0, 1, 0, 0, 0.0f, 0.0f, nullptr},
+      /* f5 */ {1, 0, 0, 0, 1, 0, 0.0f, 0.0f, "script line 8: pad 2 is connected already; ignored"},
+      /* f6 */ {0, 0, 0, 0, 0, 1, 0.0f, 0.0f, nullptr},
+      /* f7 */ {0, 0, 0, 0, 0, 0, 0.0f, 0.0f, "script line 11: pad 2 is not connected; ignored"},
+  };
+  for (const auto& e : expected) {
+    const InputState& s = run.Step();
+    SCOPED_TRACE("frame " + std::to_string(run.frame));
+    EXPECT_EQ(s.padCount(), e.count);
+    EXPECT_EQ(s.GetPadButton(PadButton::A), e.a);
+    EXPECT_EQ(s.GetPadButtonDown(PadButton::A), e.aDown);
+    EXPECT_EQ(s.GetPadButtonUp(PadButton::A), e.aUp);
+    EXPECT_EQ(s.GetPadButton(PadButton::Start), e.start);
+    EXPECT_EQ(s.GetPadButtonUp(PadButton::Start), e.startUp);
+    EXPECT_FLOAT_EQ(s.GetPadAxis(PadAxis::LeftX), e.leftX);
+    EXPECT_FLOAT_EQ(s.GetAxis("Horizontal"), e.horizontal);
+    EXPECT_FLOAT_EQ(s.GetPadAxis(PadAxis::LeftTrigger), 0.0f);
+    if (e.logged) {
+      EXPECT_TRUE(log.Contains(e.logged)) << log.text();
+    }
+  }
+  EXPECT_TRUE(log.Contains("script line 10: pad 2 is not connected; ignored"));
+  EXPECT_TRUE(run.backend.finished());
+}
+
 // Time events fire in the first frame that reaches their time; events due in the same frame
 // keep file order, whatever their kind of time.
 TEST(ScriptedInput, TimedEventsFireAtTheFirstFrameReachingThemInFileOrder) {

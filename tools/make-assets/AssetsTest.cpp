@@ -52,6 +52,7 @@ const PictureCase kPictures[] = {
     {"icons/orbwander-16", 16, 16, Alpha::Cutout},       {"icons/orbwander-32", 32, 32, Alpha::Cutout},
     {"icons/orbwander-48", 48, 48, Alpha::Cutout},       {"icons/orbwander-64", 64, 64, Alpha::Cutout},
     {"icons/orbwander-128", 128, 128, Alpha::Cutout},    {"icons/orbwander-256", 256, 256, Alpha::Cutout},
+    {"GUI/gamepad", 256, 256, Alpha::Cutout},            {"GUI/button-focus", 256, 96, Alpha::Cutout},
 };
 
 const char* const kTerrain[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",       "tile-internal",

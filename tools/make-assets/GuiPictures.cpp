@@ -40,6 +40,21 @@ void DrawKeyboard(Canvas& c) {
   Fill(c, sdf::Box({128, 170}, {52, 9}, 4), kSlate);
 }
 
+// A game controller seen from the front: two grips, the d-pad at the left, four face buttons
+// at the right.
+void DrawGamepad(Canvas& c) {
+  const Sdf body = sdf::Union(sdf::Box({128, 118}, {96, 46}, 40),
+                              sdf::Union(sdf::Circle({70, 160}, 38), sdf::Circle({186, 160}, 38)));
+  Glyph(c, body);
+  const Vec2 pad{80, 122};
+  Fill(c, sdf::Union(sdf::Box(pad, {24, 8}, 3), sdf::Box(pad, {8, 24}, 3)), kSlate);
+  const Vec2 face{176, 122};
+  for (int i = 0; i < 4; ++i) {
+    const double a = kPi * 0.5 * i;
+    Fill(c, sdf::Circle({face.x + 19 * std::cos(a), face.y + 19 * std::sin(a)}, 8.5), i == 1 ? kAccent : kSlate);
+  }
+}
+
 void DrawMouse(Canvas& c, bool left, bool right) {
   const MouseParts m = Mouse(kCentre, 1.0);
   Glyph(c, m.body);
@@ -234,6 +249,18 @@ void DrawButton(Canvas& c) {
   Fill(c, sdf::Outline(sdf::Grow(body, -1.5), 1.5), Color::Rgb(150, 160, 176, 0.8));
 }
 
+// The button with the keyboard's and the gamepad's focus: a warm face inside a bright ring,
+// with a dark line between them so the ring reads on the face as on the dark panel.
+void DrawFocusedButton(Canvas& c) {
+  const Sdf body = sdf::Box({c.width() / 2.0, c.height() / 2.0}, {c.width() / 2.0 - 3, c.height() / 2.0 - 3}, 26);
+  FillShaded(c, body, [&](Vec2 p) {
+    const double t = p.y / c.height();
+    return Color::Mix(Color::Rgb(255, 252, 238), Color::Rgb(255, 238, 206), t);
+  });
+  Fill(c, sdf::Outline(sdf::Grow(body, -3.5), 3.5), kAccent);
+  Fill(c, sdf::Outline(sdf::Grow(body, -8), 1.2), kSlate);
+}
+
 void DrawPanel(Canvas& c) {
   const Sdf body = sdf::Box({c.width() / 2.0, c.height() / 2.0}, {c.width() / 2.0 - 2, c.height() / 2.0 - 2}, 28);
   Fill(c, body, Color::Rgb(24, 30, 44, 0.8));
@@ -279,6 +306,7 @@ void WriteGuiPictures(const std::filesystem::path& root, AssetList& written) {
       {"none", kIcon, kIcon, DrawNone},
       {"keyboard", kIcon, kIcon, DrawKeyboard},
       {"mouse", kIcon, kIcon, [](Canvas& c) { DrawMouse(c, false, false); }},
+      {"gamepad", kIcon, kIcon, DrawGamepad},
       {"touch", kIcon, kIcon, DrawTouch},
       {"accel", kIcon, kIcon, DrawAccel},
       {"pause", kIcon, kIcon, DrawPause},
@@ -307,6 +335,7 @@ void WriteGuiPictures(const std::filesystem::path& root, AssetList& written) {
       {"off", kIcon, kIcon, DrawOff},
       {"quit", kIcon, kIcon, DrawQuit},
       {"button", 256, 96, DrawButton},
+      {"button-focus", 256, 96, DrawFocusedButton},
       {"panel", 256, 256, DrawPanel},
       {"plate", 512, 64, DrawPlate},
       {"bar-fill", 256, 32, DrawBarFill},

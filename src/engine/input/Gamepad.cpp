@@ -1,6 +1,10 @@
 #include "engine/input/Gamepad.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+
+#include <glm/geometric.hpp>
 
 namespace engine {
 namespace {
@@ -19,6 +23,18 @@ std::optional<Enum> FromName(const std::array<std::string_view, N>& names, std::
 }
 
 }  // namespace
+
+glm::vec2 StickAfterDeadZone(glm::vec2 stick) {
+  const float length = glm::length(stick);
+  if (!std::isfinite(length) || length <= kStickDeadZone) return {0.0f, 0.0f};
+  const float rescaled = std::min((length - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f);
+  return stick * (rescaled / length);
+}
+
+float TriggerAfterDeadZone(float trigger) {
+  if (!std::isfinite(trigger) || trigger <= kTriggerDeadZone) return 0.0f;
+  return std::min((trigger - kTriggerDeadZone) / (1.0f - kTriggerDeadZone), 1.0f);
+}
 
 std::string_view PadButtonName(PadButton button) { return kButtonNames[static_cast<std::size_t>(button)]; }
 std::optional<PadButton> PadButtonFromName(std::string_view name) { return FromName<PadButton>(kButtonNames, name); }

@@ -63,6 +63,7 @@ class LineParser {
     else if (command == "mouse") event.command = Mouse();
     else if (command == "wheel") event.command = InputScript::WheelCommand{Float(Expect(3, "wheel <notches>")[2])};
     else if (command == "touch") event.command = TouchEvent();
+    else if (command == "pad") event.command = PadEvent();
     else if (command == "accel") {
       const auto& w = Expect(5, "accel <x> <y> <z>");
       event.command = InputScript::AccelCommand{{Float(w[2]), Float(w[3]), Float(w[4])}};
@@ -93,8 +94,8 @@ class LineParser {
     Fail("bad time '" + Echo(when) + "' (use f<frame> from f1, or <seconds>s)");
   }
 
-  const std::vector<std::string_view>& Expect(size_t count, std::string_view usage) const {
-    if (words_.size() != count) Fail("expected '" + std::string(usage) + "'");
+  const std::vector<std::string_view>& Expect(size_t count, const std::string& usage) const {
+    if (words_.size() != count) Fail("expected '" + usage + "'");
     return words_;
   }
 
@@ -172,6 +173,41 @@ class LineParser {
     if (words_.size() == 6) return {id, phase, glm::vec2(Float(words_[4]), Float(words_[5]))};
     if (words_.size() == 4 && !needsPosition) return {id, phase, std::nullopt};
     Fail("expected 'touch <id> " + std::string(phaseName) + (needsPosition ? " <x> <y>'" : " [<x> <y>]'"));
+  }
+
+  InputScript::Command PadEvent() const {
+    if (words_.size() < 4) Fail("expected 'pad <id> connect|disconnect|axis|button ...'");
+    const std::optional<int> id = ToNumber<int>(words_[2]);
+    if (!id || *id < 0 || *id >= kMaxPads) {
+      Fail("unknown pad '" + Echo(words_[2]) + "' (pads 0 to " + std::to_string(kMaxPads - 1) + ")");
+    }
+    const std::string_view what = words_[3];
+    if (what == "connect" || what == "disconnect") {
+      Expect(4, "pad <id> " + std::string(what));
+      return InputScript::PadConnectCommand{*id, what == "connect"};
+    }
+    if (what == "axis") {
+      const auto& w = Expect(6, "pad <id> axis <name> <value>");
+      const std::optional<PadAxis> axis = PadAxisFromName(w[4]);
+      if (!axis) Fail("unknown pad axis '" + Echo(w[4]) + "' (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
+      const float value = Float(w[5]);
+      const float low = IsTrigger(*axis) ? 0.0f : -1.0f;
+      if (value < low || value > 1.0f) {
+        Fail("pad axis value '" + Echo(w[5]) + "' is out of range (" + (IsTrigger(*axis) ? "0" : "-1") +
+             " to 1 for " + std::string(w[4]) + ")");
+      }
+      return InputScript::PadAxisCommand{*id, *axis, value};
+    }
+    if (what == "button") {
+      const auto& w = Expect(6, "pad <id> button <name> down|up|tap");
+      const std::optional<PadButton> button = PadButtonFromName(w[4]);
+      if (!button) {
+        Fail("unknown pad button '" + Echo(w[4]) +
+             "' (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)");
+      }
+      return InputScript::PadButtonCommand{*id, *button, Action(w[5], "tap")};
+    }
+    Fail("unknown pad command '" + Echo(what) + "' (connect, disconnect, axis or button)");
   }
 
   const std::vector<std::string_view>& words_;

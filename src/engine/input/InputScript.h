@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
@@ -27,9 +28,14 @@ struct InputScript {
   struct TouchCommand { int fingerId; TouchPhase phase; std::optional<glm::vec2> position; };
   struct AccelCommand { glm::vec3 acceleration; };
   struct QuitCommand {};
+  // Pad ids run from 0 to kMaxPads - 1; axis values are in range (checked when parsed).
+  struct PadConnectCommand { int pad; bool connect; };
+  struct PadAxisCommand { int pad; PadAxis axis; float value; };
+  struct PadButtonCommand { int pad; PadButton button; ButtonAction action; };
 
-  using Command = std::variant<KeyCommand, AxisCommand, MouseMoveCommand, MouseButtonCommand,
-                               MouseDragCommand, WheelCommand, TouchCommand, AccelCommand, QuitCommand>;
+  using Command = std::variant<KeyCommand, AxisCommand, MouseMoveCommand, MouseButtonCommand, MouseDragCommand,
+                               WheelCommand, TouchCommand, AccelCommand, QuitCommand, PadConnectCommand,
+                               PadAxisCommand, PadButtonCommand>;
 
   struct Event {
     std::optional<int> frame;     // at this frame (1-based) ...

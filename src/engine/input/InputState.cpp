@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,13 +14,19 @@ bool AnyHeld(const std::set<KeyCode>& keys, const std::vector<KeyCode>& wanted) 
   return std::any_of(wanted.begin(), wanted.end(), [&](KeyCode key) { return keys.contains(key); });
 }
 
+// The d-pad counts as one more key of each direction.
 float KeyDirection(const std::set<KeyCode>& keys, const std::vector<KeyCode>& negative,
-                   const std::vector<KeyCode>& positive) {
+                   const std::vector<KeyCode>& positive, bool padNegative, bool padPositive) {
   float target = 0.0f;
-  if (AnyHeld(keys, positive)) target += 1.0f;
-  if (AnyHeld(keys, negative)) target -= 1.0f;
+  if (AnyHeld(keys, positive) || padPositive) target += 1.0f;
+  if (AnyHeld(keys, negative) || padNegative) target -= 1.0f;
   return target;
 }
+
+// Of two readings of one axis, the one further from rest.
+float Larger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+std::size_t Index(PadAxis axis) { return static_cast<std::size_t>(axis); }
 
 void Ramp(float& value, float target, float dt) {
   if (target != 0.0f && value != 0.0f && (target > 0.0f) != (value > 0.0f)) value = 0.0f;
@@ -51,9 +58,28 @@ void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
   mouseDelta_ = raw.mouseDelta;
   wheel_ = raw.wheel;
 
+  const bool movedPointer = mouseDelta_ != glm::vec2(0.0f);
+  const bool otherInput = !keysDown_.empty() || movedPointer ||
+                          std::any_of(buttonsDown_.begin(), buttonsDown_.end(), [](bool b) { return b; }) ||
+                          std::any_of(raw.touches.begin(), raw.touches.end(), [](const Touch& t) {
+                            return t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved;
+                          });
+  const bool padInput = TakePads(raw);
+  if (padInput) padUsedLast_ = true;
+  else if (otherInput) padUsedLast_ = false;
+
   const float dt = std::max(unscaledDeltaTime, 0.0f);
-  Ramp(horizontal_, KeyDirection(keys_, horizontalKeys_.negative, horizontalKeys_.positive), dt);
-  Ramp(vertical_, KeyDirection(keys_, verticalKeys_.negative, verticalKeys_.positive), dt);
+  Ramp(horizontalKeys_.ramp,
+       KeyDirection(keys_, horizontalKeys_.negative, horizontalKeys_.positive, GetPadButton(PadButton::DpLeft),
+                    GetPadButton(PadButton::DpRight)),
+       dt);
+  Ramp(verticalKeys_.ramp,
+       KeyDirection(keys_, verticalKeys_.negative, verticalKeys_.positive, GetPadButton(PadButton::DpDown),
+                    GetPadButton(PadButton::DpUp)),
+       dt);
+  // The stick's own value, not ramped: it is already as gentle as the thumb on it.
+  horizontal_ = Larger(horizontalKeys_.ramp, GetPadAxis(PadAxis::LeftX));
+  vertical_ = Larger(verticalKeys_.ramp, -GetPadAxis(PadAxis::LeftY));
 
   // Keep the fingers that are still listed in their old order, then add the new ones.
   // Looked up by id: a script may hold thousands of fingers down.
@@ -84,6 +110,37 @@ void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
   acceleration_ = raw.acceleration;
   overrides_ = raw.axisOverrides;
   quitRequested_ = raw.quitRequested;
+}
+
+bool InputState::TakePads(const RawInput& raw) {
+  std::array<bool, kPadButtonCount> held{};
+  std::array<float, kPadAxisCount> axes{};
+  for (const auto& [id, pad] : raw.pads) {
+    for (std::size_t b = 0; b < kPadButtonCount; ++b) held[b] = held[b] || pad.buttons[b];
+    const glm::vec2 left = StickAfterDeadZone({pad.axes[Index(PadAxis::LeftX)], pad.axes[Index(PadAxis::LeftY)]});
+    const glm::vec2 right =
+        StickAfterDeadZone({pad.axes[Index(PadAxis::RightX)], pad.axes[Index(PadAxis::RightY)]});
+    const std::array<float, kPadAxisCount> mine{left.x,
+                                                left.y,
+                                                right.x,
+                                                right.y,
+                                                TriggerAfterDeadZone(pad.axes[Index(PadAxis::LeftTrigger)]),
+                                                TriggerAfterDeadZone(pad.axes[Index(PadAxis::RightTrigger)])};
+    for (std::size_t a = 0; a < kPadAxisCount; ++a) axes[a] = Larger(axes[a], mine[a]);
+  }
+  bool used = false;
+  for (std::size_t b = 0; b < kPadButtonCount; ++b) {
+    padButtonsDown_[b] = held[b] && !padButtons_[b];
+    padButtonsUp_[b] = !held[b] && padButtons_[b];
+    used = used || padButtonsDown_[b];
+  }
+  // A stick held still past its dead zone is not new input: moving the mouse meanwhile takes
+  // the control icon back.
+  for (std::size_t a = 0; a < kPadAxisCount; ++a) used = used || (axes[a] != 0.0f && axes[a] != padAxes_[a]);
+  padButtons_ = held;
+  padAxes_ = axes;
+  padCount_ = static_cast<int>(raw.pads.size());
+  return used;
 }
 
 float InputState::GetAxis(std::string_view name) const {

@@ -26,7 +26,8 @@ namespace engine {
 //    arrow or W towards +1, Down arrow or S towards -1 (SetAxisKeys gives them other keys). The value ramps towards its target at
 //    kAxisSensitivity units per second of real time (so it works while the game is paused),
 //    back to 0 at the same rate when the keys are let go, and snaps to 0 first when the
-//    direction reverses so a change of mind is not delayed.
+//    direction reverses so a change of mind is not delayed. The d-pad ramps them like keys;
+//    the left stick gives its value directly (Vertical = -lefty); the larger of the two wins.
 //  - "Mouse X", "Mouse Y": this frame's mouse movement in px × kMouseAxisPerPixel, + right / up.
 //  - "Mouse ScrollWheel": this frame's wheel notches × kScrollAxisPerNotch, + zooms in.
 // An override set by the backend (a script's "axis") replaces an axis's value while it is set.
@@ -90,7 +91,7 @@ class InputState {
   glm::vec2 mousePosition_{0.0f, 0.0f};
   glm::vec2 mouseDelta_{0.0f, 0.0f};
   float wheel_ = 0.0f;
-  float horizontal_ = 0.0f;
+  float horizontal_ = 0.0f;  // what the axes read, keys and pads together
   float vertical_ = 0.0f;
   std::vector<Touch> touches_;
   glm::vec3 acceleration_ = RawInput::kRestingAcceleration;
@@ -105,7 +106,10 @@ class InputState {
   struct AxisKeys {
     std::vector<KeyCode> negative;
     std::vector<KeyCode> positive;
+    float ramp = 0.0f;  // where the keys and the d-pad have taken the axis
   };
+  // Takes the frame's pads; whether the player used one in this frame.
+  bool TakePads(const RawInput& raw);
   AxisKeys horizontalKeys_{{KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}};
   AxisKeys verticalKeys_{{KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}};
   mutable std::set<std::string, std::less<>> warnedAxes_;

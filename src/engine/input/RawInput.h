@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
@@ -33,6 +34,13 @@ struct RawInput {
   // backend sets fingerId, position and phase; deltaPosition is worked out by InputState.
   std::vector<Touch> touches;
   glm::vec3 acceleration = kRestingAcceleration;  // g, device axes: x right, y up the screen, z to the viewer
+  // Connected gamepads by their small id (the lowest free when the pad came): buttons held
+  // and axes as the device reports them, before any dead zone.
+  struct Pad {
+    std::array<bool, kPadButtonCount> buttons{};
+    std::array<float, kPadAxisCount> axes{};
+  };
+  std::map<int, Pad> pads;
   std::map<std::string, float, std::less<>> axisOverrides;  // an axis set directly wins over its bindings
   bool quitRequested = false;
 

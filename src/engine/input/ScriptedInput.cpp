@@ -46,7 +46,8 @@ ScriptedInput ScriptedInput::FromFile(const std::filesystem::path& path) {
 }
 
 bool ScriptedInput::finished() const {
-  return firedCount_ == script_.events.size() && keyReleases_.empty() && buttonReleases_.empty() && drags_.empty();
+  return firedCount_ == script_.events.size() && keyReleases_.empty() && buttonReleases_.empty() &&
+         padReleases_.empty() && drags_.empty();
 }
 
 void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
@@ -64,6 +65,13 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
   keyReleases_.clear();
   for (int button : buttonReleases_) raw.mouseButtons[button] = false;
   buttonReleases_.clear();
+  for (const PadRelease& release : padReleases_) {
+    // A pad pulled out between the press and the release has nothing left to let go.
+    if (auto pad = raw.pads.find(release.pad); pad != raw.pads.end()) {
+      pad->second.buttons[static_cast<std::size_t>(release.button)] = false;
+    }
+  }
+  padReleases_.clear();
 
   for (const Drag& drag : drags_) {
     const int step = std::min(frame - drag.startFrame, drag.frames);
@@ -82,6 +90,7 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
   }
   std::sort(due_.begin(), due_.end());
   ignoredTouches_ = 0;
+  ignoredPads_ = 0;
   for (const size_t i : due_) {
     ++firedCount_;
     Fire(script_.events[i], raw, frame);
@@ -89,6 +98,10 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
   if (ignoredTouches_ > kMaxTouchWarningsPerFrame) {
     Log::Warning("script: " + std::to_string(ignoredTouches_ - kMaxTouchWarningsPerFrame) +
                  " more touch commands ignored in frame " + std::to_string(frame));
+  }
+  if (ignoredPads_ > kMaxTouchWarningsPerFrame) {
+    Log::Warning("script: " + std::to_string(ignoredPads_ - kMaxTouchWarningsPerFrame) +
+                 " more pad commands ignored in frame " + std::to_string(frame));
   }
 }
 
@@ -121,6 +134,25 @@ void ScriptedInput::Fire(const InputScript::Event& event, RawInput& raw, int fra
           [&](const InputScript::TouchCommand& c) { ApplyTouch(c, event.line, raw); },
           [&](const InputScript::AccelCommand& c) { raw.acceleration = c.acceleration; },
           [&](const InputScript::QuitCommand&) { raw.quitRequested = true; },
+          [&](const InputScript::PadConnectCommand& c) {
+            const bool connected = raw.pads.contains(c.pad);
+            if (c.connect == connected) {
+              return IgnorePad(event.line, c.pad, connected ? "is connected already" : "is not connected");
+            }
+            if (c.connect) raw.pads.emplace(c.pad, RawInput::Pad{});
+            else raw.pads.erase(c.pad);
+          },
+          [&](const InputScript::PadAxisCommand& c) {
+            if (RawInput::Pad* pad = ConnectedPad(raw, c.pad, event.line)) {
+              pad->axes[static_cast<std::size_t>(c.axis)] = c.value;
+            }
+          },
+          [&](const InputScript::PadButtonCommand& c) {
+            RawInput::Pad* pad = ConnectedPad(raw, c.pad, event.line);
+            if (!pad) return;
+            pad->buttons[static_cast<std::size_t>(c.button)] = c.action != Action::Up;
+            if (c.action == Action::Tap) padReleases_.push_back({c.pad, c.button});
+          },
       },
       event.command);
 }
@@ -130,6 +162,19 @@ void ScriptedInput::IgnoreTouch(int line, int fingerId, std::string_view why) {
   if (++ignoredTouches_ > kMaxTouchWarningsPerFrame) return;
   Log::Warning("script line " + std::to_string(line) + ": touch " + std::to_string(fingerId) + " " +
                std::string(why) + "; ignored");
+}
+
+void ScriptedInput::IgnorePad(int line, int pad, std::string_view why) {
+  if (++ignoredPads_ > kMaxTouchWarningsPerFrame) return;
+  Log::Warning("script line " + std::to_string(line) + ": pad " + std::to_string(pad) + " " + std::string(why) +
+               "; ignored");
+}
+
+RawInput::Pad* ScriptedInput::ConnectedPad(RawInput& raw, int pad, int line) {
+  const auto found = raw.pads.find(pad);
+  if (found != raw.pads.end()) return &found->second;
+  IgnorePad(line, pad, "is not connected");
+  return nullptr;
 }
 
 void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, RawInput& raw) {

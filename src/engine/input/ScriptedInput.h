@@ -19,7 +19,7 @@ class ScriptedInput : public InputBackend {
   static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
   // More than any touch screen reports; a touch beginning past it is logged and ignored.
   static constexpr std::size_t kMaxFingers = 1000;
-  // Ignored touch commands logged one by one per frame; the rest are counted in one line.
+  // Ignored touch (and pad) commands logged one by one per frame; the rest are counted in one line.
   static constexpr int kMaxTouchWarningsPerFrame = 10;
 
   explicit ScriptedInput(InputScript script);
@@ -44,6 +44,9 @@ class ScriptedInput : public InputBackend {
   void Fire(const InputScript::Event& event, RawInput& raw, int frame);
   void ApplyTouch(const InputScript::TouchCommand& command, int line, RawInput& raw);
   void IgnoreTouch(int line, int fingerId, std::string_view why);
+  void IgnorePad(int line, int pad, std::string_view why);
+  // The pad's state if it is connected; otherwise logs the line as ignored.
+  RawInput::Pad* ConnectedPad(RawInput& raw, int pad, int line);
 
   InputScript script_;
   std::vector<size_t> byFrame_;  // event indices by frame, then file order
@@ -53,8 +56,14 @@ class ScriptedInput : public InputBackend {
   std::vector<size_t> due_;  // this frame's
   size_t firedCount_ = 0;
   int ignoredTouches_ = 0;
+  int ignoredPads_ = 0;
   std::vector<KeyCode> keyReleases_;  // taps let go at the next frame
   std::vector<int> buttonReleases_;
+  struct PadRelease {
+    int pad;
+    PadButton button;
+  };
+  std::vector<PadRelease> padReleases_;
   std::vector<Drag> drags_;
   std::unordered_map<int, size_t> touchIndex_;  // finger id -> its place in the frame's touches
 };

@@ -6,16 +6,27 @@
 #include "engine/platform/Screen.h"
 
 #if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
 #include "engine/input/WebMotion.h"
 #endif
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
 
 namespace engine {
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// SDL's browser joystick reads the page's Gamepad API; outside a page (Node.js) there is none
+// and SDL would stop on the missing navigator.
+EM_JS(int, orbwander_page_has_gamepads, (), {
+  return typeof navigator !== "undefined" && typeof navigator.getGamepads === "function" ? 1 : 0;
+});
+#endif
 
 // The mouse's stand-in finger. SDL's own mouse-made touches carry SDL_MOUSE_TOUCHID and are
 // dropped, so this key cannot meet a real finger.
@@ -43,6 +54,36 @@ int ButtonIndex(int sdlButton) {
   }
 }
 
+std::optional<PadButton> PadButtonFromSdl(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpRight;
+    default: return std::nullopt;  // the guide button, paddles, touchpads: not the game's
+  }
+}
+
+std::optional<PadAxis> PadAxisFromSdl(int axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+  }
+}
+
 ScreenOrientation CurrentOrientation() {
   switch (SDL_GetDisplayOrientation(0)) {
     case SDL_ORIENTATION_LANDSCAPE: return ScreenOrientation::Landscape;
@@ -60,9 +101,12 @@ SdlInputBackend::SdlInputBackend()
       pixelWidth_(Screen::kDefaultWidth),
       pixelHeight_(Screen::kDefaultHeight) {
   OpenAccelerometer();
+  OpenGameControllers();
 }
 
 SdlInputBackend::~SdlInputBackend() {
+  for (auto& [instance, pad] : pads_) SDL_GameControllerClose(pad.controller);
+  if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (sensor_) SDL_SensorClose(sensor_);
   if (sensorSubsystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
 }
@@ -91,6 +135,87 @@ void SdlInputBackend::OpenAccelerometer() {
     return;
   }
 #endif
+}
+
+void SdlInputBackend::OpenGameControllers() {
+  // SDL's built-in controller database maps the common pads; SDL_GAMECONTROLLERCONFIG adds more.
+#if defined(__EMSCRIPTEN__)
+  if (!orbwander_page_has_gamepads()) {
+    Log::Info("Input: no gamepads here (no Gamepad API)");
+    return;
+  }
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("Input: no gamepads: ") + SDL_GetError());
+    return;
+  }
+  padSubsystem_ = true;
+  // The pads already plugged in arrive as events too, when the queue is first pumped.
+}
+
+void SdlInputBackend::OnPadAdded(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) {
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    Log::Info(std::string("Input: joystick '") + (name ? name : "?") + "' is not a known gamepad; not used");
+    return;
+  }
+  const std::int32_t instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (pads_.contains(instance)) return;  // already open: SDL reports some pads twice at start
+  if (static_cast<int>(pads_.size()) >= kMaxPads) {
+    Log::Warning("Input: " + std::to_string(kMaxPads) + " gamepads are in use; another one is not");
+    return;
+  }
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    Log::Warning(std::string("Input: cannot open a gamepad: ") + SDL_GetError());
+    return;
+  }
+  int id = 0;
+  for (bool taken = true; taken; ) {
+    taken = std::any_of(pads_.begin(), pads_.end(), [&](const auto& entry) { return entry.second.id == id; });
+    if (taken) ++id;
+  }
+  const char* name = SDL_GameControllerName(controller);
+  OpenPad& pad = pads_[instance];
+  pad.controller = controller;
+  pad.id = id;
+  pad.name = name ? name : "?";
+  // Whatever is already held or deflected counts from now, not from its next change.
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b))) {
+      OnPadButton(instance, b, true);
+    }
+  }
+  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+    OnPadAxis(instance, a, SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a)));
+  }
+  Log::Info("Input: gamepad " + std::to_string(id) + " '" + pad.name + "' connected");
+}
+
+void SdlInputBackend::OnPadRemoved(std::int32_t instanceId) {
+  const auto found = pads_.find(instanceId);
+  if (found == pads_.end()) return;
+  Log::Info("Input: gamepad " + std::to_string(found->second.id) + " '" + found->second.name + "' disconnected");
+  SDL_GameControllerClose(found->second.controller);
+  pads_.erase(found);
+}
+
+void SdlInputBackend::OnPadButton(std::int32_t instanceId, int sdlButton, bool down) {
+  const auto found = pads_.find(instanceId);
+  const std::optional<PadButton> button = PadButtonFromSdl(sdlButton);
+  if (found == pads_.end() || !button) return;
+  const auto b = static_cast<std::size_t>(*button);
+  found->second.state.buttons[b] = down;
+  if (down) found->second.pressed[b] = true;
+}
+
+void SdlInputBackend::OnPadAxis(std::int32_t instanceId, int sdlAxis, int value) {
+  const auto found = pads_.find(instanceId);
+  const std::optional<PadAxis> axis = PadAxisFromSdl(sdlAxis);
+  if (found == pads_.end() || !axis) return;
+  // SDL gives -32768..32767 for sticks and 0..32767 for triggers.
+  found->second.state.axes[static_cast<std::size_t>(*axis)] =
+      std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
 }
 
 void SdlInputBackend::SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -154,6 +279,19 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event) {
       else fingers_.Up(key, position);
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      OnPadAdded(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      OnPadRemoved(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      OnPadButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      OnPadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
     case SDL_SENSORUPDATE:
       if (sensor_ && event.sensor.which == sensorId_) {
         sensorAcceleration_ = AccelerationFromSensor({event.sensor.data[0], event.sensor.data[1], event.sensor.data[2]},
@@ -255,6 +393,14 @@ void SdlInputBackend::Poll(RawInput& raw, int /*frame*/, double time) {
   wheel_ = 0.0f;
 
   fingers_.TakeFrame(raw.touches);
+
+  raw.pads.clear();
+  for (auto& [instance, pad] : pads_) {
+    RawInput::Pad& out = raw.pads[pad.id];
+    out = pad.state;
+    for (std::size_t b = 0; b < kPadButtonCount; ++b) out.buttons[b] = out.buttons[b] || pad.pressed[b];
+    pad.pressed = {};
+  }
 
   if (tiltKeys_) {
     // Any key of a direction tips that way; opposite directions cancel out.

@@ -8,13 +8,16 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 union SDL_Event;
 struct _SDL_Sensor;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -25,6 +28,9 @@ namespace engine {
 // by their keys or by the setters: the mouse as one finger (the left button presses, drags and
 // lifts a touch instead of being a mouse button) and tilt keys (the numeric keypad's 8 4 6 2,
 // or T F G H, tip a virtual device whose tilt replaces the accelerometer's reading).
+//
+// Game controllers come and go while the game runs (SDL reports the ones already plugged in as
+// arrivals too); each is logged with its name.
 class SdlInputBackend : public InputBackend {
  public:
   static constexpr KeyCode kMouseAsFingerSwitch = KeyCode::F6;
@@ -52,6 +58,10 @@ class SdlInputBackend : public InputBackend {
   bool tiltKeys() const { return tiltKeys_; }
 
   bool hasAccelerometer() const { return sensor_ != nullptr; }
+  // Whether game controllers can be read here at all (not outside a browser page on the web).
+  bool readsGamepads() const { return padSubsystem_; }
+  // Game controllers open now, each known to the game by the lowest id free when it came.
+  int padCount() const { return static_cast<int>(pads_.size()); }
 
  private:
   void OnKey(int scancode, bool down);
@@ -60,6 +70,21 @@ class SdlInputBackend : public InputBackend {
   glm::vec2 MousePixels(int x, int y) const;
   glm::vec2 FingerPixels(float x, float y) const;
   void OpenAccelerometer();
+  void OpenGameControllers();
+  void OnPadAdded(int deviceIndex);
+  void OnPadRemoved(std::int32_t instanceId);
+  void OnPadButton(std::int32_t instanceId, int sdlButton, bool down);
+  void OnPadAxis(std::int32_t instanceId, int sdlAxis, int value);
+
+  // A game controller, opened through SDL's controller database so that every pad's buttons
+  // and axes have the same names.
+  struct OpenPad {
+    _SDL_GameController* controller = nullptr;
+    int id = 0;
+    std::string name;
+    RawInput::Pad state;
+    std::array<bool, kPadButtonCount> pressed{};  // went down since the last frame
+  };
 
   // Keys and buttons: held now, and pressed since the last frame (a press and release between two
   // frames is held for one frame).
@@ -82,6 +107,8 @@ class SdlInputBackend : public InputBackend {
   _SDL_Sensor* sensor_ = nullptr;
   std::int32_t sensorId_ = -1;
   bool sensorSubsystem_ = false;
+  std::map<std::int32_t, OpenPad> pads_;  // by SDL's joystick instance id
+  bool padSubsystem_ = false;
 
   bool quit_ = false;
   double lastPollTime_ = -1.0;

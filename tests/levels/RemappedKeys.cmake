@@ -1,0 +1,52 @@
+cmake_minimum_required(VERSION 3.25)
+# Level 2 played with the rolling keys moved to I, J, K and L by a keys.toml beside the
+# configuration file: its solve run, retyped for the new keys, must win it, and the same run
+# on the arrow keys must leave the marble where it started.
+# Arguments: -DGAME=<orbwander> -DSCRIPT=<solve-level2.txt> -DFRAMES=<n> -DSETTINGS=<file> -DDATA=<scratch folder>
+file(REMOVE_RECURSE "${DATA}")
+file(MAKE_DIRECTORY "${DATA}/config")
+file(WRITE "${DATA}/config/orbwander.toml" "")
+file(WRITE "${DATA}/config/keys.toml"
+  "roll_forward = [\"I\"]\nroll_back = [\"K\"]\nroll_left = [\"J\"]\nroll_right = [\"L\"]\n")
+
+file(READ "${SCRIPT}" arrows)
+set(ijkl "${arrows}")
+foreach(pair "UpArrow;I" "DownArrow;K" "LeftArrow;J" "RightArrow;L")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  string(REPLACE " ${from}" " ${to}" ijkl "${ijkl}")
+endforeach()
+file(WRITE "${DATA}/ijkl.txt" "${ijkl}")
+file(WRITE "${DATA}/still.txt" "# no input\n")
+
+function(play name script out)
+  file(REMOVE_RECURSE "${DATA}/${name}")
+  file(MAKE_DIRECTORY "${DATA}/${name}")
+  file(COPY_FILE "${SETTINGS}" "${DATA}/${name}/settings.xml")
+  execute_process(
+    COMMAND "${GAME}" --headless --level 2 --frames ${FRAMES} --script "${script}" --data-dir "${DATA}/${name}"
+            --config "${DATA}/config/orbwander.toml"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  string(REGEX MATCH "frames=[^\n]*" summary "${output}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${name}: the game failed (${result}): ${summary}\n${errors}")
+  endif()
+  if(errors MATCHES "keys ")
+    message(FATAL_ERROR "${name}: the bindings were not taken as written:\n${errors}")
+  endif()
+  message(STATUS "${name}: ${summary}")
+  set(${out} "${summary}" PARENT_SCOPE)
+endfunction()
+
+play(ijkl "${DATA}/ijkl.txt" won)
+if(NOT won MATCHES "scene=game .*state=ENDLEVEL ")
+  message(FATAL_ERROR "level 2 not won on I, J, K and L: ${won}")
+endif()
+
+play(still "${DATA}/still.txt" still)
+play(arrows "${SCRIPT}" arrows)
+string(REGEX MATCH "marble=[^ ]*" start "${still}")
+string(REGEX MATCH "marble=[^ ]*" after "${arrows}")
+if(NOT arrows MATCHES "state=RUNNING targets=0/" OR NOT after STREQUAL start)
+  message(FATAL_ERROR "the arrow keys still roll the marble after they were bound away: ${arrows} (at rest: ${still})")
+endif()

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "ui/ActionKeys.h"
 #include "ui/KeyBindings.h"
+#include "ui/KeyWords.h"
 
 namespace orbwander::content {
 namespace {
@@ -27,12 +28,12 @@ using K = ActionKeys;
 // Canvas units. It must fit a portrait phone (about 520 units across) and an ultra-wide
 // monitor (about 400 high), beside the frame rate at the bottom left.
 constexpr Vector2 kPanelSize{500, 350};
-constexpr float kPadding = 10;
+constexpr float kPadding = 16;  // clear of the plate's rim
 constexpr float kRowsTop = 66;
-constexpr Vector2 kRowSize{235, 26};
+constexpr Vector2 kRowSize{229, 26};
 constexpr float kRowStep = 28;
 constexpr float kNameWidth = 96;
-constexpr float kKeysWidth = 123;
+constexpr float kKeysWidth = 117;
 constexpr int kRowTextSize = 12;
 constexpr int kTitleSize = 24;
 constexpr int kStatusSize = 13;
@@ -59,24 +60,6 @@ bool Pressed(std::string_view action) {
   const auto pads = K::PadButtonsFor(action);
   return std::any_of(keys.begin(), keys.end(), engine::Input::GetKeyDown) ||
          std::any_of(pads.begin(), pads.end(), engine::Input::GetPadButtonDown);
-}
-
-std::string_view PadText(PadButton button) {
-  switch (button) {
-    case PadButton::A: return "A";
-    case PadButton::B: return "B";
-    case PadButton::X: return "X";
-    case PadButton::Y: return "Y";
-    case PadButton::Back: return "Back";
-    case PadButton::Start: return "Start";
-    case PadButton::LeftShoulder: return "LB";
-    case PadButton::RightShoulder: return "RB";
-    case PadButton::DpUp: return "D-pad up";
-    case PadButton::DpDown: return "D-pad down";
-    case PadButton::DpLeft: return "D-pad left";
-    case PadButton::DpRight: return "D-pad right";
-  }
-  return "?";
 }
 
 // What a pad does for the action besides its buttons.
@@ -120,34 +103,15 @@ std::string_view ControlsPanel::Title(std::string_view action) {
   return action;
 }
 
-std::string ControlsPanel::KeyText(int code) {
-  switch (static_cast<KeyCode>(code)) {
-    case KeyCode::UpArrow: return "Up";
-    case KeyCode::DownArrow: return "Down";
-    case KeyCode::LeftArrow: return "Left";
-    case KeyCode::RightArrow: return "Right";
-    case KeyCode::PageUp: return "PgUp";
-    case KeyCode::PageDown: return "PgDn";
-    case KeyCode::Escape: return "Esc";
-    case KeyCode::Backspace: return "Bksp";
-    default: return std::string(engine::KeyName(static_cast<KeyCode>(code)));
-  }
-}
-
 std::string ControlsPanel::KeysText(std::string_view action) {
-  std::string keys;
-  for (const KeyCode key : K::KeysFor(action)) {
-    if (!keys.empty()) keys += ", ";
-    keys += KeyText(static_cast<int>(key));
-  }
+  const std::string keys = KeysWord(action);
   std::string pad;
   for (const PadButton button : K::PadButtonsFor(action)) {
     if (!pad.empty()) pad += ", ";
-    pad += PadText(button);
+    pad += PadWord(button);
   }
   const std::string_view axis = PadAxisText(action);
   if (!axis.empty()) pad = pad.empty() ? std::string(axis) : pad + ", " + std::string(axis);
-  if (keys.empty()) keys = "no key";
   return pad.empty() ? keys : keys + " \xC2\xB7 " + pad;
 }
 
@@ -252,14 +216,14 @@ void ControlsPanel::Capture() {
   std::string given;
   if (const std::optional<KeyCode> key = engine::Input::firstKeyDown()) {
     swapped = bindings.BindKey(action, *key);
-    given = KeyText(static_cast<int>(*key));
+    given = KeyWord(*key);
   } else if (const std::optional<PadButton> button = engine::Input::firstPadButtonDown()) {
     if (!TakesPadButtons(action)) {
       Tell(title + " follows the left stick and the d-pad; press a key.");
       return;
     }
     swapped = bindings.BindPadButton(action, *button);
-    given = std::string(PadText(*button));
+    given = std::string(PadWord(*button));
   } else {
     return;
   }

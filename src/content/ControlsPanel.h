@@ -42,7 +42,6 @@ class ControlsPanel : public engine::Component {
   static std::string_view Title(std::string_view action);
   // "Up, W · L stick": the keys, then the pad buttons or the stick that does it.
   static std::string KeysText(std::string_view action);
-  static std::string KeyText(int key);  // engine::KeyCode as a short name ("PgUp")
 
   void Open();
   void Close();

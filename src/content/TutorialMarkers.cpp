@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/GameState.h"
 #include "editor/Editor.h"
@@ -15,6 +16,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "ui/ActionKeys.h"
+#include "ui/KeyWords.h"
 #include "ui/Tutorial.h"
 
 namespace orbwander::content {
@@ -25,51 +28,65 @@ namespace {
 constexpr float kKeyHintSideMargin = 10;  // canvas units kept free at either side
 }  // namespace
 
-std::string_view TutorialMarkers::KeysOf(Step step) {
+namespace {
+
+using K = ActionKeys;
+
+// The editing step's action and what it does.
+std::pair<std::string_view, const char*> Edit(Step step) {
   switch (step) {
-    case Step::MOVE: return "Arrow keys or W A S D:  roll the marble onto the ring";
-    case Step::VIEW: return "Hold Q or E:  turn the view a quarter turn round the marble";
-    case Step::PAUSE: return "P or Esc:  pause the game";
-    case Step::CRAFTDOWN: return "Arrow keys:  move the highlighted tile onto the ring,  then  D:  lower it";
-    case Step::CRAFTUP: return "Arrow keys:  move the highlighted tile onto the ring,  then  U:  raise it";
-    case Step::CRAFTSMOOTH: return "Arrow keys:  move the highlighted tile onto the ring,  then  L:  smooth it";
-    case Step::RESUME: return "P or Return:  back to the game";
-    case Step::IDEA: return "G:  watch the video guide";
+    case Step::CRAFTDOWN: return {K::kLower, "lower it"};
+    case Step::CRAFTUP: return {K::kRaise, "raise it"};
+    default: return {K::kSmooth, "smooth it"};
+  }
+}
+
+std::string EditKey(Step step, bool pad) {
+  const std::string_view action = Edit(step).first;
+  return pad ? PadHintWord(action) : FirstKeyWord(action);
+}
+
+}  // namespace
+
+std::string TutorialMarkers::KeysOf(Step step, bool pad) {
+  switch (step) {
+    case Step::MOVE:
+      return (pad ? std::string("Left stick or d-pad")
+                  : DirectionKeysWord(K::kRollForward, K::kRollLeft, K::kRollBack, K::kRollRight)) +
+             ":  roll the marble onto the ring";
+    case Step::VIEW:
+      if (pad) return "Right stick:  turn the view round the marble";
+      return "Hold " + FirstKeyWord(K::kCameraLeft) + " or " + FirstKeyWord(K::kCameraRight) +
+             ":  turn the view a quarter turn round the marble";
+    case Step::PAUSE:
+      return (pad ? PadHintWord(K::kPause) + " or " + PadHintWord(K::kBack)
+                  : FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kBack)) +
+             ":  pause the game";
+    case Step::CRAFTDOWN:
+    case Step::CRAFTUP:
+    case Step::CRAFTSMOOTH: {
+      const std::string moves =
+          pad ? std::string("D-pad")
+              : DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight);
+      return moves + ":  move the highlighted tile onto the ring,  then  " + EditKey(step, pad) + ":  " +
+             Edit(step).second;
+    }
+    case Step::RESUME:
+      if (pad) return PadHintWord(K::kPause) + ", or " + PadHintWord(K::kConfirm) + " on Resume:  back to the game";
+      return FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kConfirm) + ":  back to the game";
+    case Step::IDEA: return pad ? "Left shoulder:  watch the video guide" : "G:  watch the video guide";
     case Step::NONE: break;
   }
   return "";
 }
 
-std::string_view TutorialMarkers::KeysOnTheRing(Step step) {
+std::string TutorialMarkers::KeysOnTheRing(Step step, bool pad) {
   switch (step) {
-    case Step::CRAFTDOWN: return "The highlighted tile is on the ring:  D:  lower it";
-    case Step::CRAFTUP: return "The highlighted tile is on the ring:  U:  raise it";
-    case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  L:  smooth it";
-    default: return KeysOf(step);
-  }
-}
-
-std::string_view TutorialMarkers::PadButtonsOf(Step step) {
-  switch (step) {
-    case Step::MOVE: return "Left stick or d-pad:  roll the marble onto the ring";
-    case Step::VIEW: return "Right stick:  turn the view round the marble";
-    case Step::PAUSE: return "Start or B:  pause the game";
-    case Step::CRAFTDOWN: return "D-pad:  move the highlighted tile onto the ring,  then  Y:  lower it";
-    case Step::CRAFTUP: return "D-pad:  move the highlighted tile onto the ring,  then  X:  raise it";
-    case Step::CRAFTSMOOTH: return "D-pad:  move the highlighted tile onto the ring,  then  right shoulder:  smooth it";
-    case Step::RESUME: return "Start, or A on Resume:  back to the game";
-    case Step::IDEA: return "Left shoulder:  watch the video guide";
-    case Step::NONE: break;
-  }
-  return "";
-}
-
-std::string_view TutorialMarkers::PadButtonsOnTheRing(Step step) {
-  switch (step) {
-    case Step::CRAFTDOWN: return "The highlighted tile is on the ring:  Y:  lower it";
-    case Step::CRAFTUP: return "The highlighted tile is on the ring:  X:  raise it";
-    case Step::CRAFTSMOOTH: return "The highlighted tile is on the ring:  right shoulder:  smooth it";
-    default: return PadButtonsOf(step);
+    case Step::CRAFTDOWN:
+    case Step::CRAFTUP:
+    case Step::CRAFTSMOOTH:
+      return "The highlighted tile is on the ring:  " + EditKey(step, pad) + ":  " + Edit(step).second;
+    default: return KeysOf(step, pad);
   }
 }
 
@@ -126,9 +143,9 @@ void TutorialMarkers::OnFrame() {
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
   const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
   const bool pad = gs && gs->currentControlType == ControlType::GAMEPAD;
-  const std::string_view text = !(keys && playing) ? ""
-                                : onTheRing          ? (pad ? PadButtonsOnTheRing : KeysOnTheRing)(walkThrough->step)
-                                                     : (pad ? PadButtonsOf : KeysOf)(walkThrough->step);
+  const std::string text = !(keys && playing) ? ""
+                           : onTheRing          ? KeysOnTheRing(walkThrough->step, pad)
+                                                : KeysOf(walkThrough->step, pad);
   if (engine::Image* icon = keyIcon.get()) {
     const std::string_view picture = pad ? "GUI/gamepad" : "GUI/keyboard";
     if (picture != iconShown_) {
@@ -136,7 +153,7 @@ void TutorialMarkers::OnFrame() {
       iconShown_ = picture;
     }
   }
-  if (engine::Text* label = keyText.get(); label && label->text != text) label->text = std::string(text);
+  if (engine::Text* label = keyText.get(); label && label->text != text) label->text = text;
   engine::GameObject* panel = keyHint.get();
   if (!panel) return;
   if (panel->activeSelf() != !text.empty()) panel->SetActive(!text.empty());

@@ -36,13 +36,11 @@ class TutorialMarkers : public engine::Component {
   float keyHintRunningSides = 0;  // kept clear at either side while the game runs
   float keyHintWidth = 0;
 
-  // What a keyboard player reads at each step ("" when there is nothing to do).
-  static std::string_view KeysOf(Tutorial::Step step);
+  // What a keyboard player reads at each step, in the keys of the bindings in use, or with
+  // `pad` the pad's buttons ("" when there is nothing to do).
+  static std::string KeysOf(Tutorial::Step step, bool pad = false);
   // ...once the selection is on the tile an editing step marks: only the key is left to press.
-  static std::string_view KeysOnTheRing(Tutorial::Step step);
-  // The same for a gamepad player, with the pad's default buttons.
-  static std::string_view PadButtonsOf(Tutorial::Step step);
-  static std::string_view PadButtonsOnTheRing(Tutorial::Step step);
+  static std::string KeysOnTheRing(Tutorial::Step step, bool pad = false);
 
   void OnFrame() override;
 

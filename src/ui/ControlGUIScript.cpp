@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "ui/ActionKeys.h"
+#include "ui/KeyWords.h"
 #include "engine/platform/PlatformTraits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -116,7 +118,7 @@ void ControlGUIScript::OnFrame() {
   ShowPictures(state);
   ShowBars(state);
   ShowFigures(state);
-  const char* words = PauseHintFor(state.currentControlType);
+  const std::string words = PauseHintFor(state.currentControlType);
   if (engine::Text* hint = pauseHint.get(); hint && hint->text != words) hint->text = words;
 }
 
@@ -185,17 +187,22 @@ void ControlGUIScript::NoteDevice(GameState& state) {
   }
 }
 
-const char* ControlGUIScript::PauseHintFor(ControlType type) {
+std::string ControlGUIScript::PauseHintFor(ControlType type) {
+  using K = ActionKeys;
   switch (type) {
     case ControlType::MOUSE: return "Click a tile to select it, then raise, lower or smooth it.";
-    case ControlType::GAMEPAD: return "D-pad: choose a tile.  X raise,  Y lower,  right shoulder smooth.";
+    case ControlType::GAMEPAD:
+      return "The d-pad chooses a tile, then " + PadHintWord(K::kRaise) + " raises, " + PadHintWord(K::kLower) +
+             " lowers or " + PadHintWord(K::kSmooth) + " smooths it.";
     case ControlType::TOUCH:
     case ControlType::ACCEL: return "Tap a tile to select it, then raise, lower or smooth it.";
     case ControlType::KEYBOARD:
     case ControlType::NONE: break;
   }
   // Every player has the keys; one who has pressed nothing yet is told them too.
-  return "Arrow keys choose a tile, then U raises, D lowers or L smooths it.";
+  return DirectionKeysWord(K::kSelectForward, K::kSelectLeft, K::kSelectBack, K::kSelectRight) +
+         " choose a tile, then " + FirstKeyWord(K::kRaise) + " raises, " + FirstKeyWord(K::kLower) + " lowers or " +
+         FirstKeyWord(K::kSmooth) + " smooths it.";
 }
 
 const char* ControlGUIScript::ControlPicture(ControlType type) {

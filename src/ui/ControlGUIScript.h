@@ -134,7 +134,7 @@ class ControlGUIScript : public engine::Component {
   void SelectLevel() {}
 
   // How the player edits the terrain while paused, in the words of that control.
-  static const char* PauseHintFor(ControlType type);
+  static std::string PauseHintFor(ControlType type);
   // The picture path of a control type's icon ("GUI/none" for NONE and any unknown value).
   static const char* ControlPicture(ControlType type);
 

@@ -146,9 +146,10 @@ const std::vector<ActionBinding>& KeyBindings::Defaults() {
       {K::kScreenshot, {KeyCode::F12}, {}, kEverywhere},
       {K::kFullscreen, {KeyCode::F11}, {}, kEverywhere},
       {K::kShowFps, {KeyCode::F3}, {}, kEverywhere},
-      {K::kConfirm, {KeyCode::Return}, {PadButton::A}, kMenus},
-      // Escape also pauses a level that is being played.
-      {K::kBack, {KeyCode::Escape}, {PadButton::B}, kMenus | kPlaying},
+      // The pause panel's buttons take confirm and back while the editor is open; Escape also
+      // pauses a level that is being played.
+      {K::kConfirm, {KeyCode::Return}, {PadButton::A}, kMenus | kEditing},
+      {K::kBack, {KeyCode::Escape}, {PadButton::B}, kEverywhere},
       {K::kMenuLeft, {KeyCode::LeftArrow}, {PadButton::DpLeft}, kMenus},
       {K::kMenuRight, {KeyCode::RightArrow}, {PadButton::DpRight}, kMenus},
       {K::kMenuUp, {KeyCode::UpArrow}, {PadButton::DpUp}, kMenus},

@@ -8,6 +8,7 @@
 
 #include "content/ControlsPanel.h"
 #include "content/ScreensEnv.h"
+#include "content/TutorialMarkers.h"
 #include "core/GameState.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -17,7 +18,9 @@
 #include "engine/ui/Text.h"
 #include "engine_platform/TempFolder.h"
 #include "ui/ActionKeys.h"
+#include "ui/ControlGUIScript.h"
 #include "ui/KeyBindings.h"
+#include "ui/Tutorial.h"
 
 namespace orbwander::test {
 namespace {
@@ -46,6 +49,15 @@ class ControlsPanelTest : public ScreensTest {
   // One press of `key` in the coming frame, and two frames to see it through.
   void Tap(const std::string& key) {
     const std::string script = "f" + std::to_string(engine::Time::frameCount()) + " key tap " + key + "\n";
+    world.GetSubsystem<engine::InputSystem>().SetBackend(
+        std::make_unique<engine::ScriptedInput>(engine::ParseScript(script)));
+    Frames(3);
+  }
+
+  // One press of a button of pad 0, plugged in for it.
+  void PadTap(const std::string& button) {
+    const std::string now = std::to_string(engine::Time::frameCount());
+    const std::string script = "f" + now + " pad 0 connect\nf" + now + " pad 0 button " + button + " tap\n";
     world.GetSubsystem<engine::InputSystem>().SetBackend(
         std::make_unique<engine::ScriptedInput>(engine::ParseScript(script)));
     Frames(3);
@@ -95,6 +107,38 @@ TEST_F(ControlsPanelTest, KeysAloneRebindSwapCancelAndLeaveOnTheTitle) {
   next.Load(folder / "keys.toml");
   EXPECT_EQ(next.Find(K::kRollBack)->keys, Keys{KeyCode::I});
   EXPECT_EQ(next.Find(K::kRollForward)->keys, Keys{KeyCode::DownArrow});
+}
+
+TEST_F(ControlsPanelTest, APadAloneMovesChoosesRebindsAndLeaves) {
+  using engine::PadButton;
+  Title(3);
+  Press("Controls");
+  Frames(1);
+  PadTap("dpright");  // to the other column: pause
+  PadTap("dpdown");   // raise
+  EXPECT_EQ(panel().focus(), 9u);
+  PadTap("a");
+  ASSERT_TRUE(panel().Waiting());
+  PadTap("leftshoulder");
+  EXPECT_FALSE(panel().Waiting());
+  EXPECT_EQ(bindings().Find(K::kRaise)->pads, std::vector<PadButton>{PadButton::LeftShoulder});
+  EXPECT_EQ(KeysOf(K::kRaise), Keys{KeyCode::U});  // a pad button leaves the keys alone
+  EXPECT_EQ(RowText(K::kRaise), "U \xC2\xB7 LB");
+
+  // The rolling actions follow the stick: a button is refused and the panel keeps waiting.
+  PadTap("dpleft");
+  PadTap("dpup");
+  EXPECT_EQ(panel().focus(), 0u);
+  PadTap("a");
+  PadTap("x");
+  EXPECT_TRUE(panel().Waiting());
+  EXPECT_NE(Status().find("left stick"), std::string::npos) << Status();
+  EXPECT_TRUE(bindings().Find(K::kRollForward)->pads.empty());
+  PadTap("start");  // gives up waiting
+  EXPECT_FALSE(panel().Waiting());
+  PadTap("b");  // leaves the panel
+  EXPECT_FALSE(Shown("ControlsUI"));
+  EXPECT_EQ(gs().state, State::START);
 }
 
 TEST_F(ControlsPanelTest, ResetPutsBackEveryDefaultAndSavesThem) {
@@ -151,6 +195,69 @@ TEST_F(ControlsPanelTest, WhilePausedTheNewKeyDoesNothingElse) {
   // The new keys work at once: P now asks to restart.
   Tap("P");
   EXPECT_TRUE(Shown("RestartGameUI"));
+}
+
+// Restarting goes back to the last save, so in play the restart key asks first and a second
+// press answers; once the time is up it starts the level again at once.
+TEST_F(ControlsPanelTest, RestartKeyAsksFirstInPlayAndRestartsAtTheEnd) {
+  Level(2);
+  ASSERT_TRUE(UntilLevelRuns(2));
+  Tap("R");
+  EXPECT_EQ(gs().state, State::PAUSE);
+  ASSERT_TRUE(Shown("RestartGameUI"));
+  Tap("Escape");  // the question's safe answer
+  EXPECT_FALSE(Shown("RestartGameUI"));
+  EXPECT_EQ(gs().state, State::PAUSE);
+  Tap("R");
+  ASSERT_TRUE(Shown("RestartGameUI"));
+  Tap("R");
+  EXPECT_TRUE(UntilLevelRuns(2)) << "the second press restarts the level";
+
+  gs().EndGame();
+  Frames(2);
+  ASSERT_EQ(gs().state, State::ENDGAME);
+  Tap("R");
+  EXPECT_NE(gs().state, State::ENDGAME);
+  EXPECT_TRUE(UntilLevelRuns(2));
+}
+
+// The walk-through's lines and the pause's subtitle name the keys in use, or the pad's buttons.
+TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
+  using Step = Tutorial::Step;
+  using content::TutorialMarkers;
+  EXPECT_EQ(TutorialMarkers::KeysOf(Step::MOVE), "Arrow keys or W A S D:  roll the marble onto the ring");
+  EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::KEYBOARD),
+            "Arrow keys choose a tile, then U raises, D lowers or L smooths it.");
+  bindings().BindKey(K::kRollForward, KeyCode::I);
+  bindings().BindKey(K::kRollLeft, KeyCode::J);
+  bindings().BindKey(K::kRollBack, KeyCode::K);
+  bindings().BindKey(K::kRollRight, KeyCode::L);
+  bindings().BindKey(K::kRaise, KeyCode::R);
+  bindings().BindKey(K::kCameraLeft, KeyCode::Z);
+  const struct {
+    Step step;
+    bool pad;
+    const char* text;
+  } cases[] = {
+      {Step::MOVE, false, "I J K L:  roll the marble onto the ring"},
+      {Step::MOVE, true, "Left stick or d-pad:  roll the marble onto the ring"},
+      {Step::VIEW, false, "Hold Z or E:  turn the view a quarter turn round the marble"},
+      {Step::VIEW, true, "Right stick:  turn the view round the marble"},
+      {Step::PAUSE, true, "Start or B:  pause the game"},
+      {Step::CRAFTUP, false, "Arrow keys:  move the highlighted tile onto the ring,  then  R:  raise it"},
+      {Step::CRAFTDOWN, true, "D-pad:  move the highlighted tile onto the ring,  then  Y:  lower it"},
+      {Step::CRAFTSMOOTH, true, "D-pad:  move the highlighted tile onto the ring,  then  right shoulder:  smooth it"},
+      {Step::RESUME, true, "Start, or A on Resume:  back to the game"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TutorialMarkers::KeysOf(c.step, c.pad), c.text) << Tutorial::StepName(c.step) << " pad " << c.pad;
+  }
+  EXPECT_EQ(TutorialMarkers::KeysOnTheRing(Step::CRAFTUP, false), "The highlighted tile is on the ring:  R:  raise it");
+  EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::KEYBOARD),
+            "Arrow keys choose a tile, then R raises, D lowers or L smooths it.");
+  bindings().BindPadButton(K::kSmooth, engine::PadButton::LeftShoulder);
+  EXPECT_EQ(ControlGUIScript::PauseHintFor(ControlType::GAMEPAD),
+            "The d-pad chooses a tile, then X raises, Y lowers or left shoulder smooths it.");
 }
 
 }  // namespace

@@ -195,6 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(Rebinding, ThePausePanelsButtonsCountWhileEditing) {
+  KeyBindings bindings;
+  // A presses the pause panel's focused button: raising a tile with it would do both.
+  EXPECT_EQ(bindings.BindPadButton(K::kRaise, PadButton::A), K::kConfirm);
+  EXPECT_EQ(PadsOf(bindings, K::kConfirm), Pads{PadButton::X});
+  // The menus' arrows are not read while editing: they stay as they are.
+  EXPECT_EQ(bindings.BindKey(K::kSmooth, KeyCode::RightArrow), K::kSelectRight);
+  EXPECT_EQ(KeysOf(bindings, K::kMenuRight), Keys{KeyCode::RightArrow});
+}
+
 TEST(Rebinding, PadButtonsSwapAndTheRollingActionsTakeNone) {
   KeyBindings bindings;
   EXPECT_EQ(bindings.BindPadButton(K::kRaise, PadButton::Y), K::kLower);

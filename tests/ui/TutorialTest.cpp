@@ -601,7 +601,8 @@ TEST_F(TutorialTest, OtherControlsGetNoPictogramsAndTheKeyboardAHintOfItsOwn) {
     ControlType control;
     bool keys;
   };
-  for (const Case& c : {Case{ControlType::KEYBOARD, true}, Case{ControlType::NONE, true}, Case{ControlType::ACCEL, false}}) {
+  for (const Case& c : {Case{ControlType::KEYBOARD, true}, Case{ControlType::NONE, true},
+                        Case{ControlType::GAMEPAD, true}, Case{ControlType::ACCEL, false}}) {
     EXPECT_EQ(Tutorial::ShowsKeys(c.control), c.keys);
     for (Step s : {Step::VIEW, Step::MOVE, Step::CRAFTUP, Step::PAUSE, Step::IDEA}) {
       SCOPED_TRACE(std::string(Tutorial::StepName(s)) + " control " + std::to_string(static_cast<int>(c.control)));

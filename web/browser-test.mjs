@@ -284,6 +284,41 @@ const checks = [
     }
   }],
 
+  ['a gamepad the page reports rolls the marble with its d-pad', async ({ run }) => {
+    const frames = 600;
+    const still = marbleOf(await run.summaryOf('?headless&level=2&frames=120'));  // where it rests untouched
+    // A standard-mapping pad as the Gamepad API gives it, connected before the program starts;
+    // the test presses its d-pad right (button 15) a few seconds in.
+    const { identifier } = await run.page.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: 'const pad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",'
+        + ' timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };'
+        + 'window.orbwanderTestPad = pad;'
+        + 'navigator.getGamepads = () => [pad, null, null, null];',
+    });
+    try {
+      const { summary, lines } = await run.play(`?level=2&frames=${frames}`, {
+        timeoutMs: 180000,
+        during: async () => {
+          await run.waitUntilRunning();
+          await sleep(2000);
+          await run.page.evaluate('(() => { const p = window.orbwanderTestPad; p.buttons[15] = { pressed: true, touched: true, value: 1 }; p.timestamp += 1; })()');
+          await sleep(1500);
+          await run.page.evaluate('(() => { const p = window.orbwanderTestPad; p.buttons[15] = { pressed: false, touched: false, value: 0 }; p.timestamp += 1; })()');
+        },
+      });
+      const connected = lines.find((line) => line.includes("Input: gamepad 0 '") && line.includes("' connected"));
+      if (!connected) throw new Error(`the game did not report the pad; its lines:\n    ${lines.filter((l) => l.includes('Input')).join('\n    ')}`);
+      if (!summary) throw new Error(`the windowed run ended without a summary line; its last lines:\n    ${lines.slice(-8).join('\n    ')}`);
+      // Untouched it stays where it rests to the hundredth; the held d-pad rolls it most of a tile.
+      const moved = marbleOf(summary);
+      const distance = Math.hypot(moved.x - still.x, moved.z - still.z);
+      if (!(distance > 0.5)) throw new Error(`the marble is ${distance.toFixed(2)} from where it rests untouched (${summaryValue(summary, 'marble')})`);
+      return `rolled ${distance.toFixed(2)} away; ${connected.trim()}`;
+    } finally {
+      await run.page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    }
+  }],
+
   ['progress and an edit are kept after the tab is closed and the page opened again', async ({ run, scriptsFolder }) => {
     const solve = await readFile(path.join(levelsFolder, 'solve-level2.txt'), 'utf8');
     const frames = scriptFrames(solve);

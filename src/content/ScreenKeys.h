@@ -13,13 +13,13 @@ namespace content {
 
 // The screens without the mouse, from the keyboard or a gamepad. A focus stands on one button
 // of the panel on screen (the title's menu, the pause panel, its questions, the end panels):
-// the Up and Down arrows, Tab (Shift+Tab back), the d-pad or the left stick move it, and
-// confirm (Return, A) presses it. Where the editor has the arrows and the d-pad (while paused)
-// the focus moves with the left stick and Tab only. On the title, left and right (the arrows,
-// the d-pad, the left stick) choose the level. In a level, pause (P, Start) pauses and
-// resumes; back (Escape, B) pauses with the pause panel, answers a question with its safe
-// choice and closes the video guide (confirm closes it too); G (the left shoulder) switches the video
-// guide.
+// menu_up and menu_down (the Up and Down arrows, the d-pad), the left stick and Tab (Shift+Tab
+// back) move it, and confirm (Return, A) presses it. While paused the arrows and the d-pad are
+// the editor's, so there the focus moves with the left stick and Tab only. On the title,
+// menu_left and menu_right (and the left stick) choose the level. In a level, pause (P, Start)
+// pauses and resumes; back (Escape, B) pauses with the pause panel, answers a question with its
+// safe choice and, let go, closes the video guide (confirm closes it too); G or the left
+// shoulder switches the video guide.
 class ScreenKeys : public engine::Component {
  public:
   // A stick held over: one step, then after kRepeatDelay one every kRepeatEvery (real time).

@@ -14,9 +14,15 @@ using test::SdlRig;
 // controller database and the hot-plug events, as it finds a real one.
 class VirtualPad {
  public:
-  VirtualPad() {
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+  // A game controller, or with `gamepad` false a two-button stick that no database maps.
+  explicit VirtualPad(bool gamepad = true) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = static_cast<Uint16>(gamepad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_FLIGHT_STICK);
+    desc.naxes = gamepad ? SDL_CONTROLLER_AXIS_MAX : 2;
+    desc.nbuttons = gamepad ? SDL_CONTROLLER_BUTTON_MAX : 2;
+    desc.name = gamepad ? "Virtual pad" : "Virtual flight stick";
+    index_ = SDL_JoystickAttachVirtualEx(&desc);
     if (index_ < 0) return;
     joystick_ = SDL_JoystickOpen(index_);
   }
@@ -130,6 +136,19 @@ TEST(SdlGamepad, SeveralPadsKeepTheirOwnIds) {
   ASSERT_TRUE(third.attached());
   EXPECT_EQ(PumpedFrame(rig).padCount(), 2);
   EXPECT_EQ(log.text().find("Input: gamepad 2 '"), std::string::npos) << log.text();
+}
+
+// A joystick SDL cannot map to a game controller is logged by name and gives the game nothing.
+TEST(SdlGamepad, AJoystickThatIsNoGamepadIsLoggedAndNotUsed) {
+  LogCapture log;
+  SdlRig rig;
+  if (!rig.backend->readsGamepads()) GTEST_SKIP() << kNoGamepads;
+  VirtualPad stick(false);
+  if (!stick.attached()) GTEST_SKIP() << "this SDL has no virtual joysticks: " << SDL_GetError();
+  stick.Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(PumpedFrame(rig).padCount(), 0);
+  EXPECT_FALSE(Input::GetPadButton(PadButton::A));
+  EXPECT_TRUE(log.Contains("Input: joystick 'Virtual flight stick' is not a known gamepad; not used")) << log.text();
 }
 
 }  // namespace

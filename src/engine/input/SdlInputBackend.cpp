@@ -154,11 +154,7 @@ void SdlInputBackend::OpenGameControllers() {
 }
 
 void SdlInputBackend::OnPadAdded(int deviceIndex) {
-  if (!SDL_IsGameController(deviceIndex)) {
-    const char* name = SDL_JoystickNameForIndex(deviceIndex);
-    Log::Info(std::string("Input: joystick '") + (name ? name : "?") + "' is not a known gamepad; not used");
-    return;
-  }
+  if (!SDL_IsGameController(deviceIndex)) return;  // logged as a joystick
   const std::int32_t instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
   if (pads_.contains(instance)) return;  // already open: SDL reports some pads twice at start
   if (static_cast<int>(pads_.size()) >= kMaxPads) {
@@ -279,6 +275,13 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event) {
       else fingers_.Up(key, position);
       break;
     }
+    case SDL_JOYDEVICEADDED:
+      // A game controller arrives as one too (and again below); any other joystick only here.
+      if (padSubsystem_ && !SDL_IsGameController(event.jdevice.which)) {
+        const char* name = SDL_JoystickNameForIndex(event.jdevice.which);
+        Log::Info(std::string("Input: joystick '") + (name ? name : "?") + "' is not a known gamepad; not used");
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       OnPadAdded(event.cdevice.which);
       break;

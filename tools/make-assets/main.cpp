@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "AppIcon.h"
 #include "AssetList.h"
@@ -12,9 +13,10 @@
 #include "TerrainTextures.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // An option is never a folder: "make-assets --help" once filled a folder named "--help".
+  if (argc != 2 || argv[1][0] == '-') {
     std::cerr << "usage: make-assets <assets folder>\n";
-    return 2;
+    return argc == 2 && std::string_view(argv[1]) == "--help" ? 0 : 2;
   }
   const std::filesystem::path root = argv[1];
   orbwander::tools::AssetList written;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/RunSummary.h"
@@ -19,6 +21,7 @@
 #include "engine/render/Window.h"
 #include "engine/time/FrameRateReport.h"
 #include "engine/ui/UiSystem.h"
+#include "replay/Replays.h"
 
 namespace orbwander::app {
 
@@ -53,7 +56,9 @@ HeadlessRun::HeadlessRun(engine::World& world, int frames, double frameSeconds)
 
 bool HeadlessRun::Step() {
   if (finished_ || ran_ >= frames_ || world_.quitRequested()) return false;
-  world_.RunFrame(frameSeconds_);
+  std::optional<double> replayed;
+  if (Replays* replays = Replays::Of(world_)) replayed = replays->NextFrameSeconds();
+  world_.RunFrame(replayed.value_or(frameSeconds_));
   ++ran_;
   return ran_ < frames_ && !world_.quitRequested();
 }
@@ -118,8 +123,17 @@ bool WindowedRun::Step() {
   const double real = std::chrono::duration<double>(now - last_).count();
   if (frame_ > 0) rate_.Add(real);
   // A screenshot run is repeatable: it steps fixed frames like a headless run.
-  const double seconds = screenshot_.empty() ? real : frameSeconds_;
-  last_ = now;
+  double seconds = screenshot_.empty() ? real : frameSeconds_;
+  // A replay runs its recorded frames, each shown for about as long as it lasted.
+  if (Replays* replays = Replays::Of(world_)) {
+    if (const std::optional<double> replayed = replays->NextFrameSeconds()) {
+      if (screenshot_.empty() && *replayed > real) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(*replayed - real));
+      }
+      seconds = *replayed;
+    }
+  }
+  last_ = std::chrono::steady_clock::now();
   world_.RunFrame(seconds);
   ++frame_;
   return frames_ <= 0 || frame_ < frames_;

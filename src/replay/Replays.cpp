@@ -1,0 +1,224 @@
+#include "replay/Replays.h"
+
+#include <utility>
+
+#include "core/GameState.h"
+#include "core/NameManager.h"
+#include "core/Scenes.h"
+#include "editor/Editor.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "mapview/MapManager.h"
+#include "replay/ReplayInput.h"
+#include "replay/ReplayStore.h"
+#include "terrain/VornMap.h"
+#include "terrain/VornMapFile.h"
+
+namespace orbwander {
+namespace {
+
+std::string LevelId(std::int32_t level) { return "level" + std::to_string(level); }
+
+}  // namespace
+
+Replays::Replays(engine::World& world) : world_(world) {
+  Snapshot();
+  Editor::editMade = [this](TileKey tile, Editor::EditAction action, float step) {
+    if (recording_) recording_->edits.push_back({recording_->frames, tile, action, step});
+  };
+}
+
+Replays::~Replays() {
+  Editor::editMade = nullptr;
+  if (playing()) {
+    Editor::recordedEditsOnly = false;
+    MapManager::SetPlayedTerrain(std::nullopt);
+  }
+}
+
+Replays* Replays::Of(engine::World& world) { return world.FindSubsystem<Replays>(); }
+
+std::int64_t Replays::frames() const { return played_replay_ ? played_replay_->frames : 0; }
+
+void Replays::Snapshot() {
+  endOfFrame_.clock = world_.clock().Snapshot();
+  if (GameState* gs = GameState::Existing()) {
+    endOfFrame_.averageDeltaTime = gs->averageDeltaTime();
+    endOfFrame_.fps = gs->fps;
+  }
+}
+
+bool Replays::Watch(std::int32_t level) {
+  if (playing()) return false;
+  std::optional<Replay> replay = ReplayStore::Load(level);
+  if (!replay) {
+    engine::Log::Warning("level " + std::to_string(level) + " has no replay to watch");
+    return false;
+  }
+  played_replay_ = std::move(replay);
+  startPending_ = true;
+  // Before the first frame nothing runs yet: the run can start at once.
+  if (world_.clock().frameCount() == 0) StartPlayback();
+  return true;
+}
+
+void Replays::StartPlayback() {
+  startPending_ = false;
+  const Replay& r = *played_replay_;
+  recording_.reset();
+  GameState* gs = GameState::Instance();
+  player_ = {gs->settings.currentlevel, gs->settings.tilt, gs->settings.tutorial,
+             static_cast<int>(gs->currentControlType)};
+  gs->settings.currentlevel = r.level;
+  gs->settings.tilt = r.tilt;
+  gs->settings.tutorial = r.tutorial;
+  gs->currentControlType = static_cast<ControlType>(r.controlType);
+  gs->RestoreAverageDeltaTime(r.averageDeltaTime);
+  gs->fps = r.fps;
+
+  std::string script;
+  for (const std::string& line : r.input) script += line + "\n";
+  // The devices keep working for the watcher: the replay's input polls them, to leave.
+  auto& input = world_.GetSubsystem<engine::InputSystem>();
+  auto backend = std::make_unique<ReplayInput>(engine::ScriptedInput(engine::ParseScript(script)), input.ReleaseBackend());
+  playbackInput_ = backend.get();
+  input.SetBackend(std::move(backend));
+
+  MapManager::SetPlayedTerrain(MapManager::PlayedTerrain{LevelId(r.level), r.terrain});
+  Editor::recordedEditsOnly = true;
+  // A window keeps its own size; a run without one has the recorded screen.
+  if (headless_) engine::Screen::SetSize(r.width, r.height);
+  world_.clock().Restore(r.clock);
+  playing_ = true;
+  played_ = 0;
+  engine::Log::Info("watching the best run of level " + std::to_string(r.level) + " (" +
+                    std::to_string(r.frames) + " frames)");
+  world_.scenes().LoadScene(Scenes::kGame);
+  sceneHandle_ = world_.scenes().activeSceneHandle();
+}
+
+void Replays::EndPlayback(bool toTitle) {
+  leavePending_ = false;
+  if (!playing_) return;
+  playing_ = false;
+  auto& input = world_.GetSubsystem<engine::InputSystem>();
+  std::unique_ptr<engine::InputBackend> live = playbackInput_ ? playbackInput_->TakeLive() : nullptr;
+  playbackInput_ = nullptr;
+  input.SetBackend(std::move(live));
+  MapManager::SetPlayedTerrain(std::nullopt);
+  Editor::recordedEditsOnly = false;
+  if (GameState* gs = GameState::Existing()) {
+    gs->settings.currentlevel = player_.currentlevel;
+    gs->settings.tilt = player_.tilt;
+    gs->settings.tutorial = player_.tutorial;
+    gs->currentControlType = static_cast<ControlType>(player_.controlType);
+    gs->settings.Save();
+  }
+  played_replay_.reset();
+  engine::Log::Info("left the replay");
+  if (toTitle) world_.scenes().LoadScene(Scenes::kIntro);
+  sceneHandle_ = world_.scenes().activeSceneHandle();
+}
+
+std::optional<double> Replays::NextFrameSeconds() {
+  if (startPending_) StartPlayback();
+  if (playbackInput_ && playbackInput_->leaveAsked()) leavePending_ = true;
+  if (leavePending_) EndPlayback(true);
+  if (playing_ && played_replay_ && played_ < played_replay_->frames) return played_replay_->FrameSeconds(played_ + 1);
+  return std::nullopt;
+}
+
+void Replays::BeginFrame(engine::World& world) {
+  const int handle = world.scenes().activeSceneHandle();
+  const bool switched = handle != sceneHandle_;
+  sceneHandle_ = handle;
+  if (playing_ && switched) EndPlayback(false);  // the replayed game left its scene itself
+  if (playing_) {
+    PlayFrame();
+    return;
+  }
+  if (switched) {
+    recording_.reset();
+    if (world.scenes().activeSceneName() == Scenes::kGame) StartRecording();
+  }
+  if (recording_) RecordFrame();
+}
+
+void Replays::LateFrame(engine::World& /*world*/) {
+  if (recording_) {
+    if (!recordingHasTerrain_) {
+      recording_.reset();  // the level never loaded its map
+    } else if (GameState* gs = GameState::Existing()) {
+      if (gs->state == State::ENDLEVEL) FinishRecording();
+      else if (gs->state == State::ENDGAME || gs->state == State::LOADING || gs->state == State::QUIT) recording_.reset();
+    }
+  }
+  Snapshot();
+}
+
+void Replays::StartRecording() {
+  GameState* gs = GameState::Existing();
+  if (!gs) return;
+  recording_.emplace();
+  Replay& r = *recording_;
+  r.level = gs->settings.currentlevel;
+  r.width = engine::Screen::width();
+  r.height = engine::Screen::height();
+  r.clock = endOfFrame_.clock;
+  r.averageDeltaTime = endOfFrame_.averageDeltaTime;
+  r.fps = endOfFrame_.fps;
+  r.controlType = static_cast<int>(gs->currentControlType);
+  r.tilt = gs->settings.tilt;
+  r.tutorial = gs->settings.tutorial;
+  recordingHasTerrain_ = false;
+  inputRecording_ = InputRecording();
+}
+
+void Replays::RecordFrame() {
+  Replay& r = *recording_;
+  if (!recordingHasTerrain_) {
+    const MapManager* manager = MapManager::Existing();
+    const VornMap* map = manager ? manager->getMap() : nullptr;
+    if (!map || manager->playsRecordedTerrain()) {
+      recording_.reset();
+      return;
+    }
+    try {
+      r.terrain = VornMapFile::Write(*map);
+      recordingHasTerrain_ = true;
+    } catch (const std::exception& error) {
+      engine::Log::Error("the level's terrain cannot be recorded: " + std::string(error.what()));
+      recording_.reset();
+      return;
+    }
+  }
+  r.AddFrame(world_.clock().frameSeconds());
+  const auto& state = world_.GetSubsystem<engine::InputSystem>().state();
+  for (std::string& line : inputRecording_.Frame(static_cast<int>(r.frames), state)) r.input.push_back(std::move(line));
+  if (r.frames >= Replay::kMostFrames) recording_.reset();
+}
+
+void Replays::FinishRecording() {
+  Replay r = std::move(*recording_);
+  recording_.reset();
+  if (GameState* gs = GameState::Existing()) r.time = gs->time;
+  ReplayStore::KeepIfBest(r);
+}
+
+void Replays::PlayFrame() {
+  ++played_;
+  if (!played_replay_) return;
+  engine::GameObject* ui = engine::GameObject::Find(NameManager::mainGUI);
+  Editor* editor = ui ? ui->GetComponent<Editor>() : nullptr;
+  for (const Replay::Edit& edit : played_replay_->edits) {
+    if (edit.frame != played_) continue;
+    if (editor) editor->ApplyRecorded(edit.tile, edit.action, edit.step);
+    else engine::Log::Warning("replay: no editor for the edit of frame " + std::to_string(edit.frame));
+  }
+}
+
+}  // namespace orbwander

@@ -4,6 +4,9 @@
 
 #include "content/LevelWorld.h"
 #include "content/ScreenKeys.h"
+#include "content/WatchBestRun.h"
+#include "engine/core/World.h"
+#include "replay/Replays.h"
 #include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
 #include "content/UiBuilder.h"
@@ -297,6 +300,9 @@ void BuildGameScreen() {
                                        {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
                                       bound);
   controller->AllTargetUI = complete.panel;
+  // At the foot of the screen, beside the panel, while the level has a kept run (the panel
+  // itself fills a wide screen's height).
+  WatchBestRun::Add(*complete.panel, *gui, kDialogButton.x, kDialogButton.y, -kMargin, kMargin, 1, 0);
   controller->levelResult = complete.result;
   const DialogParts timeUp = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote, true, kEndPanelDrop,
                                     {{"TryAgain", "Try again", &ControlGUIScript::restart},
@@ -317,6 +323,11 @@ void BuildGameScreen() {
   controller->videoGuideUI = BuildVideoGuide(*gui, bound);
   BuildTutorialOverlay(*gui);
   AddFpsText(*gui);
+
+  // Watching a replay: the way out (the replay's own input drives everything else).
+  if (const Replays* replays = Replays::Of(engine::World::Current()); replays && replays->showsLeaveButton()) {
+    ui::TextButton(Replays::kLeaveButtonName, *gui, At({0.5f, 0}, {0, kMargin}, kPauseButton), "Leave", [] {});
+  }
 
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

@@ -4,6 +4,7 @@
 
 #include "content/LevelWorld.h"
 #include "content/ScreenKeys.h"
+#include "content/WatchBestRun.h"
 #include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
@@ -71,6 +72,9 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller)
   engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, menuTop - kMenuPanel.y / 2}, kMenuPanel));
   ui::TextButton("Play", *panel, At({0.5f, 1}, {0, -12}, kPlayButton), "Play", Call(bound, &ControlGUIScript::PlayClick));
   ui::TextButton("Quit", *panel, At({0.5f, 0}, {0, 12}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
+  // Under the menu, while the level shown has a kept run.
+  WatchBestRun::Add(*menu, *menu, kQuitButton.x, kQuitButton.y, 0,
+                    menuTop - kMenuPanel.y - kColumnGap - kQuitButton.y / 2, 0.5f, 0.5f);
   return canvas;
 }
 

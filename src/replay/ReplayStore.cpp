@@ -46,7 +46,7 @@ std::optional<Replay> ReplayStore::Load(std::int32_t level) {
 
 bool ReplayStore::KeepIfBest(const Replay& replay) {
   if (const std::optional<Replay> kept = Load(replay.level); kept && kept->time <= replay.time) {
-    engine::Log::Info("level " + std::to_string(replay.level) + " won; the kept replay is as fast or faster");
+    engine::Log::Debug("level " + std::to_string(replay.level) + " won; the kept replay is as fast or faster");
     return false;
   }
   const std::filesystem::path path = PathFor(replay.level);
@@ -61,7 +61,7 @@ bool ReplayStore::KeepIfBest(const Replay& replay) {
     engine::Log::Error("replay of level " + std::to_string(replay.level) + " not kept: " + written.error);
     return false;
   }
-  engine::Log::Info("replay of level " + std::to_string(replay.level) + " kept in " + path.string());
+  engine::Log::Debug("replay of level " + std::to_string(replay.level) + " kept in " + path.string());
   return true;
 }
 

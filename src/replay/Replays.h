@@ -42,6 +42,8 @@ class Replays : public engine::Subsystem {
   // A run without a window plays at the recorded screen size.
   void SetHeadless(bool headless) { headless_ = headless; }
   bool playing() const { return playing_ || startPending_; }
+  // Whether the game scene offers a Leave button (a watcher at a window can press it).
+  bool showsLeaveButton() const { return playing_ && !headless_; }
   // The frames of the run being played, and how many have been played.
   std::int64_t frames() const;
   std::int64_t framesPlayed() const { return played_; }

@@ -138,6 +138,12 @@ double Replay::FrameSeconds(std::int64_t frame) const {
   return 0;
 }
 
+double Replay::Duration() const {
+  double total = 0;
+  for (const Lengths& run : lengths) total += static_cast<double>(run.count) * run.seconds;
+  return total;
+}
+
 void Replay::AddFrame(double seconds) {
   ++frames;
   if (!lengths.empty() && lengths.back().seconds == seconds) {
@@ -159,7 +165,8 @@ std::string WriteReplay(const Replay& r) {
        " " + Number(r.clock.realtime) + " " + Number(r.clock.accumulator) + " " + Number(r.clock.fixedDeltaTime) + " " +
        Number(r.clock.timeScale));
   line("average " + Number(r.averageDeltaTime) + " " + Number(r.fps));
-  line("player " + std::to_string(r.controlType) + " " + (r.tilt ? "1" : "0") + " " + (r.tutorial ? "1" : "0"));
+  line("player " + std::to_string(r.controlType) + " " + (r.tilt ? "1" : "0") + " " + (r.tutorial ? "1" : "0") + " " +
+       std::to_string(r.walkThroughStep));
   for (const Replay::Lengths& run : r.lengths) line("lengths " + std::to_string(run.count) + " " + Number(run.seconds));
   for (const std::string& input : r.input) line("input " + input);
   for (const Replay::Edit& e : r.edits) {
@@ -202,10 +209,11 @@ Replay ReadReplay(std::string_view text) {
   expect("average", 3);
   r.averageDeltaTime = in.Num<double>(1, 0, 1e6);
   r.fps = in.Num<double>(2, 0, 1e300);
-  expect("player", 4);
+  expect("player", 5);
   r.controlType = in.Num<int>(1, 0, 4);
   r.tilt = in.Num<int>(2, 0, 1) == 1;
   r.tutorial = in.Num<int>(3, 0, 1) == 1;
+  r.walkThroughStep = in.Num<int>(4, 0, 8);
 
   std::int64_t counted = 0;
   std::string script;

@@ -41,6 +41,7 @@ struct Replay {
   int controlType = 0;  // what steered the marble, and the tilt and walk-through switches
   bool tilt = false;
   bool tutorial = false;
+  int walkThroughStep = 5;  // how far this run of the program had got through the walk-through
   std::vector<Lengths> lengths;
   std::vector<std::string> input;  // scripted-input lines, frames counted from the level's first
   std::vector<Edit> edits;
@@ -49,6 +50,8 @@ struct Replay {
   // The length of frame n (from 1); 0 past the end.
   double FrameSeconds(std::int64_t frame) const;
   void AddFrame(double seconds);
+  // The real time the run took (its frames' lengths added up).
+  double Duration() const;
 };
 
 class ReplayError : public std::runtime_error {

@@ -45,7 +45,11 @@ std::optional<Replay> ReplayStore::Load(std::int32_t level) {
 }
 
 bool ReplayStore::KeepIfBest(const Replay& replay) {
-  if (const std::optional<Replay> kept = Load(replay.level); kept && kept->time <= replay.time) {
+  // The level clock decides; where it stood still (the walk-through holds it), the real time.
+  const auto asFast = [&replay](const Replay& kept) {
+    return kept.time < replay.time || (kept.time == replay.time && kept.Duration() <= replay.Duration());
+  };
+  if (const std::optional<Replay> kept = Load(replay.level); kept && asFast(*kept)) {
     engine::Log::Debug("level " + std::to_string(replay.level) + " won; the kept replay is as fast or faster");
     return false;
   }

@@ -20,8 +20,8 @@ class ReplayStore {
   // The level's replay; none when there is none, or when its file cannot be used: that file
   // is then moved aside as a numbered ".corrupt" copy and the reason logged.
   static std::optional<Replay> Load(std::int32_t level);
-  // Keeps `replay` as its level's best run unless the kept one was won in less time (or the
-  // same). True when the file now holds it.
+  // Keeps `replay` as its level's best run unless the kept one was won in less level time, or
+  // in the same and no more real time. True when the file now holds it.
   static bool KeepIfBest(const Replay& replay);
 };
 

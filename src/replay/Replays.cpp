@@ -17,6 +17,7 @@
 #include "replay/ReplayStore.h"
 #include "terrain/VornMap.h"
 #include "terrain/VornMapFile.h"
+#include "ui/TutorialProgress.h"
 
 namespace orbwander {
 namespace {
@@ -71,8 +72,10 @@ void Replays::StartPlayback() {
   const Replay& r = *played_replay_;
   recording_.reset();
   GameState* gs = GameState::Instance();
+  TutorialProgress& walkThrough = TutorialProgress::Of(*gs);
   player_ = {gs->settings.currentlevel, gs->settings.tilt, gs->settings.tutorial,
-             static_cast<int>(gs->currentControlType)};
+             static_cast<int>(gs->currentControlType), static_cast<int>(walkThrough.reached)};
+  walkThrough.reached = static_cast<Tutorial::Step>(r.walkThroughStep);
   gs->settings.currentlevel = r.level;
   gs->settings.tilt = r.tilt;
   gs->settings.tutorial = r.tutorial;
@@ -116,6 +119,7 @@ void Replays::EndPlayback(bool toTitle) {
     gs->settings.tilt = player_.tilt;
     gs->settings.tutorial = player_.tutorial;
     gs->currentControlType = static_cast<ControlType>(player_.controlType);
+    TutorialProgress::Of(*gs).reached = static_cast<Tutorial::Step>(player_.walkThroughStep);
     gs->settings.Save();
   }
   played_replay_.reset();
@@ -174,6 +178,7 @@ void Replays::StartRecording() {
   r.controlType = static_cast<int>(gs->currentControlType);
   r.tilt = gs->settings.tilt;
   r.tutorial = gs->settings.tutorial;
+  r.walkThroughStep = static_cast<int>(TutorialProgress::Of(*gs).reached);
   recordingHasTerrain_ = false;
   inputRecording_ = InputRecording();
 }

@@ -69,6 +69,7 @@ class Replays : public engine::Subsystem {
     bool tilt = false;
     bool tutorial = false;
     int controlType = 0;
+    int walkThroughStep = 5;
   };
 
   void Snapshot();

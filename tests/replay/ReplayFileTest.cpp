@@ -24,6 +24,7 @@ Replay Sample() {
   r.controlType = 2;
   r.tilt = true;
   r.tutorial = false;
+  r.walkThroughStep = 3;
   r.AddFrame(1.0 / 30.0);
   r.AddFrame(1.0 / 30.0);
   r.AddFrame(0.1);
@@ -57,6 +58,8 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackToTheSameRunAndTheSameBytes) {
   EXPECT_EQ(back.fps, r.fps);
   EXPECT_EQ(back.controlType, 2);
   EXPECT_TRUE(back.tilt);
+  EXPECT_EQ(back.walkThroughStep, 3);
+  EXPECT_DOUBLE_EQ(back.Duration(), 3.0 / 30.0 + 0.1);
   for (std::int64_t f = 1; f <= 5; ++f) EXPECT_EQ(back.FrameSeconds(f), r.FrameSeconds(f)) << f;
   EXPECT_EQ(back.FrameSeconds(3), 0.1);
   EXPECT_EQ(back.FrameSeconds(5), 0.0);  // past the end

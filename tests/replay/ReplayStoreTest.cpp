@@ -18,13 +18,13 @@ namespace fs = std::filesystem;
 using engine::test::ReadText;
 using engine::test::WriteText;
 
-Replay Won(std::int32_t level, float time) {
+Replay Won(std::int32_t level, float time, int frames = 1) {
   Replay r;
   r.level = level;
   r.time = time;
   r.width = 640;
   r.height = 480;
-  r.AddFrame(1.0 / 60.0);
+  for (int i = 0; i < frames; ++i) r.AddFrame(1.0 / 60.0);
   r.input = {"f1 key down RightArrow"};
   r.terrain = ReadText(fs::path(ORBWANDER_ASSETS) / "levels" / "level1.xml");
   return r;
@@ -53,16 +53,20 @@ TEST_F(ReplayStoreTest, EachLevelHasItsFileInTheReplaysFolder) {
   EXPECT_EQ(kept->width, 640);
 }
 
-// Only a shorter winning time replaces the kept run.
+// Only a shorter winning time replaces the kept run; on the same level time (a clock held by
+// the walk-through stands at 0), the run that took less real time.
 TEST_F(ReplayStoreTest, OnlyAFasterWinReplacesTheKeptRun) {
   const struct {
     float time;
+    int frames;
     bool replaces;
-  } runs[] = {{20, true}, {25, false}, {20, false}, {12.5f, true}, {12.6f, false}};
+  } runs[] = {{20, 9, true}, {25, 1, false}, {20, 9, false}, {20, 10, false}, {20, 8, true},
+              {12.5f, 30, true}, {12.6f, 1, false}, {0, 50, true}, {0, 60, false}, {0, 40, true}};
   for (const auto& run : runs) {
-    EXPECT_EQ(ReplayStore::KeepIfBest(Won(1, run.time)), run.replaces) << run.time;
+    EXPECT_EQ(ReplayStore::KeepIfBest(Won(1, run.time, run.frames)), run.replaces) << run.time << " " << run.frames;
   }
-  EXPECT_EQ(ReplayStore::Load(1)->time, 12.5f);
+  EXPECT_EQ(ReplayStore::Load(1)->time, 0.0f);
+  EXPECT_EQ(ReplayStore::Load(1)->frames, 40);
   EXPECT_FALSE(ReplayStore::Has(2));  // other levels untouched
 }
 

@@ -284,6 +284,8 @@ void Editor::ApplyRecorded(TileKey tile, EditAction action, float step) {
     case EditAction::Lower: Level(-step); break;
     case EditAction::Smooth: SmoothHere(); break;
   }
+  // The walk-through follows a replayed edit as it followed the player's.
+  if (keyEdited) keyEdited();
 }
 
 bool Editor::Level(float offset) {

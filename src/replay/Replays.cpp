@@ -29,7 +29,9 @@ std::string LevelId(std::int32_t level) { return "level" + std::to_string(level)
 Replays::Replays(engine::World& world) : world_(world) {
   Snapshot();
   Editor::editMade = [this](TileKey tile, Editor::EditAction action, float step) {
-    if (recording_) recording_->edits.push_back({recording_->frames, tile, action, step});
+    if (!recording_) return;
+    recording_->edits.push_back({recording_->frames, tile, action, step});
+    recordedBytes_ += kBytesPerEditLine;
   };
 }
 
@@ -180,6 +182,7 @@ void Replays::StartRecording() {
   r.tutorial = gs->settings.tutorial;
   r.walkThroughStep = static_cast<int>(TutorialProgress::Of(*gs).reached);
   recordingHasTerrain_ = false;
+  recordedBytes_ = kBytesOfHeader;
   inputRecording_ = InputRecording();
 }
 
@@ -201,10 +204,19 @@ void Replays::RecordFrame() {
       return;
     }
   }
+  const std::size_t runs = r.lengths.size();
   r.AddFrame(world_.clock().frameSeconds());
+  if (r.lengths.size() != runs) recordedBytes_ += kBytesPerLengthsLine;
   const auto& state = world_.GetSubsystem<engine::InputSystem>().state();
-  for (std::string& line : inputRecording_.Frame(static_cast<int>(r.frames), state)) r.input.push_back(std::move(line));
-  if (r.frames >= Replay::kMostFrames) recording_.reset();
+  for (std::string& line : inputRecording_.Frame(static_cast<int>(r.frames), state)) {
+    recordedBytes_ += line.size() + kBytesPerInputLine;
+    r.input.push_back(std::move(line));
+  }
+  // A level left paused for hours: a run no replay file could hold is not kept.
+  if (r.frames >= Replay::kMostFrames || recordedBytes_ + r.terrain.size() > Replay::kMaxFileBytes) {
+    engine::Log::Debug("the run of level " + std::to_string(r.level) + " is too long to keep as a replay");
+    recording_.reset();
+  }
 }
 
 void Replays::FinishRecording() {

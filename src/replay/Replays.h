@@ -85,6 +85,12 @@ class Replays : public engine::Subsystem {
   int sceneHandle_ = -1;
   bool sawFirstFrame_ = false;
 
+  // What the replay file of the run so far takes at most, to stay within its limit.
+  static constexpr std::size_t kBytesOfHeader = 1024;
+  static constexpr std::size_t kBytesPerLengthsLine = 48;
+  static constexpr std::size_t kBytesPerEditLine = 96;
+  static constexpr std::size_t kBytesPerInputLine = 7;
+  std::size_t recordedBytes_ = 0;
   std::optional<Replay> recording_;
   bool recordingHasTerrain_ = false;
   InputRecording inputRecording_;

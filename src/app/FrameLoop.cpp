@@ -15,12 +15,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/platform/Config.h"
+#include "engine/platform/PlatformTraits.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderScale.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/time/FrameRateReport.h"
 #include "engine/ui/UiSystem.h"
+#include "replay/ReplayInput.h"
 #include "replay/Replays.h"
 
 namespace orbwander::app {
@@ -93,7 +95,9 @@ WindowedRun::WindowedRun(engine::World& world, engine::Window& window, int frame
   auto backend = std::make_unique<engine::SdlInputBackend>();
   input_ = backend.get();
   auto& inputSystem = world_.GetSubsystem<engine::InputSystem>();
+  auto* replay = dynamic_cast<ReplayInput*>(inputSystem.backend());
   if (!inputSystem.backend()) inputSystem.SetBackend(std::move(backend));
+  else if (replay && !replay->hasLive()) replay->SetLive(std::move(backend));  // the watcher's way out
   else unusedInput_ = std::move(backend);
   SyncSize();
   // F12, read from the game's input like every other key (so a script can press it too).
@@ -127,7 +131,7 @@ bool WindowedRun::Step() {
   // A replay runs its recorded frames, each shown for about as long as it lasted.
   if (Replays* replays = Replays::Of(world_)) {
     if (const std::optional<double> replayed = replays->NextFrameSeconds()) {
-      if (screenshot_.empty() && *replayed > real) {
+      if (screenshot_.empty() && *replayed > real && engine::PlatformTraits::MayWaitForFrames()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(*replayed - real));
       }
       seconds = *replayed;

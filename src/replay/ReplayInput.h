@@ -20,6 +20,8 @@ class ReplayInput : public engine::InputBackend {
   bool leaveAsked() const { return leaveAsked_; }
   // Gives back the devices' backend (to the input system, when the replay ends).
   std::unique_ptr<engine::InputBackend> TakeLive() { return std::move(live_); }
+  bool hasLive() const { return live_ != nullptr; }
+  void SetLive(std::unique_ptr<engine::InputBackend> live) { live_ = std::move(live); }
 
  private:
   engine::ScriptedInput recorded_;

@@ -15,6 +15,9 @@ class PlatformTraits {
   static void SetHasTilt(bool hasTilt);
   // Whether the video guide can be played here.
   static bool PlaysVideo();
+  // Whether the game may wait on its thread to give a frame its length (a replay's). A browser
+  // calls the game once per animation frame and must not be held up.
+  static bool MayWaitForFrames();
 
   // Tests: answer as another platform would; Reset goes back to this build's answers.
   static void SetQuitEndsProgramForTesting(bool ends);

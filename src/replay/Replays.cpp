@@ -5,6 +5,7 @@
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "core/Scenes.h"
+#include "core/SettingsHooks.h"
 #include "editor/Editor.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -40,6 +41,7 @@ Replays::~Replays() {
   if (playing()) {
     Editor::recordedEditsOnly = false;
     MapManager::SetPlayedTerrain(std::nullopt);
+    SettingsHooks::Current().storedAs = nullptr;
   }
 }
 
@@ -78,6 +80,13 @@ void Replays::StartPlayback() {
   player_ = {gs->settings.currentlevel, gs->settings.tilt, gs->settings.tutorial,
              static_cast<int>(gs->currentControlType), static_cast<int>(walkThrough.reached)};
   walkThrough.reached = static_cast<Tutorial::Step>(r.walkThroughStep);
+  // Whatever the replay plays with, the settings file keeps the player's own (even when the
+  // game is closed while it plays).
+  SettingsHooks::Current().storedAs = [own = player_](Settings& stored) {
+    stored.currentlevel = own.currentlevel;
+    stored.tilt = own.tilt;
+    stored.tutorial = own.tutorial;
+  };
   gs->settings.currentlevel = r.level;
   gs->settings.tilt = r.tilt;
   gs->settings.tutorial = r.tutorial;
@@ -116,6 +125,7 @@ void Replays::EndPlayback(bool toTitle) {
   input.SetBackend(std::move(live));
   MapManager::SetPlayedTerrain(std::nullopt);
   Editor::recordedEditsOnly = false;
+  SettingsHooks::Current().storedAs = nullptr;
   if (GameState* gs = GameState::Existing()) {
     gs->settings.currentlevel = player_.currentlevel;
     gs->settings.tilt = player_.tilt;

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # The replay of a won level, through the program as a player runs it: a slower win keeps the
 # faster run, the kept run plays back headless to the same end on the same frame, on the
-# terrain it was recorded on (whatever the level file holds now, which stays as it is), and a
-# damaged replay file is kept aside while the game goes on.
+# terrain it was recorded on (whatever the level file holds now, which stays as it is) and
+# with its own switches (the settings file keeps the player's), and a damaged replay file is
+# kept aside while the game goes on.
 # Arguments: -DGAME=<orbwander> -DSETTINGS=<file> -DDATA=<scratch folder> -DSLOW=<script at 1/60>
 #            -DFAST=<script at 1/30 with edits> -DOTHER_LEVEL=<a map file unlike level 1>
 file(REMOVE_RECURSE "${DATA}")
@@ -62,7 +63,15 @@ endif()
 # The level is edited since (here: another level altogether); the replay plays its own terrain.
 file(COPY_FILE "${OTHER_LEVEL}" "${DATA}/level1.xml")
 file(READ "${DATA}/level1.xml" edited_level)
+# The player has switched tilt on since: the replay plays as recorded, the file keeps tilt on.
+file(READ "${DATA}/settings.xml" settings)
+string(REPLACE "<tilt>false</tilt>" "<tilt>true</tilt>" settings "${settings}")
+file(WRITE "${DATA}/settings.xml" "${settings}")
 play(watched --replay 1)
+file(READ "${DATA}/settings.xml" settings_after)
+if(NOT settings_after MATCHES "<tilt>true</tilt>")
+  message(FATAL_ERROR "watching the replay wrote its own switches over the player's: ${settings_after}")
+endif()
 expect_won(watched)
 if(NOT watched_summary MATCHES "^frames=${won_at} ")
   message(FATAL_ERROR "the replay did not end on the frame it was won in (${won_at}): ${watched_summary}")

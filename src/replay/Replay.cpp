@@ -173,6 +173,9 @@ std::string WriteReplay(const Replay& r) {
     line("edit " + std::to_string(e.frame) + " " + std::to_string(e.tile.x) + " " + std::to_string(e.tile.z) + " " +
          std::string(EditActionName(e.action)) + " " + Number(e.step));
   }
+  for (const Replay::Pause& p : r.pauses) {
+    line("state " + std::to_string(p.frame) + (p.paused ? " paused" : " running"));
+  }
   line("terrain " + std::to_string(r.terrain.size()));
   out += r.terrain;
   return out;
@@ -239,6 +242,14 @@ Replay ReadReplay(std::string_view text) {
       edit.action = *action;
       edit.step = in.Num<float>(5, 0, 100);
       r.edits.push_back(edit);
+    } else if (key == "state") {
+      in.Count(3);
+      Replay::Pause pause;
+      pause.frame = in.Num<std::int64_t>(1, 1, r.frames);
+      if (in.Word(2) != "paused" && in.Word(2) != "running") in.Fail("a state is paused or running");
+      pause.paused = in.Word(2) == "paused";
+      if (!r.pauses.empty() && r.pauses.back().frame >= pause.frame) in.Fail("the states are not in frame order");
+      r.pauses.push_back(pause);
     } else if (key == "terrain") {
       in.Count(2);
       const auto size = in.Num<std::size_t>(1, 1, Replay::kMaxFileBytes);

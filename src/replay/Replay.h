@@ -25,6 +25,11 @@ struct Replay {
     Editor::EditAction action = Editor::EditAction::Raise;
     float step = Editor::kLevelStep;
   };
+  // The state of play as a frame left it, where it changed between running and paused.
+  struct Pause {
+    std::int64_t frame = 0;
+    bool paused = false;
+  };
   // Frames of one length in a row.
   struct Lengths {
     std::int64_t count = 0;
@@ -45,6 +50,7 @@ struct Replay {
   std::vector<Lengths> lengths;
   std::vector<std::string> input;  // scripted-input lines, frames counted from the level's first
   std::vector<Edit> edits;
+  std::vector<Pause> pauses;
   std::string terrain;  // the level's map file when it started
 
   // The length of frame n (from 1); 0 past the end.

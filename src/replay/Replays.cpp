@@ -109,6 +109,7 @@ void Replays::StartPlayback() {
   world_.clock().Restore(r.clock);
   playing_ = true;
   played_ = 0;
+  expectedPaused_.reset();
   engine::Log::Info("watching the best run of level " + std::to_string(r.level) + " (" +
                     std::to_string(r.frames) + " frames)");
   world_.scenes().LoadScene(Scenes::kGame);
@@ -165,7 +166,16 @@ void Replays::BeginFrame(engine::World& world) {
 }
 
 void Replays::LateFrame(engine::World& /*world*/) {
+  if (playing_) KeepPauseAsRecorded();
   if (recording_) {
+    if (GameState* gs = GameState::Existing(); gs && (gs->state == State::PAUSE || gs->state == State::RUNNING)) {
+      const bool paused = gs->state == State::PAUSE;
+      if (recordedPaused_ != paused) {
+        recording_->pauses.push_back({recording_->frames, paused});
+        recordedBytes_ += kBytesPerEditLine;
+        recordedPaused_ = paused;
+      }
+    }
     if (!recordingHasTerrain_) {
       recording_.reset();  // the level never loaded its map
     } else if (GameState* gs = GameState::Existing()) {
@@ -193,6 +203,7 @@ void Replays::StartRecording() {
   r.walkThroughStep = static_cast<int>(TutorialProgress::Of(*gs).reached);
   recordingHasTerrain_ = false;
   recordedBytes_ = kBytesOfHeader;
+  recordedPaused_.reset();
   inputRecording_ = InputRecording();
 }
 
@@ -234,6 +245,19 @@ void Replays::FinishRecording() {
   recording_.reset();
   if (GameState* gs = GameState::Existing()) r.time = gs->time;
   ReplayStore::KeepIfBest(r);
+}
+
+// Pausing and going on are kept as the recorded run had them, whichever key, button or pad
+// did it then or would do it now: a frame ends in the state its recording ended in.
+void Replays::KeepPauseAsRecorded() {
+  if (!played_replay_) return;
+  for (const Replay::Pause& pause : played_replay_->pauses) {
+    if (pause.frame == played_) expectedPaused_ = pause.paused;
+  }
+  GameState* gs = GameState::Existing();
+  if (!gs || !expectedPaused_ || played_ > played_replay_->frames) return;
+  if (gs->state == State::RUNNING && *expectedPaused_) gs->Pause();
+  else if (gs->state == State::PAUSE && !*expectedPaused_) gs->Resume();
 }
 
 void Replays::PlayFrame() {

@@ -78,6 +78,7 @@ class Replays : public engine::Subsystem {
   void FinishRecording();
   void StartPlayback();
   void PlayFrame();
+  void KeepPauseAsRecorded();
   void EndPlayback(bool toTitle);
 
   engine::World& world_;
@@ -91,6 +92,8 @@ class Replays : public engine::Subsystem {
   static constexpr std::size_t kBytesPerEditLine = 96;
   static constexpr std::size_t kBytesPerInputLine = 7;
   std::size_t recordedBytes_ = 0;
+  std::optional<bool> recordedPaused_;  // as the last recorded frame left the state of play
+  std::optional<bool> expectedPaused_;  // as the played run's frame left it
   std::optional<Replay> recording_;
   bool recordingHasTerrain_ = false;
   InputRecording inputRecording_;

@@ -32,6 +32,7 @@ Replay Sample() {
   r.input = {"f1 key down UpArrow", "f1 axis Vertical -0", "f2 axis Mouse ScrollWheel 0.100000001",
              "f3 touch 0 began 10.5 20.25", "f4 key up UpArrow"};
   r.edits = {{2, TileKey{-4, 9}, Editor::EditAction::Raise, 0.5f}, {3, TileKey{1, 1}, Editor::EditAction::Smooth, 2.5f}};
+  r.pauses = {{1, false}, {2, true}, {4, false}};
   r.terrain = LevelText();
   return r;
 }
@@ -67,6 +68,9 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackToTheSameRunAndTheSameBytes) {
   ASSERT_EQ(back.edits.size(), 2u);
   EXPECT_EQ(back.edits[0].tile, (TileKey{-4, 9}));
   EXPECT_EQ(back.edits[1].action, Editor::EditAction::Smooth);
+  ASSERT_EQ(back.pauses.size(), 3u);
+  EXPECT_TRUE(back.pauses[1].paused);
+  EXPECT_EQ(back.pauses[2].frame, 4);
   EXPECT_EQ(back.terrain, r.terrain);
   EXPECT_EQ(WriteReplay(back), text);
 }
@@ -101,6 +105,9 @@ TEST(ReplayFileTest, ADamagedReplayIsRefusedWithTheReason) {
       {"an unknown entry", replaced("edit 2", "tweak 2"), "unknown entry 'tweak'"},
       {"an edit past the last frame", replaced("edit 3 1 1", "edit 9 1 1"), "out of range"},
       {"an edit that is no action", replaced("smooth", "dig"), "'dig' is not raise, lower or smooth"},
+      {"a state that is neither", replaced("state 2 paused", "state 2 sleeping"), "paused or running"},
+      {"states out of order", replaced("state 4 running", "state 2 running"), "not in frame order"},
+      {"a state past the last frame", replaced("state 4 running", "state 5 running"), "out of range"},
       {"an input line the script format refuses", replaced("key up UpArrow", "key up Uparow"), "unknown key"},
       {"an input line past the last frame", replaced("f4 key up", "f9 key up"), "outside the run's frames"},
       {"an input line with a time", replaced("f4 key up", "2s key up"), "outside the run's frames"},

@@ -90,6 +90,20 @@ if(NOT level_after STREQUAL edited_level OR NOT replay_after STREQUAL fast_repla
   message(FATAL_ERROR "watching the replay changed the level file or the replay")
 endif()
 
+# Without its pause keys (a pad, or keys bound otherwise now), the run still pauses where it
+# did: it is won on the same frame with the marble where it was.
+string(REGEX REPLACE "\ninput f[0-9]+ key (down|up) P" "" unpaused "${fast_replay}")
+if(unpaused STREQUAL fast_replay)
+  message(FATAL_ERROR "the recorded run has no pause keys to take out")
+endif()
+file(WRITE "${replay}" "${unpaused}")
+play(unpaused --replay 1)
+expect_won(unpaused)
+string(REGEX MATCH " marble=[^ ]+ " recorded_marble "${fast_summary}")
+if(NOT unpaused_summary MATCHES "^frames=${won_at} " OR NOT unpaused_summary MATCHES "${recorded_marble}")
+  message(FATAL_ERROR "without its pause keys the run ended elsewhere:\n recorded: ${fast_summary}\n replayed: ${unpaused_summary}")
+endif()
+
 # A damaged replay: kept aside, the watch refused with a reason, the next win kept again.
 file(REMOVE "${DATA}/level1.xml")
 file(WRITE "${replay}" "orbwander replay 1\nlevel 1\ntime x\n")

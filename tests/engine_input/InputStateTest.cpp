@@ -44,6 +44,26 @@ TEST(InputState, KeyboardAxesRampTowardsTheirKeys) {
   }
 }
 
+// Rebound axis keys replace the defaults: the old keys stop driving the axis.
+TEST(InputState, AxisKeysCanBeRebound) {
+  InputState state;
+  state.SetAxisKeys("Horizontal", {KeyCode::J}, {KeyCode::L});
+  RawInput raw;
+  raw.keys = {KeyCode::RightArrow, KeyCode::D};
+  state.BeginFrame(raw, 0.1f);
+  EXPECT_FLOAT_EQ(state.GetAxis("Horizontal"), 0.0f);
+  raw.keys = {KeyCode::L};
+  state.BeginFrame(raw, 0.1f);
+  EXPECT_NEAR(state.GetAxis("Horizontal"), 0.3f, 1e-5f);
+  raw.keys = {KeyCode::J, KeyCode::W};
+  state.BeginFrame(raw, 0.1f);
+  EXPECT_NEAR(state.GetAxis("Horizontal"), -0.3f, 1e-5f);
+  EXPECT_NEAR(state.GetAxis("Vertical"), 0.3f, 1e-5f);  // the other axis keeps its keys
+  state.SetAxisKeys("Sideways", {KeyCode::Q}, {KeyCode::E});  // logged, nothing changes
+  state.BeginFrame(raw, 0.1f);
+  EXPECT_NEAR(state.GetAxis("Horizontal"), -0.6f, 1e-5f);
+}
+
 TEST(InputState, OverrideWinsOverKeysAndMouse) {
   InputState state;
   RawInput raw;

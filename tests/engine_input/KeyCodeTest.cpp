@@ -1,3 +1,4 @@
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,24 @@ TEST(KeyCode, NamesUsedByScripts) {
       {"F13", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyFromName(c.name), c.key) << "'" << c.name << "'";
+}
+
+// Pad names are SDL's, exact and lower case; every button and axis reads back as itself.
+TEST(PadNames, RoundTripAndSdlSpelling) {
+  for (std::size_t i = 0; i < kPadButtonCount; ++i) {
+    const auto button = static_cast<PadButton>(i);
+    EXPECT_EQ(PadButtonFromName(PadButtonName(button)), button) << i;
+  }
+  for (std::size_t i = 0; i < kPadAxisCount; ++i) {
+    const auto axis = static_cast<PadAxis>(i);
+    EXPECT_EQ(PadAxisFromName(PadAxisName(axis)), axis) << i;
+  }
+  EXPECT_EQ(PadButtonFromName("rightshoulder"), PadButton::RightShoulder);
+  EXPECT_EQ(PadButtonFromName("dpleft"), PadButton::DpLeft);
+  EXPECT_EQ(PadAxisFromName("righttrigger"), PadAxis::RightTrigger);
+  EXPECT_EQ(PadButtonFromName("A"), std::nullopt);
+  EXPECT_EQ(PadButtonFromName("leftx"), std::nullopt);
+  EXPECT_EQ(PadAxisFromName(""), std::nullopt);
 }
 
 }  // namespace

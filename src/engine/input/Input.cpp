@@ -19,4 +19,15 @@ glm::vec3 Input::acceleration() {
 }
 bool Input::quitRequested() { return current_ && current_->quitRequested(); }
 
+bool Input::GetPadButton(PadButton button) { return current_ && current_->GetPadButton(button); }
+bool Input::GetPadButtonDown(PadButton button) { return current_ && current_->GetPadButtonDown(button); }
+bool Input::GetPadButtonUp(PadButton button) { return current_ && current_->GetPadButtonUp(button); }
+float Input::GetPadAxis(PadAxis axis) { return current_ ? current_->GetPadAxis(axis) : 0.0f; }
+int Input::padCount() { return current_ ? current_->padCount() : 0; }
+bool Input::padUsedLast() { return current_ && current_->padUsedLast(); }
+std::optional<KeyCode> Input::firstKeyDown() { return current_ ? current_->firstKeyDown() : std::nullopt; }
+std::optional<PadButton> Input::firstPadButtonDown() {
+  return current_ ? current_->firstPadButtonDown() : std::nullopt;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
+#include <optional>
 #include <string_view>
 
 #include <glm/vec3.hpp>
@@ -30,6 +31,15 @@ class Input {
   static Touch GetTouch(int index);
   static glm::vec3 acceleration();
   static bool quitRequested();
+
+  static bool GetPadButton(PadButton button);
+  static bool GetPadButtonDown(PadButton button);
+  static bool GetPadButtonUp(PadButton button);
+  static float GetPadAxis(PadAxis axis);
+  static int padCount();
+  static bool padUsedLast();
+  static std::optional<KeyCode> firstKeyDown();
+  static std::optional<PadButton> firstPadButtonDown();
 
  private:
   static inline const InputState* current_ = nullptr;

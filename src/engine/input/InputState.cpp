@@ -9,11 +9,15 @@
 namespace engine {
 namespace {
 
-float KeyDirection(const std::set<KeyCode>& keys, KeyCode plus, KeyCode plusAlt, KeyCode minus,
-                   KeyCode minusAlt) {
+bool AnyHeld(const std::set<KeyCode>& keys, const std::vector<KeyCode>& wanted) {
+  return std::any_of(wanted.begin(), wanted.end(), [&](KeyCode key) { return keys.contains(key); });
+}
+
+float KeyDirection(const std::set<KeyCode>& keys, const std::vector<KeyCode>& negative,
+                   const std::vector<KeyCode>& positive) {
   float target = 0.0f;
-  if (keys.contains(plus) || keys.contains(plusAlt)) target += 1.0f;
-  if (keys.contains(minus) || keys.contains(minusAlt)) target -= 1.0f;
+  if (AnyHeld(keys, positive)) target += 1.0f;
+  if (AnyHeld(keys, negative)) target -= 1.0f;
   return target;
 }
 
@@ -48,8 +52,8 @@ void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
   wheel_ = raw.wheel;
 
   const float dt = std::max(unscaledDeltaTime, 0.0f);
-  Ramp(horizontal_, KeyDirection(keys_, KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A), dt);
-  Ramp(vertical_, KeyDirection(keys_, KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S), dt);
+  Ramp(horizontal_, KeyDirection(keys_, horizontalKeys_.negative, horizontalKeys_.positive), dt);
+  Ramp(vertical_, KeyDirection(keys_, verticalKeys_.negative, verticalKeys_.positive), dt);
 
   // Keep the fingers that are still listed in their old order, then add the new ones.
   // Looked up by id: a script may hold thousands of fingers down.
@@ -110,6 +114,35 @@ Touch InputState::GetTouch(int index) const {
     return Touch{};
   }
   return touches_[index];
+}
+
+bool InputState::GetPadButton(PadButton button) const { return padButtons_[static_cast<std::size_t>(button)]; }
+bool InputState::GetPadButtonDown(PadButton button) const {
+  return padButtonsDown_[static_cast<std::size_t>(button)];
+}
+bool InputState::GetPadButtonUp(PadButton button) const { return padButtonsUp_[static_cast<std::size_t>(button)]; }
+float InputState::GetPadAxis(PadAxis axis) const { return padAxes_[static_cast<std::size_t>(axis)]; }
+
+std::optional<KeyCode> InputState::firstKeyDown() const {
+  if (keysDown_.empty()) return std::nullopt;
+  return *keysDown_.begin();
+}
+
+std::optional<PadButton> InputState::firstPadButtonDown() const {
+  for (std::size_t i = 0; i < kPadButtonCount; ++i) {
+    if (padButtonsDown_[i]) return static_cast<PadButton>(i);
+  }
+  return std::nullopt;
+}
+
+void InputState::SetAxisKeys(std::string_view axis, std::vector<KeyCode> negative, std::vector<KeyCode> positive) {
+  AxisKeys* keys = axis == "Horizontal" ? &horizontalKeys_ : axis == "Vertical" ? &verticalKeys_ : nullptr;
+  if (!keys) {
+    Log::Warning("input: no keys drive the axis \"" + std::string(axis) + "\"");
+    return;
+  }
+  keys->negative = std::move(negative);
+  keys->positive = std::move(positive);
 }
 
 }  // namespace engine

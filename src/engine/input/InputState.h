@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/RawInput.h"
 #include "engine/input/Touch.h"
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ namespace engine {
 //
 // Virtual axes:
 //  - "Horizontal": Right arrow or D towards +1, Left arrow or A towards -1; "Vertical": Up
-//    arrow or W towards +1, Down arrow or S towards -1. The value ramps towards its target at
+//    arrow or W towards +1, Down arrow or S towards -1 (SetAxisKeys gives them other keys). The value ramps towards its target at
 //    kAxisSensitivity units per second of real time (so it works while the game is paused),
 //    back to 0 at the same rate when the keys are let go, and snaps to 0 first when the
 //    direction reverses so a change of mind is not delayed.
@@ -59,6 +61,25 @@ class InputState {
   glm::vec3 acceleration() const { return acceleration_; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Gamepads: a button counts as held when it is held on any connected pad; an axis answers
+  // the largest deflection over the pads, after the dead zone.
+  bool GetPadButton(PadButton button) const;
+  bool GetPadButtonDown(PadButton button) const;
+  bool GetPadButtonUp(PadButton button) const;
+  float GetPadAxis(PadAxis axis) const;
+  int padCount() const { return padCount_; }
+  // Whether the latest input the player gave came from a gamepad (for the control icon).
+  bool padUsedLast() const { return padUsedLast_; }
+
+  // The first key / pad button that went down this frame, for a controls panel that waits
+  // for the player's new key.
+  std::optional<KeyCode> firstKeyDown() const;
+  std::optional<PadButton> firstPadButtonDown() const;
+
+  // The keys that drive "Horizontal" or "Vertical" (the default: the arrows and WASD). An
+  // unknown axis name is logged and ignored.
+  void SetAxisKeys(std::string_view axis, std::vector<KeyCode> negative, std::vector<KeyCode> positive);
+
  private:
   std::set<KeyCode> keys_;
   std::set<KeyCode> keysDown_;
@@ -75,6 +96,18 @@ class InputState {
   glm::vec3 acceleration_ = RawInput::kRestingAcceleration;
   std::map<std::string, float, std::less<>> overrides_;
   bool quitRequested_ = false;
+  std::array<bool, kPadButtonCount> padButtons_{};
+  std::array<bool, kPadButtonCount> padButtonsDown_{};
+  std::array<bool, kPadButtonCount> padButtonsUp_{};
+  std::array<float, kPadAxisCount> padAxes_{};
+  int padCount_ = 0;
+  bool padUsedLast_ = false;
+  struct AxisKeys {
+    std::vector<KeyCode> negative;
+    std::vector<KeyCode> positive;
+  };
+  AxisKeys horizontalKeys_{{KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}};
+  AxisKeys verticalKeys_{{KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}};
   mutable std::set<std::string, std::less<>> warnedAxes_;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Subsystem.h"
 #include "engine/input/InputBackend.h"
@@ -21,6 +23,10 @@ class InputSystem : public Subsystem {
   // Hands the backend over (a replay keeps the devices' backend while it plays).
   std::unique_ptr<InputBackend> ReleaseBackend() { return std::move(backend_); }
   const InputState& state() const { return state_; }
+  // The keys that drive "Horizontal" / "Vertical" from the next frame on.
+  void SetAxisKeys(std::string_view axis, std::vector<KeyCode> negative, std::vector<KeyCode> positive) {
+    state_.SetAxisKeys(axis, std::move(negative), std::move(positive));
+  }
 
   void BeginFrame(World& world) override;
 

@@ -31,6 +31,7 @@ std::vector<std::string> InputRecording::Frame(int frame, const engine::InputSta
   const std::string at = "f" + std::to_string(frame) + " ";
   for (int k = static_cast<int>(engine::KeyCode::None) + 1; k <= static_cast<int>(engine::KeyCode::Slash); ++k) {
     const auto key = static_cast<engine::KeyCode>(k);
+    if (leftOut_.count(key) > 0) continue;
     if (state.GetKeyDown(key)) lines.push_back(at + "key down " + std::string(engine::KeyName(key)));
     if (state.GetKeyUp(key)) lines.push_back(at + "key up " + std::string(engine::KeyName(key)));
   }

@@ -18,12 +18,15 @@
 #include "replay/ReplayStore.h"
 #include "terrain/VornMap.h"
 #include "terrain/VornMapFile.h"
+#include "ui/ActionKeys.h"
 #include "ui/TutorialProgress.h"
 
 namespace orbwander {
 namespace {
 
 std::string LevelId(std::int32_t level) { return "level" + std::to_string(level); }
+
+constexpr std::string_view kScreenshotAction = "screenshot";
 
 }  // namespace
 
@@ -204,7 +207,8 @@ void Replays::StartRecording() {
   recordingHasTerrain_ = false;
   recordedBytes_ = kBytesOfHeader;
   recordedPaused_.reset();
-  inputRecording_ = InputRecording();
+  const auto screenshotKeys = ActionKeys::KeysFor(kScreenshotAction);
+  inputRecording_ = InputRecording(std::set<engine::KeyCode>(screenshotKeys.begin(), screenshotKeys.end()));
 }
 
 void Replays::RecordFrame() {

@@ -92,6 +92,23 @@ TEST(InputRecordingTest, RecordedLinesGiveTheGameTheSameInputEveryFrame) {
   }
 }
 
+// A key left out (the screenshot key) is never written; the others are.
+TEST(InputRecordingTest, KeysLeftOutAreNotWritten) {
+  RawInput raw;
+  engine::InputState state;
+  InputRecording recording({KeyCode::F12});
+  raw.keys = {KeyCode::F12, KeyCode::Q};
+  state.BeginFrame(raw, 0.02f);
+  std::string lines;
+  for (const std::string& line : recording.Frame(1, state)) lines += line + "\n";
+  raw.keys.clear();
+  state.BeginFrame(raw, 0.02f);
+  for (const std::string& line : recording.Frame(2, state)) lines += line + "\n";
+  EXPECT_EQ(lines.find("F12"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("f1 key down Q\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("f2 key up Q\n"), std::string::npos) << lines;
+}
+
 // A frame where nothing changes writes no line.
 TEST(InputRecordingTest, AQuietFrameWritesNothing) {
   RawInput raw;

@@ -95,6 +95,13 @@ std::string Conflict(const AppOptions& options) {
   if (options.soakSeconds > 0 && options.dataDir.empty()) return "--soak needs --data-dir (a folder the soak may fill)";
   // The newcomer wins levels and saves them: never on the player's own progress either.
   if (!options.newcomer.empty() && options.dataDir.empty()) return "--newcomer needs --data-dir (a folder the run may fill)";
+  // A replay is its own input, level and scene.
+  if (options.replay) {
+    if (!options.script.empty()) return "--replay plays recorded input; drop --script";
+    if (options.level) return "--replay plays its own level; drop --level";
+    if (!options.scene.empty()) return "--replay plays in the game scene; drop --scene";
+    if (options.soakSeconds > 0 || !options.newcomer.empty()) return "--replay cannot be part of a --soak or --newcomer run";
+  }
   return {};
 }
 
@@ -114,6 +121,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
   cli.add_option("--script", options.script, "Feed input from a scripted timeline (see docs/scripted-input.md)")
       ->check(PlainFile());
   cli.add_option("--level", options.level, "Start this level")
+      ->check(WholeNumberFrom(Settings::kLowestLevel, Settings::kHighestLevel));
+  cli.add_option("--replay", options.replay, "Play back the best run of this level (headless: print its summary)")
       ->check(WholeNumberFrom(Settings::kLowestLevel, Settings::kHighestLevel));
   cli.add_option("--data-dir", options.dataDir, "Keep settings and level files in this folder")->check(FolderName());
   cli.add_option("--config", options.config, "Read the configuration from this TOML file")->check(PlainFile());

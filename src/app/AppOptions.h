@@ -15,6 +15,7 @@ struct AppOptions {
   int frames = 0;  // not given: until the player quits (windowed), or the default demo length (headless)
   std::string script;
   std::optional<int> level;
+  std::optional<int> replay;  // the level whose best run is played back
   std::string dataDir;
   std::string config;  // empty: the default configuration file
   std::string screenshot;

@@ -89,7 +89,7 @@ void Begin(BrowserApp& app) {
     app.windowed = std::make_unique<WindowedRun>(world, *app.session.window, WindowedFrames(options),
                                                  options.screenshot, options.frameTime);
   } else {
-    app.headless = std::make_unique<HeadlessRun>(world, HeadlessFrames(options), options.frameTime);
+    app.headless = std::make_unique<HeadlessRun>(world, HeadlessFrames(options, world), options.frameTime);
   }
   engine::WebPage::OnHidden(SaveBeforeHiding);
   app.phase = Phase::Running;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/RunSummary.h"
@@ -13,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/platform/Config.h"
+#include "engine/platform/PlatformTraits.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderScale.h"
 #include "engine/render/RenderSystem.h"
@@ -20,6 +23,8 @@
 #include "engine/time/FrameRateReport.h"
 #include "engine/ui/UiSystem.h"
 #include "ui/ActionKeys.h"
+#include "replay/ReplayInput.h"
+#include "replay/Replays.h"
 
 namespace orbwander::app {
 
@@ -54,7 +59,9 @@ HeadlessRun::HeadlessRun(engine::World& world, int frames, double frameSeconds)
 
 bool HeadlessRun::Step() {
   if (finished_ || ran_ >= frames_ || world_.quitRequested()) return false;
-  world_.RunFrame(frameSeconds_);
+  std::optional<double> replayed;
+  if (Replays* replays = Replays::Of(world_)) replayed = replays->NextFrameSeconds();
+  world_.RunFrame(replayed.value_or(frameSeconds_));
   ++ran_;
   return ran_ < frames_ && !world_.quitRequested();
 }
@@ -89,7 +96,9 @@ WindowedRun::WindowedRun(engine::World& world, engine::Window& window, int frame
   auto backend = std::make_unique<engine::SdlInputBackend>();
   input_ = backend.get();
   auto& inputSystem = world_.GetSubsystem<engine::InputSystem>();
+  auto* replay = dynamic_cast<ReplayInput*>(inputSystem.backend());
   if (!inputSystem.backend()) inputSystem.SetBackend(std::move(backend));
+  else if (replay && !replay->hasLive()) replay->SetLive(std::move(backend));  // the watcher's way out
   else unusedInput_ = std::move(backend);
   SyncSize();
   // F12, read from the game's input like every other key (so a script can press it too).
@@ -117,8 +126,17 @@ bool WindowedRun::Step() {
   const double real = std::chrono::duration<double>(now - last_).count();
   if (frame_ > 0) rate_.Add(real);
   // A screenshot run is repeatable: it steps fixed frames like a headless run.
-  const double seconds = screenshot_.empty() ? real : frameSeconds_;
-  last_ = now;
+  double seconds = screenshot_.empty() ? real : frameSeconds_;
+  // A replay runs its recorded frames, each shown for about as long as it lasted.
+  if (Replays* replays = Replays::Of(world_)) {
+    if (const std::optional<double> replayed = replays->NextFrameSeconds()) {
+      if (screenshot_.empty() && *replayed > real && engine::PlatformTraits::MayWaitForFrames()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(*replayed - real));
+      }
+      seconds = *replayed;
+    }
+  }
+  last_ = std::chrono::steady_clock::now();
   world_.RunFrame(seconds);
   // Read from the frame's input like every other key, so a script or a pad can press it too.
   if (ActionKeys::Pressed(ActionKeys::kFullscreen)) window_.ToggleFullscreen();

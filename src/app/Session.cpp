@@ -28,6 +28,7 @@
 #include "engine/resources/Resources.h"
 #include "mapview/SaveTemporaries.h"
 #include "ui/KeyBindings.h"
+#include "replay/Replays.h"
 
 namespace orbwander::app {
 namespace {
@@ -76,7 +77,12 @@ int WindowedFrames(const AppOptions& options) {
   return !options.screenshot.empty() && options.frames <= 0 ? kDefaultScreenshotFrames : options.frames;
 }
 
-int HeadlessFrames(const AppOptions& options) { return options.frames > 0 ? options.frames : kDefaultHeadlessFrames; }
+int HeadlessFrames(const AppOptions& options, engine::World& world) {
+  if (options.frames > 0) return options.frames;
+  // A replay runs to the frame it was won in.
+  if (const Replays* replays = Replays::Of(world); replays && replays->playing()) return static_cast<int>(replays->frames());
+  return kDefaultHeadlessFrames;
+}
 
 std::optional<int> StartSession(const AppOptions& options, Session& session) {
   // Without its assets the game would start on an empty, untextured level: say what is wrong.
@@ -146,6 +152,18 @@ std::optional<int> StartSession(const AppOptions& options, Session& session) {
     PrepareWindowed(world, *session.window);
   } else {
     PrepareHeadless(world);
+  }
+  // Every level played is recorded, and a best run can be watched (after the input system).
+  auto replaysOwned = std::make_unique<Replays>(world);
+  Replays& replays = *replaysOwned;
+  world.AddSubsystem(std::move(replaysOwned));
+  replays.SetHeadless(!session.window);
+  if (options.replay) {
+    if (!replays.Watch(*options.replay)) {
+      std::fprintf(stderr, "orbwander: level %d has no replay to play back\n", *options.replay);
+      return 1;
+    }
+    return std::nullopt;
   }
   if (!world.scenes().LoadScene(first)) return 2;
   return std::nullopt;

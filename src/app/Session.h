@@ -24,6 +24,6 @@ std::optional<int> StartSession(const AppOptions& options, Session& session);
 
 // The frames of a windowed run (0: until the player quits) and of a headless one.
 int WindowedFrames(const AppOptions& options);
-int HeadlessFrames(const AppOptions& options);
+int HeadlessFrames(const AppOptions& options, engine::World& world);
 
 }  // namespace orbwander::app

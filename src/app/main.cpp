@@ -51,7 +51,7 @@ int Run(const orbwander::app::AppOptions& options) {
     return 0;
   }
   std::puts(
-      orbwander::app::RunHeadless(world, orbwander::app::HeadlessFrames(options), options.frameTime).c_str());
+      orbwander::app::RunHeadless(world, orbwander::app::HeadlessFrames(options, world), options.frameTime).c_str());
   return 0;
 }
 

@@ -11,6 +11,9 @@
 #include "content/RestartKey.h"
 #include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
+#include "content/WatchBestRun.h"
+#include "engine/core/World.h"
+#include "replay/Replays.h"
 #include "content/ScreenParts.h"
 #include "content/TutorialMarkers.h"
 #include "content/UiBuilder.h"
@@ -330,6 +333,9 @@ void BuildGameScreen() {
                                        {"EndMainMenu", "Main menu", &ControlGUIScript::returnMainMenu}},
                                       bound, true);
   controller->AllTargetUI = complete.panel;
+  // At the foot of the screen, beside the panel, while the level has a kept run (the panel
+  // itself fills a wide screen's height).
+  engine::Button* watch = WatchBestRun::Add(*complete.panel, *gui, kDialogButton.x, kDialogButton.y, -kMargin, kMargin, 1, 0);
   controller->levelResult = complete.result;
   const DialogParts timeUp = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote, true, kEndPanelDrop,
                                     {{"TryAgain", "Try again", &ControlGUIScript::restart},
@@ -340,6 +346,10 @@ void BuildGameScreen() {
   auto* times = controller->gameObject().AddComponent<WinTimes>();
   times->wonLine = complete.best;
   times->timeUpLine = timeUp.best;
+  // A run played back is shown with its time, never kept as the player's best.
+  if (const Replays* replays = Replays::Of(engine::World::Current()); replays && replays->playing()) {
+    times->recordsWins = false;
+  }
   const DialogParts leave = Dialog("StopGameUI", *gui, "Leave this level?", kLeaveNote, false, kQuestionDrop,
                                    {{"ConfirmLeave", "Leave", &ControlGUIScript::returnMainMenu},
                                     {"CancelLeave", "Stay", &ControlGUIScript::HideStopGameUI}},
@@ -354,7 +364,9 @@ void BuildGameScreen() {
   // The panels the keyboard and the gamepad go through; a question's first is its safe answer.
   constexpr int kSafeAnswer = 1;
   keys->focus.Add(*pause.panel, pause.buttons);
-  keys->focus.Add(*complete.panel, complete.buttons);
+  std::vector<engine::Button*> wonButtons = complete.buttons;
+  wonButtons.push_back(watch);  // passed over while the level has no kept run
+  keys->focus.Add(*complete.panel, wonButtons);
   keys->focus.Add(*timeUp.panel, timeUp.buttons);
   keys->focus.Add(*leave.panel, leave.buttons, kSafeAnswer);
   keys->focus.Add(*again.panel, again.buttons, kSafeAnswer);
@@ -366,6 +378,11 @@ void BuildGameScreen() {
   *controls = controlsPanel;
   controller->controlsUI = &controlsPanel->gameObject();
   AddFpsText(*gui);
+
+  // Watching a replay: the way out (the replay's own input drives everything else).
+  if (const Replays* replays = Replays::Of(engine::World::Current()); replays && replays->showsLeaveButton()) {
+    ui::TextButton(Replays::kLeaveButtonName, *gui, At({0.5f, 0}, {0, kMargin}, kPauseButton), "Leave", [] {});
+  }
 
   BuildFadeScreen(*gui);
   engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

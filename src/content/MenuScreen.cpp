@@ -9,6 +9,7 @@
 #include "content/LevelWorld.h"
 #include "content/ScreenFocus.h"
 #include "content/ScreenKeys.h"
+#include "content/WatchBestRun.h"
 #include "content/ScreenParts.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
@@ -41,6 +42,8 @@ constexpr float kColumnGap = 8;
 constexpr float kColumnDrop = 45;
 constexpr Vector2 kPlayButton{220, 48};
 constexpr Vector2 kQuitButton{106, 40};  // Controls and Quit side by side, under Play
+constexpr Vector2 kWatchButton{190, 40};
+constexpr float kWatchMargin = 16;
 constexpr float kArrowSide = 44;
 constexpr int kTitleSize = 64;
 constexpr int kTaglineSize = 16;
@@ -90,7 +93,11 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller,
       ui::TextButton("Controls", *panel, At({0, 0}, {20, 12}, kQuitButton), "Controls", std::move(openControls));
   engine::Button* quit = ui::TextButton("Quit", *panel, At({1, 0}, {-20, 12}, kQuitButton), "Quit",
                                         Call(bound, &ControlGUIScript::Quit));
-  focus.Add(*panel, {play, controls, quit});
+  // In the bottom right corner, where the level-complete panel has it too, while the level shown
+  // has a kept run: a wide, low screen has no room under the menu, a narrow one none beside it.
+  engine::Button* watch =
+      WatchBestRun::Add(*menu, *menu, kWatchButton.x, kWatchButton.y, -kWatchMargin, kWatchMargin, 1, 0);
+  focus.Add(*panel, {play, controls, quit, watch});
   return canvas;
 }
 

@@ -101,6 +101,8 @@ class GameState : public engine::Component {
 
   // The running frame-time average (the `fps` source).
   double averageDeltaTime() const { return deltaTime_; }
+  // A replay starts from the average its recording started with (the map's draw steps follow it).
+  void RestoreAverageDeltaTime(double seconds) { deltaTime_ = seconds; }
 
  private:
   double deltaTime_ = 0;

@@ -101,6 +101,19 @@ Settings Settings::Load() {
 }
 
 void Settings::Save() {
+  if (const auto& storedAs = SettingsHooks::Current().storedAs) {
+    Settings stored = *this;
+    storedAs(stored);
+    stored.SaveAsIs();
+    digest = stored.digest;
+    version = stored.version;
+    platform = stored.platform;
+    return;
+  }
+  SaveAsIs();
+}
+
+void Settings::SaveAsIs() {
   // The file gets the digest, version and platform of the previous save; the server gets
   // the fresh ones. Stored files and the server both rely on this order.
   const std::string path = FilePath();

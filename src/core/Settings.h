@@ -54,6 +54,8 @@ class Settings {
   static std::string DigestKey();
   static std::string FilePath();
   static std::string LegacyFilePath();
+ private:
+  void SaveAsIs();
 };
 
 }  // namespace orbwander

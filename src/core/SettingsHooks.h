@@ -14,6 +14,9 @@ struct SettingsHooks {
   std::function<std::string()> getVersion;        // version code + "(meadow)"
   std::function<std::string()> getDetailVersion;  // version name + "."
   std::function<void(const Settings&)> saveSettings;
+  // While set, a save writes and sends the record as this makes it, not as it is in play (a
+  // replay plays with the switches it was recorded with; the player's own are what is kept).
+  std::function<void(Settings&)> storedAs;
 
   static SettingsHooks& Current();
 };

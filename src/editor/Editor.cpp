@@ -92,6 +92,10 @@ void Editor::OnFrame() {
 
   try {
     if (!chosen_ && currentSelection == unchosen_) SelectUnderMarble();
+    if (recordedEditsOnly) {
+      ShowLock();
+      return;
+    }
     if (engine::Input::touchCount() == 1) {
       const engine::Touch touch = engine::Input::GetTouch(0);
       if (touch.phase == engine::TouchPhase::Began) {
@@ -264,23 +268,51 @@ std::vector<engine::Vector3> Editor::StartPlaces() {
 }
 
 void Editor::ChangeLevel(float offset) {
-  if (IsLockTile(currentSelection, kLevelRange, yellow, red)) return;
-  MapManager* map = Map();
-  if (!map || !map->getMap()) return;
-  VornMap& terrain = *map->getMap();
-  const TileKey p = currentSelection;
-  if (!EditWithinLimits(terrain, p, [&] { terrain.SingleLevel(p.x, p.z, offset); })) return;
-  RedrawAround(currentSelection);
+  if (recordedEditsOnly) return;
+  if (Level(offset) && editMade) {
+    editMade(currentSelection, offset >= 0 ? EditAction::Raise : EditAction::Lower, std::abs(offset));
+  }
 }
 
 void Editor::Smooth() {
-  if (IsLockTile(currentSelection, kSmoothRange, green, red)) return;
+  if (recordedEditsOnly) return;
+  if (SmoothHere() && editMade) editMade(currentSelection, EditAction::Smooth, kSmoothLimit);
+}
+
+void Editor::ApplyRecorded(TileKey tile, EditAction action, float step) {
+  DrawSelectedTile(currentSelection, white);
+  previousSelection = currentSelection;
+  currentSelection = tile;
+  chosen_ = true;
+  switch (action) {
+    case EditAction::Raise: Level(step); break;
+    case EditAction::Lower: Level(-step); break;
+    case EditAction::Smooth: SmoothHere(); break;
+  }
+  // The walk-through follows a replayed edit as it followed the player's.
+  if (keyEdited) keyEdited();
+}
+
+bool Editor::Level(float offset) {
+  if (IsLockTile(currentSelection, kLevelRange, yellow, red)) return false;
   MapManager* map = Map();
-  if (!map || !map->getMap()) return;
+  if (!map || !map->getMap()) return false;
   VornMap& terrain = *map->getMap();
   const TileKey p = currentSelection;
-  if (!EditWithinLimits(terrain, p, [&] { terrain.SingleSmooth(p.x, p.z, kSmoothLimit); })) return;
+  if (!EditWithinLimits(terrain, p, [&] { terrain.SingleLevel(p.x, p.z, offset); })) return false;
   RedrawAround(currentSelection);
+  return true;
+}
+
+bool Editor::SmoothHere() {
+  if (IsLockTile(currentSelection, kSmoothRange, green, red)) return false;
+  MapManager* map = Map();
+  if (!map || !map->getMap()) return false;
+  VornMap& terrain = *map->getMap();
+  const TileKey p = currentSelection;
+  if (!EditWithinLimits(terrain, p, [&] { terrain.SingleSmooth(p.x, p.z, kSmoothLimit); })) return false;
+  RedrawAround(currentSelection);
+  return true;
 }
 
 void Editor::RedrawAround(TileKey p) {

@@ -67,6 +67,13 @@ class Editor : public engine::Component {
   // walk-through asking for a tile to edit) also before.
   bool showUnchosen = false;
 
+  enum class EditAction { Raise, Lower, Smooth };
+  // Told of every edit that changed the terrain, whoever asked for it (a recording listens).
+  static inline std::function<void(TileKey, EditAction, float step)> editMade;
+  // While set, the player's keys, clicks and buttons edit nothing: a replay makes the edits
+  // it recorded through ApplyRecorded.
+  static inline bool recordedEditsOnly = false;
+
   void OnFirstFrame() override;
   void OnFrame() override;
 
@@ -76,6 +83,8 @@ class Editor : public engine::Component {
   // Smooths the selected tile into its neighbours unless the marble, a target, the start tile
   // or the spawn point is too near.
   void Smooth();
+  // Selects `tile` and edits it as a recording says (raise and lower by `step`).
+  void ApplyRecorded(TileKey tile, EditAction action, float step);
   // Whether tile p is locked for an operation reaching `range`; paints the selection in
   // `inactive` when locked, else in `active`. Without a marble nothing is locked or shown.
   bool IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive);
@@ -99,6 +108,8 @@ class Editor : public engine::Component {
   void SelectUnderMarble();
   void ShowLock();
   void RedrawAround(TileKey p);
+  bool Level(float offset);
+  bool SmoothHere();
   // The map's start tile and the spawn point, in world coordinates.
   std::vector<engine::Vector3> StartPlaces();
   MapManager* Map();

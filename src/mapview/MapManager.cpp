@@ -139,6 +139,12 @@ engine::Future<bool> MapManager::SaveFuture(const std::string& filename, const V
     failed.SetFailed(why);
     return failed.future();
   };
+  if (playsRecordedTerrain_) {
+    // Not a failure: a replay leaves the player's level file alone.
+    engine::Promise<bool> skipped;
+    skipped.SetFailed("a replayed terrain is never saved");
+    return skipped.future();
+  }
   if (keptFile_ && std::filesystem::path(filename).lexically_normal() == keptFile_->lexically_normal()) {
     engine::Log::Error("map save to " + filename + " refused: the file could not be read nor kept aside, so it " +
                        "stays as it is and this level's edits are not saved");

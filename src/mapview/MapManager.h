@@ -138,6 +138,17 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // file (a centre at or below 0 reads back as a hole). Generated terrains must be.
   static bool Playable(const VornMap& map);
 
+  // A terrain played instead of the level file: while set, LoadMap of `id` reads `bytes` (a
+  // map file) and that manager writes no file at all, so a replayed level never reaches the
+  // player's own. None: level files as usual.
+  struct PlayedTerrain {
+    std::string id;
+    std::string bytes;
+  };
+  static void SetPlayedTerrain(std::optional<PlayedTerrain> terrain);
+  // Whether this manager plays a terrain that must not be saved.
+  bool playsRecordedTerrain() const { return playsRecordedTerrain_; }
+
   // Test seam: what LoadMap generates in place of VornMap::Random (none: Random again).
   static void SetTerrainGeneratorForTesting(std::function<std::unique_ptr<VornMap>()> generator);
   // Test seam: the pause after each write attempt (kSavePause unless shortened).
@@ -193,6 +204,7 @@ class MapManager : public engine::Component, public VornMapDrawer {
   std::uint64_t savedEdits_ = 0;
   // A level file that could be neither read nor set aside: nothing writes it.
   std::optional<std::filesystem::path> keptFile_;
+  bool playsRecordedTerrain_ = false;
 
   static inline engine::Ref<MapManager> instance_;
   // What the render system's interior check reaches this manager through; it answers no once

@@ -106,7 +106,29 @@ std::unique_ptr<VornMap> GeneratePlayable(const std::string& id) {
 
 }  // namespace
 
+namespace {
+std::optional<MapManager::PlayedTerrain>& PlayedTerrainSlot() {
+  static std::optional<MapManager::PlayedTerrain> terrain;
+  return terrain;
+}
+}  // namespace
+
+void MapManager::SetPlayedTerrain(std::optional<PlayedTerrain> terrain) { PlayedTerrainSlot() = std::move(terrain); }
+
 void MapManager::LoadMap(const std::string& id) {
+  if (!vornmap && PlayedTerrainSlot() && PlayedTerrainSlot()->id == id) {
+    try {
+      std::unique_ptr<VornMap> map = ReadBytes(PlayedTerrainSlot()->bytes);
+      map->id = id;
+      vornmap = std::move(map);
+      savedEdits_ = vornmap->edits;
+      playsRecordedTerrain_ = true;
+    } catch (const std::exception& error) {
+      // Checked when the replay was read; should it still fail, the level file plays, unsaved.
+      engine::Log::Error("recorded terrain of " + id + " cannot be read: " + error.what());
+      playsRecordedTerrain_ = true;
+    }
+  }
   if (!vornmap) {
     const std::filesystem::path path = LevelFilePath(id);
     bool mayWriteFile = true;

@@ -89,6 +89,11 @@ TEST_F(CommandLineTest, NonsenseIsRefusedWithOneLineAndExitCodeTwo) {
       {{"--headless", "--screenshot", "{temp}/shot.png"}, "--screenshot needs a window; drop --headless"},
       {{"--soak", "5", "--data-dir", "{temp}/soak", "--screenshot", "{temp}/shot.png"}, "--screenshot cannot be taken"},
       {{"--headless", "--seed", "-1"}, "--seed"},
+      {{"--headless", "--replay", "0"}, "--replay: '0' is not a whole number from 1 to 10000"},
+      {{"--headless", "--replay", "1", "--level", "2"}, "--replay plays its own level; drop --level"},
+      {{"--headless", "--replay", "1", "--script", "{temp}/huge-script.txt"}, "--replay plays recorded input; drop --script"},
+      {{"--headless", "--replay", "1", "--scene", "demo"}, "--replay plays in the game scene; drop --scene"},
+      {{"--replay", "1", "--soak", "5", "--data-dir", "{temp}/soak"}, "--replay cannot be part of a --soak"},
       {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
   };
   for (const auto& c : cases) {

@@ -26,6 +26,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "progress/BestTimes.h"
+#include "replay/ReplayStore.h"
+#include "replay/Replays.h"
+#include "content/WatchBestRun.h"
+#include "engine_platform/TempFolder.h"
 #include "ui/InfoFpsText.h"
 
 namespace orbwander::test {
@@ -342,6 +346,58 @@ TEST_F(ScreenLookTest, EndPanels) {
   ASSERT_TRUE(Shown("OutTimeUI"));
   CheckScreen("time is up");
   CheckFocus("time is up", "TryAgain");
+}
+
+// A kept run of `level`, as a won level leaves it.
+void KeepRunOf(int level) {
+  Replay run;
+  run.level = level;
+  run.time = 30;
+  run.width = 1280;
+  run.height = 720;
+  run.AddFrame(1.0 / 60.0);
+  run.terrain = engine::test::ReadText(std::filesystem::path(ORBWANDER_ASSETS) / "levels" /
+                                       ("level" + std::to_string(level) + ".xml"));
+  ASSERT_TRUE(ReplayStore::KeepIfBest(run));
+}
+
+// With a kept run, "Watch the best run" takes its place on the title and on the end panel,
+// and watching it shows its way out.
+TEST_F(ScreenLookTest, TheButtonsOfAKeptRun) {
+  auto owned = std::make_unique<Replays>(world);
+  Replays& replays = *owned;
+  world.AddSubsystem(std::move(owned));
+  ASSERT_NO_FATAL_FAILURE(KeepRunOf(3));
+  Title(3);
+  Settle();
+  ASSERT_TRUE(Shown("selectLevel"));
+  ASSERT_EQ(LevelNumberShown(), "3");
+  ASSERT_TRUE(Shown(content::WatchBestRun::kButtonName));
+  CheckScreen("title with a run to watch");
+  Press("Previous");  // level 2 has none
+  Frames(1);
+  EXPECT_FALSE(Shown(content::WatchBestRun::kButtonName));
+
+  ASSERT_NO_FATAL_FAILURE(KeepRunOf(2));
+  Level(2);
+  Settle();
+  gs().EndLevel();
+  Frames(2);
+  ASSERT_TRUE(Shown("AllTargetUI"));
+  ASSERT_TRUE(Shown(content::WatchBestRun::kButtonName));
+  CheckScreen("level complete with a run to watch");
+
+  Press(content::WatchBestRun::kButtonName);
+  Frames(1);
+  ASSERT_TRUE(replays.playing());
+  replays.NextFrameSeconds();  // between frames: the replay's level starts
+  Settle();
+  ASSERT_TRUE(Shown(Replays::kLeaveButtonName));
+  EXPECT_FALSE(Shown(content::WatchBestRun::kButtonName));
+  CheckScreen("watching a run");
+  replays.Leave();
+  replays.NextFrameSeconds();
+  EXPECT_FALSE(replays.playing());
 }
 
 }  // namespace

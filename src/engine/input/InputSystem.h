@@ -20,6 +20,8 @@ class InputSystem : public Subsystem {
 
   void SetBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
   InputBackend* backend() const { return backend_.get(); }
+  // Hands the backend over (a replay keeps the devices' backend while it plays).
+  std::unique_ptr<InputBackend> ReleaseBackend() { return std::move(backend_); }
   const InputState& state() const { return state_; }
   // The keys that drive "Horizontal" / "Vertical" from the next frame on.
   void SetAxisKeys(std::string_view axis, std::vector<KeyCode> negative, std::vector<KeyCode> positive) {

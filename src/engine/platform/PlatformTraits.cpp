@@ -36,6 +36,13 @@ bool PlatformTraits::HasTilt() { return hasTilt.load(); }
 void PlatformTraits::SetHasTilt(bool value) { hasTilt.store(value); }
 bool PlatformTraits::PlaysVideo() { return playsVideo.load(); }
 bool PlatformTraits::HasWindowIcon() { return kHasWindowIcon; }
+bool PlatformTraits::MayWaitForFrames() {
+#if defined(__EMSCRIPTEN__)
+  return false;
+#else
+  return true;
+#endif
+}
 
 void PlatformTraits::SetQuitEndsProgramForTesting(bool ends) { quitEndsProgram.store(ends); }
 void PlatformTraits::SetPlaysVideoForTesting(bool plays) { playsVideo.store(plays); }

@@ -17,6 +17,9 @@ class PlatformTraits {
   static bool PlaysVideo();
   // Whether the window carries an icon of its own. A browser tab shows the page's.
   static bool HasWindowIcon();
+  // Whether the game may wait on its thread to give a frame its length (a replay's). A browser
+  // calls the game once per animation frame and must not be held up.
+  static bool MayWaitForFrames();
 
   // Tests: answer as another platform would; Reset goes back to this build's answers.
   static void SetQuitEndsProgramForTesting(bool ends);

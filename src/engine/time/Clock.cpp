@@ -6,6 +6,7 @@ namespace engine {
 
 void Clock::BeginFrame(double realSeconds) {
   realSeconds = std::max(0.0, realSeconds);
+  frameSeconds_ = realSeconds;
   ++frameCount_;
   realtime_ += realSeconds;
   unscaledDeltaTime_ = std::min(realSeconds, kMaximumDeltaTime);
@@ -14,6 +15,21 @@ void Clock::BeginFrame(double realSeconds) {
   unscaledTime_ += unscaledDeltaTime_;
   time_ += deltaTime_;
   accumulator_ += deltaTime_;
+}
+
+Clock::State Clock::Snapshot() const {
+  return State{frameCount_, time_, unscaledTime_, realtime_, accumulator_, fixedDeltaTime_, timeScale_};
+}
+
+void Clock::Restore(const State& state) {
+  frameCount_ = state.frameCount;
+  time_ = state.time;
+  unscaledTime_ = state.unscaledTime;
+  realtime_ = state.realtime;
+  accumulator_ = state.accumulator;
+  fixedDeltaTime_ = state.fixedDeltaTime > 0 ? state.fixedDeltaTime : kFixedDeltaTime;
+  timeScale_ = state.timeScale < 0 ? 0 : state.timeScale;
+  inFixedStep_ = false;
 }
 
 bool Clock::TakeFixedStep() {

@@ -8,6 +8,18 @@ namespace engine {
 // do not. Physics runs in fixed steps taken from scaled time.
 class Clock {
  public:
+  // Everything the clock carries from one frame to the next: a recorded run restores it so
+  // that its frames, waits and physics steps fall exactly as they did.
+  struct State {
+    std::uint64_t frameCount = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    double realtime = 0;
+    double accumulator = 0;
+    double fixedDeltaTime = kFixedDeltaTime;
+    float timeScale = 1;
+  };
+
   static constexpr double kFixedDeltaTime = 0.02;
   // A long stall (a breakpoint, a slow disk) is not replayed as hundreds of physics steps.
   static constexpr double kMaximumDeltaTime = 1.0 / 3.0;
@@ -27,6 +39,11 @@ class Clock {
   void SetFixedDeltaTime(double seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : kFixedDeltaTime; }
   bool inFixedStep() const { return inFixedStep_; }
 
+  // The length this frame was started with, before any cut (what a recording keeps).
+  double frameSeconds() const { return frameSeconds_; }
+  State Snapshot() const;
+  void Restore(const State& state);
+
   // Fixed steps: TakeFixedStep answers true while another step is due this frame.
   bool TakeFixedStep();
   void EndFixedSteps() { inFixedStep_ = false; }
@@ -40,6 +57,7 @@ class Clock {
   double unscaledTime_ = 0;
   double realtime_ = 0;
   double accumulator_ = 0;
+  double frameSeconds_ = 0;
   float timeScale_ = 1;
   bool inFixedStep_ = false;
 };

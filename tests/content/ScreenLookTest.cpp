@@ -26,6 +26,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "progress/BestTimes.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "replay/ReplayStore.h"
 #include "replay/Replays.h"
 #include "content/WatchBestRun.h"
@@ -374,6 +377,13 @@ TEST_F(ScreenLookTest, TheButtonsOfAKeptRun) {
   ASSERT_EQ(LevelNumberShown(), "3");
   ASSERT_TRUE(Shown(content::WatchBestRun::kButtonName));
   CheckScreen("title with a run to watch");
+  // The keyboard and the pad reach it too: up from Play wraps round to it.
+  const auto next = world.clock().frameCount() + 1;
+  world.GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(
+      engine::ParseScript("f" + std::to_string(next) + " key tap UpArrow\n")));
+  Frames(3);
+  CheckFocus("title, up from Play", content::WatchBestRun::kButtonName);
+  world.GetSubsystem<engine::InputSystem>().SetBackend(nullptr);
   Press("Previous");  // level 2 has none
   Frames(1);
   EXPECT_FALSE(Shown(content::WatchBestRun::kButtonName));

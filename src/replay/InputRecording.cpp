@@ -63,6 +63,17 @@ std::vector<std::string> InputRecording::Frame(int frame, const engine::InputSta
     axes_[std::string(name)] = value;
     lines.push_back(at + "axis " + std::string(name) + " " + Float(value));
   }
+  // The pads' axes as the game read them (the right stick turns the camera, the triggers
+  // zoom); their buttons only drive the screens and the editor, which a replay drives itself.
+  for (std::size_t i = 0; i < engine::kPadAxisCount; ++i) {
+    const auto axis = static_cast<engine::PadAxis>(i);
+    const std::string_view name = engine::PadAxisName(axis);
+    const float value = state.GetPadAxis(axis);
+    const auto known = axes_.find(name);
+    if ((known == axes_.end() && value == 0.0f) || (known != axes_.end() && known->second == value)) continue;
+    axes_[std::string(name)] = value;
+    lines.push_back(at + "axis " + std::string(name) + " " + Float(value));
+  }
   return lines;
 }
 

@@ -71,9 +71,12 @@ TEST(InputState, OverrideWinsOverKeysAndMouse) {
   raw.mouseDelta = {10.0f, 0.0f};
   raw.axisOverrides["Horizontal"] = -0.25f;
   raw.axisOverrides["Mouse X"] = 4.0f;
+  raw.pads[0].axes[static_cast<std::size_t>(PadAxis::RightX)] = 0.9f;
+  raw.axisOverrides["rightx"] = 0.4f;  // a pad axis as the game read it, dead zone and all
   state.BeginFrame(raw, 0.1f);
   EXPECT_FLOAT_EQ(state.GetAxis("Horizontal"), -0.25f);
   EXPECT_FLOAT_EQ(state.GetAxis("Mouse X"), 4.0f);
+  EXPECT_FLOAT_EQ(state.GetPadAxis(PadAxis::RightX), 0.4f);
   raw.axisOverrides.clear();
   state.BeginFrame(raw, 0.1f);
   // The ramp went on underneath the override.

@@ -27,6 +27,7 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheProblem) {
       {"f1 key down", 1, "expected 'key down|up|tap <KeyName>'"},
       {"f1 axis Horizonal 1", 1, "unknown axis 'Horizonal'"},
       {"f1 axis Mouse Z 1", 1, "unknown axis 'Mouse Z'"},
+      {"f1 axis RightX 1", 1, "unknown axis 'RightX'"},  // pad axes as SDL spells them only
       {"f1 axis Horizontal", 1, "expected 'axis <Name> <value>|off'"},
       {"f1 axis Horizontal fast", 1, "bad number 'fast'"},
       {"f1 mouse move 1", 1, "expected 'mouse move <x> <y>'"},

@@ -20,6 +20,7 @@ struct Seen {
   std::vector<bool> keys, down, up;
   std::vector<bool> buttons, buttonsDown, buttonsUp;
   std::vector<float> axes;
+  std::vector<float> padAxes;
   glm::vec3 mouse{};
   std::vector<std::tuple<int, float, float, float, float, int>> touches;
   glm::vec3 acceleration{};
@@ -39,6 +40,7 @@ Seen Look(const engine::InputState& s) {
     seen.buttonsUp.push_back(s.GetMouseButtonUp(b));
   }
   for (std::string_view axis : engine::InputState::kAxisNames) seen.axes.push_back(s.GetAxis(axis));
+  for (std::size_t i = 0; i < engine::kPadAxisCount; ++i) seen.padAxes.push_back(s.GetPadAxis(static_cast<engine::PadAxis>(i)));
   seen.mouse = s.mousePosition();
   for (int i = 0; i < s.touchCount(); ++i) {
     const engine::Touch t = s.GetTouch(i);
@@ -50,7 +52,7 @@ Seen Look(const engine::InputState& s) {
 }
 
 // A player's frames (keys ramping the axes, a right-drag of the camera, the wheel, a finger,
-// a tilt), recorded, then played from the recorded lines: every frame must look the same,
+// a tilt, a pad's stick and trigger), recorded, then played from the recorded lines: every frame must look the same,
 // although the recording is played without the keys' ramps (its axes are set as read).
 TEST(InputRecordingTest, RecordedLinesGiveTheGameTheSameInputEveryFrame) {
   const float dt = 1.0f / 30.0f;
@@ -65,6 +67,11 @@ TEST(InputRecordingTest, RecordedLinesGiveTheGameTheSameInputEveryFrame) {
       [](RawInput& r) { r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Stationary}}; r.keys.insert(KeyCode::Escape); },
       [](RawInput& r) { r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Ended}}; r.keys.erase(KeyCode::D); },
       [](RawInput& r) { r.touches.clear(); r.keys.erase(KeyCode::Escape); },
+      // A pad's right stick past its dead zone and a trigger, then let go.
+      [](RawInput& r) { r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = 0.7f;
+                        r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightTrigger)] = 0.5f; },
+      [](RawInput& r) { r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = -0.33f; },
+      [](RawInput& r) { r.pads[0].axes = {}; },
       [](RawInput&) {},
   };
   RawInput raw;

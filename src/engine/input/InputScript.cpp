@@ -130,6 +130,7 @@ class LineParser {
     for (size_t i = 3; i + 1 < words_.size(); ++i) name += " " + std::string(words_[i]);
     bool known = false;
     for (auto axis : InputState::kAxisNames) known = known || axis == name;
+    known = known || PadAxisFromName(name).has_value();
     if (!known) Fail("unknown axis '" + Echo(name) + "'");
     const std::string_view value = words_.back();
     if (value == "off") return {name, std::nullopt};

@@ -178,7 +178,11 @@ bool InputState::GetPadButtonDown(PadButton button) const {
   return padButtonsDown_[static_cast<std::size_t>(button)];
 }
 bool InputState::GetPadButtonUp(PadButton button) const { return padButtonsUp_[static_cast<std::size_t>(button)]; }
-float InputState::GetPadAxis(PadAxis axis) const { return padAxes_[static_cast<std::size_t>(axis)]; }
+float InputState::GetPadAxis(PadAxis axis) const {
+  // A script's "axis rightx 0.4" (a replay's) holds the value the game read, dead zone and all.
+  if (auto it = overrides_.find(PadAxisName(axis)); it != overrides_.end()) return it->second;
+  return padAxes_[static_cast<std::size_t>(axis)];
+}
 
 std::optional<KeyCode> InputState::firstKeyDown() const {
   if (keysDown_.empty()) return std::nullopt;

@@ -129,6 +129,12 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // Internal sides face into their tile's column: the renderer draws them only where the
   // camera can see them (MeshRenderer::interior).
   static bool SideIsInterior(std::string_view side);
+  // Whether an outer wall built down to the deep-wall depth (test false) stands against a
+  // drawn neighbour at least as high along the whole edge, inside whose column it lies.
+  bool WallHiddenByNeighbour(TileKey p, std::string_view side, bool test) const;
+  // The walls of p's neighbours that face p: hidden while p stands drawn and covers them,
+  // drawn again once p goes.
+  void SetNeighbourWallsHidden(TileKey p, bool hidden);
   // Whether the camera may look straight at internal sides: its near plane reaches into a
   // column or below the terrain, or a tile within its drawn range is still to be drawn or
   // removed (its neighbours' columns stand open there for a while).

@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "mapview/MapManager.h"
+#include "terrain/TileSides.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander {
@@ -131,7 +132,9 @@ void MapManager::CreateOrUpdateSide(TileKey p, std::string_view side, bool test)
   auto* renderer = sideObject->AddComponent<engine::MeshRenderer>();
   renderer->material().mainTexture = texture;
   renderer->material().SetShader(SideShaderName(side));
-  renderer->SetInterior(SideIsInterior(side));
+  renderer->SetInterior(SideIsInterior(side) || WallHiddenByNeighbour(p, side, test));
+  // A top is built first when a tile is drawn: the walls its neighbours turn towards it may hide now.
+  if (side == TileSides::UP) SetNeighbourWallsHidden(p, true);
 }
 
 void MapManager::DestroyWall(TileKey p, std::string_view side) {
@@ -145,6 +148,7 @@ void MapManager::DestroyWall(TileKey p, std::string_view side) {
 }
 
 void MapManager::DestroyTile(TileKey p) {
+  SetNeighbourWallsHidden(p, false);
   vornmap->InvalidTile(p.x, p.z);
   auto found = tileObjects_.find(p);
   if (found == tileObjects_.end()) return;

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "terrain/TileKey.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander::test {
@@ -109,6 +110,57 @@ TEST_F(MapViewTest, EachSideOfADrawnTileIsAnObjectWithItsMeshTextureShaderAndCol
   ASSERT_TRUE(engine::Physics::Raycast(Vector3(1, 10, 1), Vector3(0, -1, 0), hit, 20));
   EXPECT_EQ(hit.gameObject->name(), "UP");
   EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+}
+
+// In "packed" the start tile (1, 1) stands at 2 and (2, 2) at 1.5 among tiles at 1, by a hole
+// at (0, 2). A wall down the side of a higher drawn neighbour lies inside that column: it is
+// drawn only as an inside face, keeps its collider, and is drawn again once the neighbour goes.
+TEST_F(MapViewTest, AWallInsideAHigherNeighboursColumnIsDrawnOnlyAsAnInsideFace) {
+  struct WallCase {
+    TileKey tile;
+    const char* side;
+    bool hidden;         // all drawn
+    bool hiddenWithout;  // (1, 1) taken away
+  };
+  const WallCase cases[] = {
+      {{1, 0}, "NORTH", true, false},  // towards (1, 1)
+      {{1, 2}, "SOUTH", true, false},
+      {{0, 1}, "WEST", true, false},
+      {{2, 1}, "EAST", true, false},
+      {{2, 1}, "NORTH", true, true},   // towards (2, 2), which stays
+      {{1, 1}, "NORTH", false, false},  // over lower neighbours: seen
+      {{1, 1}, "EAST", false, false},
+      {{2, 2}, "SOUTH", false, false},
+      {{0, 1}, "NORTH", false, false},  // over the hole
+  };
+  MapManager* manager = MapManager::Instance();
+  manager->LoadMap("packed");
+  VornMap& map = *manager->getMap();
+  ASSERT_TRUE(FramesUntil([&] { return map.addingKeys.empty(); }));
+  GameObject* root = GameObject::Find("packed");
+  ASSERT_NE(root, nullptr);
+  auto wallOf = [&](const WallCase& c) -> GameObject* {
+    GameObject* tile = Child(*root, MapManager::TileName(c.tile));
+    return tile ? Child(*tile, c.side) : nullptr;
+  };
+  auto expectWalls = [&](bool without) {
+    for (const WallCase& c : cases) {
+      if (without && c.tile == TileKey{1, 1}) continue;
+      SCOPED_TRACE(MapManager::TileName(c.tile) + " " + c.side + (without ? " without (1, 1)" : ""));
+      GameObject* wall = wallOf(c);
+      ASSERT_NE(wall, nullptr);
+      EXPECT_EQ(wall->GetComponent<MeshRenderer>()->interior(), without ? c.hiddenWithout : c.hidden);
+      EXPECT_NE(wall->GetComponent<MeshCollider>(), nullptr) << "the marble still meets it";
+    }
+  };
+  expectWalls(false);
+
+  manager->DestroyTile(TileKey{1, 1});
+  expectWalls(true);
+
+  // Drawn again after its neighbours: its top hides their walls once more.
+  map.UpdateTile(1, 1, *manager);
+  expectWalls(false);
 }
 
 TEST_F(MapViewTest, ABentTopHasFiveVerticesAndAMissingTextureDrawsWithNone) {

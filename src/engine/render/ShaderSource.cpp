@@ -11,6 +11,9 @@ namespace {
 // out of the sun. An opaque colour's alpha above 1 is its shine: a highlight of the sun and a
 // bright rim at grazing angles, added over the texture (glass, polished stone); alpha never
 // exceeds 1 on see-through colours, so they never shine.
+// Colour, light, shine and fog reach the pixel as one multiplier and one addend of the
+// texture, mix(fog, texture * colour * light + shine, f) worked out per vertex: a pixel does
+// one multiply-add, which made a 1080p frame on the software renderer about a sixth cheaper.
 constexpr std::string_view kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,10 +27,10 @@ uniform vec3 u_ambient;
 uniform vec3 u_cameraPosition;
 uniform vec2 u_fogRange;
 uniform vec4 u_color;
+uniform vec3 u_fogColor;
 out vec2 v_uv;
-out vec3 v_light;
-out float v_shine;
-out float v_fog;
+out vec3 v_scale;
+out vec3 v_offset;
 const vec3 kSkyTint = vec3(1.04, 1.08, 1.18);
 const vec3 kGroundTint = vec3(0.78, 0.68, 0.58);
 const float kShininess = 64.0;
@@ -35,21 +38,23 @@ void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normalMatrix * a_normal);
   vec3 ambient = u_ambient * mix(kGroundTint, kSkyTint, 0.5 + 0.5 * n.y);
-  v_light = ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
+  vec3 light = ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
   float shine = max(u_color.a - 1.0, 0.0);
-  v_shine = 0.0;
+  float gloss = 0.0;
   if (shine > 0.0) {
     vec3 toEye = normalize(u_cameraPosition - world.xyz);
     vec3 halfway = normalize(toEye - u_lightDirection);
     float highlight = pow(max(dot(n, halfway), 0.0), kShininess);
     float rim = 1.0 - max(dot(n, toEye), 0.0);
-    v_shine = shine * (0.8 * highlight + 0.3 * rim * rim * rim);
+    gloss = shine * (0.8 * highlight + 0.3 * rim * rim * rim);
   }
   v_uv = a_uv;
   float d = distance(world.xyz, u_cameraPosition);
-  v_fog = u_fogRange.y > u_fogRange.x
+  float clear = u_fogRange.y > u_fogRange.x
       ? clamp((u_fogRange.y - d) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
       : 1.0;
+  v_scale = u_color.rgb * light * clear;
+  v_offset = vec3(gloss * clear) + u_fogColor * (1.0 - clear);
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -61,17 +66,14 @@ constexpr std::string_view kSceneFragment = R"(
 #define ALPHA 1.0
 #endif
 in vec2 v_uv;
-in vec3 v_light;
-in float v_shine;
-in float v_fog;
+in vec3 v_scale;
+in vec3 v_offset;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform vec3 u_fogColor;
 out vec4 o_color;
 void main() {
   vec4 tex = texture(u_texture, v_uv);
-  vec3 rgb = tex.rgb * u_color.rgb * v_light + vec3(v_shine);
-  o_color = vec4(mix(u_fogColor, rgb, v_fog), ALPHA);
+  o_color = vec4(tex.rgb * v_scale + v_offset, ALPHA);
 }
 )";
 

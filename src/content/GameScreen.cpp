@@ -381,7 +381,8 @@ void BuildGameScreen() {
 
   // Watching a replay: the way out (the replay's own input drives everything else).
   if (const Replays* replays = Replays::Of(engine::World::Current()); replays && replays->showsLeaveButton()) {
-    ui::TextButton(Replays::kLeaveButtonName, *gui, At({0.5f, 0}, {0, kMargin}, kPauseButton), "Leave", [] {});
+    // Bottom right, where the watch button stood: clear of the end panel the run ends on.
+    ui::TextButton(Replays::kLeaveButtonName, *gui, At({1, 0}, {-kMargin, kMargin}, kPauseButton), "Leave", [] {});
   }
 
   BuildFadeScreen(*gui);

@@ -405,6 +405,11 @@ TEST_F(ScreenLookTest, TheButtonsOfAKeptRun) {
   ASSERT_TRUE(Shown(Replays::kLeaveButtonName));
   EXPECT_FALSE(Shown(content::WatchBestRun::kButtonName));
   CheckScreen("watching a run");
+  gs().EndLevel();  // the run ends won: its way out stays clear of the panel
+  Frames(2);
+  ASSERT_TRUE(Shown("AllTargetUI"));
+  ASSERT_TRUE(Shown(Replays::kLeaveButtonName));
+  CheckScreen("a watched run, won");
   replays.Leave();
   replays.NextFrameSeconds();
   EXPECT_FALSE(replays.playing());

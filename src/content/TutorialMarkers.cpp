@@ -81,6 +81,12 @@ std::string TutorialMarkers::KeysOf(Step step, bool pad) {
   return "";
 }
 
+std::string TutorialMarkers::KeysToFindTheRing(bool pad) {
+  if (pad) return "The ring is out of view:  turn the view with the right stick to find it";
+  return "The ring is out of view:  hold " + FirstKeyWord(K::kCameraLeft) + " or " + FirstKeyWord(K::kCameraRight) +
+         " to turn the view and find it";
+}
+
 std::string TutorialMarkers::KeysOnTheRing(Step step, bool pad) {
   switch (step) {
     case Step::CRAFTDOWN:
@@ -175,9 +181,14 @@ void TutorialMarkers::OnFrame() {
   const bool playing = gs && (gs->state == State::RUNNING || gs->state == State::PAUSE);
   const bool onTheRing = keys && playing && SelectionOnTileToEdit(*walkThrough);
   const bool pad = gs && gs->currentControlType == ControlType::GAMEPAD;
+  const Step now = walkThrough ? walkThrough->step : Step::NONE;
+  const bool editingStep = now == Step::CRAFTDOWN || now == Step::CRAFTUP || now == Step::CRAFTSMOOTH;
+  const bool ringOutOfView = keys && playing && editingStep && !onTheRing && gs->state == State::PAUSE &&
+                             !TileToEditShown(*walkThrough);
   const std::string text = !(keys && playing) ? ""
-                           : onTheRing          ? KeysOnTheRing(walkThrough->step, pad)
-                                                : KeysOf(walkThrough->step, pad);
+                           : onTheRing          ? KeysOnTheRing(now, pad)
+                           : ringOutOfView      ? KeysToFindTheRing(pad)
+                                                : KeysOf(now, pad);
   if (engine::Image* icon = keyIcon.get()) {
     const std::string_view picture = pad ? "GUI/gamepad" : "GUI/keyboard";
     if (picture != iconShown_) {

@@ -45,6 +45,9 @@ class TutorialMarkers : public engine::Component {
   static std::string KeysOf(Tutorial::Step step, bool pad = false);
   // ...once the selection is on the tile an editing step marks: only the key is left to press.
   static std::string KeysOnTheRing(Tutorial::Step step, bool pad = false);
+  // The words of an editing step while its ring is out of view: the camera no longer turns to
+  // it by itself, so the player is told how to find it.
+  static std::string KeysToFindTheRing(bool pad = false);
 
   void OnFrame() override;
 

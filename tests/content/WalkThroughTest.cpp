@@ -263,6 +263,15 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
     SCOPED_TRACE(edit.marker);
     ASSERT_EQ(tutorial().step, edit.step);
     ASSERT_TRUE(HintPlayed());
+    // The camera stays where the view step left it: a ring out of view is turned into view as
+    // the words say.
+    if (KeysShown().find("out of view") != std::string::npos) {
+      EXPECT_NE(KeysShown().find("hold Q or E"), std::string::npos) << KeysShown();
+      Hold(Key::E);
+      ASSERT_TRUE(FramesUntil([&] { return KeysShown().find("out of view") == std::string::npos; }, 600));
+      Release(Key::E);
+      Frames(2);
+    }
     EXPECT_NE(KeysShown().find(std::string(edit.named) + ":"), std::string::npos) << KeysShown();
     const TileKey tile = TileOf(edit.marker);
     ASSERT_TRUE(SelectWithArrows(tile)) << editor().currentSelection.x << "," << editor().currentSelection.z;
@@ -358,6 +367,13 @@ TEST_F(PadWalkThrough, EveryStepIsDoneWithThePadAloneInItsWords) {
     SCOPED_TRACE(edit.marker);
     ASSERT_EQ(tutorial().step, edit.step);
     ASSERT_TRUE(HintPlayed());
+    if (KeysShown().find("out of view") != std::string::npos) {
+      EXPECT_NE(KeysShown().find("right stick"), std::string::npos) << KeysShown();
+      Hold(Key::Q);
+      ASSERT_TRUE(FramesUntil([&] { return KeysShown().find("out of view") == std::string::npos; }, 600));
+      Release(Key::Q);
+      Frames(2);
+    }
     EXPECT_NE(KeysShown().find(std::string("D-pad:")), std::string::npos) << KeysShown();
     EXPECT_NE(KeysShown().find(edit.named), std::string::npos) << KeysShown();
     ASSERT_TRUE(SelectWithArrows(TileOf(edit.marker))) << "with the d-pad";
@@ -518,6 +534,38 @@ TEST_F(KeyboardWalkThrough, ThePausedCameraStaysWhereThePlayerLeftIt) {
     ASSERT_LT(glm::distance(view.position(), where), 0.05f) << "frame " << frame;
     ASSERT_GT(std::abs(glm::dot(view.rotation(), facing)), 0.9999f) << "frame " << frame;
   }
+}
+
+// With the ring to edit out of view (the camera stays where the player left it), the words say
+// how to bring it back; once it is in view they say what to do with it.
+TEST_F(KeyboardWalkThrough, ARingOutOfViewIsFoundByTurningTheView) {
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
+  Frames(2);
+  const engine::Vector3 ringTop = Named("CRAFTDOWNObject")->transform().position() + Tutorial::kMarkerOffset;
+  const auto ringShown = [&] {
+    const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ringTop);
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(engine::Screen::width()) &&
+           p.y <= static_cast<float>(engine::Screen::height());
+  };
+  // A whole turn round the marble: the words follow the ring in and out of view.
+  int outFrames = 0;
+  int inFrames = 0;
+  Hold(Key::E);
+  for (int frame = 0; frame < 480; ++frame) {
+    Frames(1);
+    const std::string words = KeysShown();
+    if (ringShown()) {
+      ++inFrames;
+      ASSERT_EQ(words.find("out of view"), std::string::npos) << "frame " << frame << ": " << words;
+      ASSERT_NE(words.find("onto the ring"), std::string::npos) << "frame " << frame << ": " << words;
+    } else {
+      ++outFrames;
+      ASSERT_EQ(words, "The ring is out of view:  hold Q or E to turn the view and find it") << "frame " << frame;
+    }
+  }
+  Release(Key::E);
+  EXPECT_GT(outFrames, 0) << "the turn never took the ring out of view";
+  EXPECT_GT(inFrames, 0);
 }
 
 // A mouse player whose selection stands next to the marked tile, near it on the screen: the

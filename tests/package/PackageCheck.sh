@@ -181,7 +181,9 @@ case "$step" in
     stop() {
       local i
       for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
+        # How a stopped program ends is not this check's business (a sanitizer build reports
+        # the display libraries' leaks then).
+        kill "${pids[i]}" 2>/dev/null && { wait "${pids[i]}" 2>/dev/null || true; }
       done
       return 0
     }

@@ -121,7 +121,7 @@ void ScreenKeys::OnFrame() {
     else if (state == State::ENDLEVEL) screen->nextLevel();
     else if (state == State::ENDGAME) screen->restart();
     else if (state == State::VIDEO) screen->offVideoGuide();
-  } else if (Input::GetKeyDown(KeyCode::G) || Input::GetPadButtonDown(engine::PadButton::LeftShoulder)) {
+  } else if (Pressed(ActionKeys::kGuide)) {
     // The video guide's toggle, where it is offered (level 1): on, and off again.
     engine::Toggle* guide = screen->tvidguide.get();
     if (guide && guide->gameObject().activeInHierarchy() && guide->IsInteractable()) guide->Press();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -75,7 +76,11 @@ std::string TutorialMarkers::KeysOf(Step step, bool pad) {
     case Step::RESUME:
       if (pad) return PadHintWord(K::kPause) + ", or " + PadHintWord(K::kConfirm) + " on Resume:  back to the game";
       return FirstKeyWord(K::kPause) + " or " + FirstKeyWord(K::kConfirm) + ":  back to the game";
-    case Step::IDEA: return pad ? "Left shoulder:  watch the video guide" : "G:  watch the video guide";
+    case Step::IDEA: {
+      const std::string key = pad ? PadHintWord(K::kGuide) : FirstKeyWord(K::kGuide);
+      return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key.front())))) + key.substr(1) +
+             ":  watch the video guide";
+    }
     case Step::NONE: break;
   }
   return "";

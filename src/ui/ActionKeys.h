@@ -35,6 +35,7 @@ struct ActionKeys {
   static constexpr std::string_view kScreenshot = "screenshot";
   static constexpr std::string_view kFullscreen = "fullscreen";
   static constexpr std::string_view kShowFps = "show_fps";
+  static constexpr std::string_view kGuide = "guide";
   static constexpr std::string_view kConfirm = "confirm";
   static constexpr std::string_view kBack = "back";
   static constexpr std::string_view kMenuLeft = "menu_left";

@@ -146,6 +146,7 @@ const std::vector<ActionBinding>& KeyBindings::Defaults() {
       {K::kScreenshot, {KeyCode::F12}, {}, kEverywhere},
       {K::kFullscreen, {KeyCode::F11}, {}, kEverywhere},
       {K::kShowFps, {KeyCode::F3}, {}, kEverywhere},
+      {K::kGuide, {KeyCode::G}, {PadButton::LeftShoulder}, kInLevel},
       // The pause panel's buttons take confirm and back while the editor is open; Escape also
       // pauses a level that is being played.
       {K::kConfirm, {KeyCode::Return}, {PadButton::A}, kMenus | kEditing},

@@ -234,6 +234,7 @@ TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
   bindings().BindKey(K::kRollRight, KeyCode::L);
   bindings().BindKey(K::kRaise, KeyCode::R);
   bindings().BindKey(K::kCameraLeft, KeyCode::Z);
+  bindings().BindKey(K::kGuide, KeyCode::V);
   const struct {
     Step step;
     bool pad;
@@ -248,6 +249,8 @@ TEST_F(ControlsPanelTest, HintsNameTheKeysInUse) {
       {Step::CRAFTDOWN, true, "D-pad:  move the highlighted tile onto the ring,  then  Y:  lower it"},
       {Step::CRAFTSMOOTH, true, "D-pad:  move the highlighted tile onto the ring,  then  right shoulder:  smooth it"},
       {Step::RESUME, true, "Start, or A on Resume:  back to the game"},
+      {Step::IDEA, false, "V:  watch the video guide"},
+      {Step::IDEA, true, "Left shoulder:  watch the video guide"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TutorialMarkers::KeysOf(c.step, c.pad), c.text) << Tutorial::StepName(c.step) << " pad " << c.pad;

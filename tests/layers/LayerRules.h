@@ -22,6 +22,7 @@ inline const std::vector<LayerRule> kLayerRules{
     {"the level tool includes no engine", "tools/orbwander-map/", "",
      {"tools/orbwander-map/", "src/terrain/", "src/serial/", "src/compat/"}, {}},
     {"core includes neither online nor level", "src/core/", "", {}, {"src/online/", "src/level/"}},
+    {"only the physics folder includes its detail/", "", "src/engine/physics/", {}, {"src/engine/physics/detail/"}},
 };
 
 }  // namespace layers

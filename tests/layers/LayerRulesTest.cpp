@@ -36,6 +36,12 @@ TEST(LayerRules, TheSourceTreeKeepsEveryRule) {
       return !include.target.empty() && layers::Applies(rule, include.file);
     });
     EXPECT_TRUE(checks) << "no project include under " << rule.files << " for \"" << rule.why << "\"";
+    for (const std::string& folder : rule.forbidden) {
+      const bool used = std::any_of(includes.begin(), includes.end(), [&](const layers::Include& include) {
+        return include.target.rfind(folder, 0) == 0;
+      });
+      EXPECT_TRUE(used) << "nothing includes " << folder << " (moved?) for \"" << rule.why << "\"";
+    }
   }
 }
 
@@ -46,7 +52,11 @@ TEST(LayerRules, EachBreakInAFixtureTreeIsNamedWithItsFileLineAndRule) {
       "src/core/Settings.cpp:3: #include \"online/Server.h\" breaks: core includes neither online nor level",
       "src/core/Settings.cpp:4: #include \"level/Marble.h\" breaks: core includes neither online nor level",
       "src/engine/scene/Scene.cpp:4: #include \"core/Settings.h\" breaks: the engine includes no game folder",
+      "src/engine/scene/Scene.cpp:8: #include \"engine/physics/detail/Glue.h\" breaks: only the physics folder "
+      "includes its detail/",
       "src/engine/scene/Scene.h:5: #include <terrain/Map.h> breaks: the engine includes no game folder",
+      "src/level/Marble.h:5: #include \"engine/physics/detail/Glue.h\" breaks: only the physics folder includes "
+      "its detail/",
       "src/serial/Writer.cpp:2: #include \"terrain/Map.h\" breaks: serial includes no engine, terrain or core",
       "src/terrain/Map.cpp:3: #include \"../engine/scene/Scene.h\" breaks: terrain includes no engine and no game "
       "folder but serial",

@@ -1,7 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/World.h"
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"

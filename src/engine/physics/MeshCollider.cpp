@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"

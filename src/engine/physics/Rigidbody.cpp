@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/World.h"
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 
 namespace engine {
 

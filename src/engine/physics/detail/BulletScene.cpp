@@ -1,14 +1,14 @@
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/LeanDynamicsWorld.h"
+#include "engine/physics/detail/LeanDynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SeamSmoothing.h"
+#include "engine/physics/detail/SeamSmoothing.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/GameObject.h"

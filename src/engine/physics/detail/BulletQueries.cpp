@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/physics/BulletScene.h"
+#include "engine/physics/detail/BulletScene.h"
 #include "engine/physics/Collider.h"
 #include "LinearMath/btAabbUtil2.h"
-#include "engine/physics/LeanDynamicsWorld.h"
+#include "engine/physics/detail/LeanDynamicsWorld.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::physics_detail {

@@ -1,4 +1,4 @@
-#include "engine/physics/SeamSmoothing.h"
+#include "engine/physics/detail/SeamSmoothing.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletCollisionCommon.h>

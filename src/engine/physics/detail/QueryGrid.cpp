@@ -1,4 +1,4 @@
-#include "engine/physics/QueryGrid.h"
+#include "engine/physics/detail/QueryGrid.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/physics/QueryGrid.h"
+#include "engine/physics/detail/QueryGrid.h"
 #include "engine/scene/Math.h"
 
 namespace engine {

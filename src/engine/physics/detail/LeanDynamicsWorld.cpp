@@ -1,4 +1,4 @@
-#include "engine/physics/LeanDynamicsWorld.h"
+#include "engine/physics/detail/LeanDynamicsWorld.h"
 
 namespace engine::physics_detail {
 

@@ -10,11 +10,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/physics/BodyState.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/ColliderState.h"
-#include "engine/physics/ContactBegin.h"
-#include "engine/physics/QueryGrid.h"
+#include "engine/physics/detail/BodyState.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ColliderState.h"
+#include "engine/physics/detail/ContactBegin.h"
+#include "engine/physics/detail/QueryGrid.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Math.h"
 

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "IncludeScan.h"
 #include "LayerRules.h"
+#include "LinkGraph.h"
 
 namespace {
 
@@ -66,6 +70,69 @@ TEST(LayerRules, EachBreakInAFixtureTreeIsNamedWithItsFileLineAndRule) {
   };
   const std::vector<std::string> breaks = Breaks(ScanIncludes(kFixtureRoot, kScannedFolders), kLayerRules);
   EXPECT_EQ(breaks, expected) << Lines(breaks);
+}
+
+// Each library under src/ includes only its own headers and those of libraries it links, so
+// the link graph the build declares is the one the code uses, and it has no cycle.
+TEST(LinkRules, EveryIncludeUnderSrcIsOfALibraryItLinks) {
+  const layers::LinkGraph graph = layers::LinkGraph::Read(ORBWANDER_LINK_GRAPH);
+  const std::vector<layers::Include> includes = ScanIncludes(kSourceRoot, {"src"});
+  const std::vector<std::string> breaks = layers::LinkBreaks(includes, graph);
+  EXPECT_TRUE(breaks.empty()) << "includes past the link graph (link the library, or move the code):\n"
+                              << Lines(breaks);
+  // The graph must be the build's: every library is there and owns its files.
+  for (const char* name : {"orbwander_engine", "orbwander_terrain", "orbwander_keys", "orbwander_ui", "orbwander"}) {
+    EXPECT_TRUE(std::any_of(graph.libraries().begin(), graph.libraries().end(),
+                            [&](const layers::Library& library) { return library.name == name; }))
+        << name;
+  }
+  const std::vector<std::pair<std::string, std::string>> owners{
+      {"src/engine/physics/detail/BulletScene.h", "orbwander_engine"},
+      {"src/ui/ActionKeys.h", "orbwander_keys"},
+      {"src/ui/Tutorial.h", "orbwander_ui"},
+      {"src/app/main.cpp", "orbwander"},
+  };
+  for (const auto& [file, owner] : owners) {
+    const layers::Library* library = graph.Owner(file);
+    EXPECT_EQ(library == nullptr ? "none" : library->name, owner) << file;
+  }
+}
+
+// The fixture tree's own graph: a header-only file in a folder of two libraries belongs to the
+// one named after the folder; a library reaches what its links link; a cycle is a break.
+TEST(LinkRules, AnIncludeOfALibraryNotLinkedInAFixtureTreeIsNamed) {
+  const layers::LinkGraph graph = layers::LinkGraph::Read(kFixtureRoot / "link-graph.txt");
+  const std::vector<std::string> expected{
+      "src/core/Settings.cpp:3: #include \"online/Server.h\" breaks: orbwander_core does not link orbwander_online",
+      "src/core/Settings.cpp:4: #include \"level/Marble.h\" breaks: orbwander_core does not link orbwander_level",
+      "src/core/Settings.cpp:5: #include \"ui/Tutorial.h\" breaks: orbwander_core does not link orbwander_ui",
+      "src/engine/scene/Scene.cpp:4: #include \"core/Settings.h\" breaks: orbwander_engine does not link "
+      "orbwander_core",
+      "src/engine/scene/Scene.h:5: #include <terrain/Map.h> breaks: orbwander_engine does not link orbwander_terrain",
+      "src/level/Marble.h:4: #include \"online/Server.h\" breaks: orbwander_level does not link orbwander_online",
+      "src/serial/Writer.cpp:2: #include \"terrain/Map.h\" breaks: orbwander_serial does not link orbwander_terrain",
+      "src/terrain/Map.cpp:3: #include \"../engine/scene/Scene.h\" breaks: orbwander_terrain does not link "
+      "orbwander_engine",
+      "src/terrain/Map.cpp:5: #include \"core/Settings.h\" breaks: orbwander_terrain does not link orbwander_core",
+  };
+  const std::vector<std::string> breaks = layers::LinkBreaks(ScanIncludes(kFixtureRoot, kScannedFolders), graph);
+  EXPECT_EQ(breaks, expected) << Lines(breaks);
+}
+
+TEST(LinkRules, AGraphLineThatCannotBeReadIsNamed) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "layers-bad-link-graph.txt";
+  {
+    std::ofstream out(file);
+    out << "library orbwander_core src/core\nsource src/core/A.cpp\nlinks orbwander_engine\n";
+  }
+  try {
+    layers::LinkGraph::Read(file);
+    ADD_FAILURE() << "a bad line was read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(":3: cannot read \"links orbwander_engine\""), std::string::npos)
+        << error.what();
+  }
+  std::filesystem::remove(file);
 }
 
 }  // namespace

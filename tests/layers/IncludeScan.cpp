@@ -43,10 +43,8 @@ std::string Resolve(const fs::path& root, const fs::path& file, const std::strin
   const fs::path beside = file.parent_path() / written;
   if (fs::is_regular_file(beside, error)) return Relative(beside, root);
   const fs::path name(written);
-  if (name.is_absolute() || name.begin() == name.end()) return {};
-  const fs::path first = *name.begin();
-  if (name.begin()->string() == written) return {};  // a bare name that is not beside its file
-  if (fs::is_directory(root / "src" / first, error)) return Relative(root / "src" / name, root);
+  if (name.is_absolute() || !name.has_parent_path()) return {};  // a bare name not beside its file
+  if (fs::is_directory(root / "src" / *name.begin(), error)) return Relative(root / "src" / name, root);
   return {};
 }
 

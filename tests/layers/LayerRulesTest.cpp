@@ -53,20 +53,20 @@ TEST(LayerRules, TheSourceTreeKeepsEveryRule) {
 // file, the line and the rule of each break, and nothing else.
 TEST(LayerRules, EachBreakInAFixtureTreeIsNamedWithItsFileLineAndRule) {
   const std::vector<std::string> expected{
-      "src/core/Settings.cpp:3: #include \"online/Server.h\" breaks: core includes neither online nor level",
-      "src/core/Settings.cpp:4: #include \"level/Marble.h\" breaks: core includes neither online nor level",
-      "src/engine/scene/Scene.cpp:4: #include \"core/Settings.h\" breaks: the engine includes no game folder",
-      "src/engine/scene/Scene.cpp:8: #include \"engine/physics/detail/Glue.h\" breaks: only the physics folder "
+      "src/core/Settings.cpp:4: #include \"online/Server.h\" breaks: core includes neither online nor level",
+      "src/core/Settings.cpp:5: #include \"level/Marble.h\" breaks: core includes neither online nor level",
+      "src/engine/scene/Scene.cpp:5: #include \"core/Settings.h\" breaks: the engine includes no game folder",
+      "src/engine/scene/Scene.cpp:9: #include \"engine/physics/detail/Glue.h\" breaks: only the physics folder "
       "includes its detail/",
-      "src/engine/scene/Scene.h:5: #include <terrain/Map.h> breaks: the engine includes no game folder",
-      "src/level/Marble.h:5: #include \"engine/physics/detail/Glue.h\" breaks: only the physics folder includes "
+      "src/engine/scene/Scene.h:6: #include <terrain/Map.h> breaks: the engine includes no game folder",
+      "src/level/Marble.h:6: #include \"engine/physics/detail/Glue.h\" breaks: only the physics folder includes "
       "its detail/",
-      "src/serial/Writer.cpp:2: #include \"terrain/Map.h\" breaks: serial includes no engine, terrain or core",
-      "src/terrain/Map.cpp:3: #include \"../engine/scene/Scene.h\" breaks: terrain includes no engine and no game "
+      "src/serial/Writer.cpp:3: #include \"terrain/Map.h\" breaks: serial includes no engine, terrain or core",
+      "src/terrain/Map.cpp:4: #include \"../engine/scene/Scene.h\" breaks: terrain includes no engine and no game "
       "folder but serial",
-      "src/terrain/Map.cpp:5: #include \"core/Settings.h\" breaks: terrain includes no engine and no game folder "
+      "src/terrain/Map.cpp:6: #include \"core/Settings.h\" breaks: terrain includes no engine and no game folder "
       "but serial",
-      "tools/orbwander-map/main.cpp:4: #include \"engine/scene/Scene.h\" breaks: the level tool includes no engine",
+      "tools/orbwander-map/main.cpp:5: #include \"engine/scene/Scene.h\" breaks: the level tool includes no engine",
   };
   const std::vector<std::string> breaks = Breaks(ScanIncludes(kFixtureRoot, kScannedFolders), kLayerRules);
   EXPECT_EQ(breaks, expected) << Lines(breaks);
@@ -103,17 +103,17 @@ TEST(LinkRules, EveryIncludeUnderSrcIsOfALibraryItLinks) {
 TEST(LinkRules, AnIncludeOfALibraryNotLinkedInAFixtureTreeIsNamed) {
   const layers::LinkGraph graph = layers::LinkGraph::Read(kFixtureRoot / "link-graph.txt");
   const std::vector<std::string> expected{
-      "src/core/Settings.cpp:3: #include \"online/Server.h\" breaks: orbwander_core does not link orbwander_online",
-      "src/core/Settings.cpp:4: #include \"level/Marble.h\" breaks: orbwander_core does not link orbwander_level",
-      "src/core/Settings.cpp:5: #include \"ui/Tutorial.h\" breaks: orbwander_core does not link orbwander_ui",
-      "src/engine/scene/Scene.cpp:4: #include \"core/Settings.h\" breaks: orbwander_engine does not link "
+      "src/core/Settings.cpp:4: #include \"online/Server.h\" breaks: orbwander_core does not link orbwander_online",
+      "src/core/Settings.cpp:5: #include \"level/Marble.h\" breaks: orbwander_core does not link orbwander_level",
+      "src/core/Settings.cpp:6: #include \"ui/Tutorial.h\" breaks: orbwander_core does not link orbwander_ui",
+      "src/engine/scene/Scene.cpp:5: #include \"core/Settings.h\" breaks: orbwander_engine does not link "
       "orbwander_core",
-      "src/engine/scene/Scene.h:5: #include <terrain/Map.h> breaks: orbwander_engine does not link orbwander_terrain",
-      "src/level/Marble.h:4: #include \"online/Server.h\" breaks: orbwander_level does not link orbwander_online",
-      "src/serial/Writer.cpp:2: #include \"terrain/Map.h\" breaks: orbwander_serial does not link orbwander_terrain",
-      "src/terrain/Map.cpp:3: #include \"../engine/scene/Scene.h\" breaks: orbwander_terrain does not link "
+      "src/engine/scene/Scene.h:6: #include <terrain/Map.h> breaks: orbwander_engine does not link orbwander_terrain",
+      "src/level/Marble.h:5: #include \"online/Server.h\" breaks: orbwander_level does not link orbwander_online",
+      "src/serial/Writer.cpp:3: #include \"terrain/Map.h\" breaks: orbwander_serial does not link orbwander_terrain",
+      "src/terrain/Map.cpp:4: #include \"../engine/scene/Scene.h\" breaks: orbwander_terrain does not link "
       "orbwander_engine",
-      "src/terrain/Map.cpp:5: #include \"core/Settings.h\" breaks: orbwander_terrain does not link orbwander_core",
+      "src/terrain/Map.cpp:6: #include \"core/Settings.h\" breaks: orbwander_terrain does not link orbwander_core",
   };
   const std::vector<std::string> breaks = layers::LinkBreaks(ScanIncludes(kFixtureRoot, kScannedFolders), graph);
   EXPECT_EQ(breaks, expected) << Lines(breaks);

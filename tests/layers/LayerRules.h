@@ -3,6 +3,7 @@
 // The directions the code base keeps: lower folders never reach up, so each library links one
 // way and the pure ones (terrain, serial, the level tool) build without the engine.
 
+#include <string>
 #include <vector>
 
 #include "IncludeScan.h"

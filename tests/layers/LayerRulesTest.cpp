@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IncludeScan.h"

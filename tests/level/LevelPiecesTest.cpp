@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreTestEnv.h"
 #include "core/GameState.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -27,6 +26,7 @@
 #include "level/PlayerController.h"
 #include "level/TargetHooks.h"
 #include "level/TargetScript.h"
+#include "support/WorldTest.h"
 
 namespace orbwander::test {
 namespace {
@@ -69,13 +69,9 @@ GameObject* TriggerBall(const std::string& name, const Vector3& at) {
   return volume;
 }
 
-class PiecesTest : public CoreTest {
+class PiecesTest : public WorldTest {
  protected:
-  PiecesTest() { world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Manual)); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.RunFrame(kStep);
-  }
-  engine::World world;
+  PiecesTest() : WorldTest(kStep) {}
 };
 
 // ---- followers ----------------------------------------------------------------------------------

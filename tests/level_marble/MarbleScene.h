@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreTestEnv.h"
 #include "core/GameState.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -29,6 +28,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "level/PlayerController.h"
+#include "support/TileSides.h"
+#include "support/WorldTest.h"
 
 namespace orbwander::test {
 
@@ -43,16 +44,7 @@ inline constexpr float kStep = 0.02f;
 
 // One side a-b-c-d (in order around its edge) as two triangles.
 inline GameObject* MakeSide(const std::string& name, GameObject* tile, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
-  auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetVertices({a, b, c, d});
-  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
-  mesh->RecalculateNormals();
-  mesh->RecalculateBounds();
-  GameObject* side = GameObject::Create(name, tile);
-  side->AddComponent<engine::MeshFilter>(mesh);
-  side->AddComponent<engine::MeshRenderer>();
-  side->AddComponent<engine::MeshCollider>(mesh);
-  return side;
+  return engine::test::MakeQuadSide(name, a, b, c, d, tile, engine::test::SideLook::Drawn);
 }
 
 // A flat-topped tile (x, z) at `height`, with walls down to `base` when it stands above it.
@@ -110,12 +102,9 @@ inline engine::Camera* MakeCamera(const Vector3& position, const Vector3& euler)
 
 // A world on a 1920 x 1080 screen with the loopback sound output and scripted input, in an
 // empty data folder (the game state writes its settings there).
-class SceneTest : public CoreTest {
+class SceneTest : public WorldTest {
  protected:
-  SceneTest() {
-    engine::Screen::SetSize(kScreenWidth, kScreenHeight);
-    world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Manual));
-  }
+  SceneTest() : WorldTest(kStep) { engine::Screen::SetSize(kScreenWidth, kScreenHeight); }
   ~SceneTest() override { engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight); }
 
   void Script(const std::string& text) {
@@ -123,11 +112,6 @@ class SceneTest : public CoreTest {
         std::make_unique<engine::ScriptedInput>(engine::ParseScript(text)));
   }
   void Frame(double seconds = kStep) { world.RunFrame(seconds); }
-  void Frames(int n, double seconds = kStep) {
-    for (int i = 0; i < n; ++i) Frame(seconds);
-  }
-
-  engine::World world;
 };
 
 }  // namespace orbwander::test

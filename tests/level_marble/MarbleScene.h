@@ -29,6 +29,7 @@
 #include "engine/scene/GameObject.h"
 #include "level/PlayerController.h"
 #include "support/TileSides.h"
+#include "support/Tones.h"
 #include "support/WorldTest.h"
 
 namespace orbwander::test {
@@ -68,14 +69,6 @@ inline void MakeFloor(int x0, int x1, int z0, int z1, float height) {
   }
 }
 
-// A second of a quiet tone, looped: the rolling sound.
-inline std::shared_ptr<engine::AudioClip> RollingClip() {
-  constexpr int rate = engine::AudioSystem::kSilentSampleRate;
-  std::vector<std::int16_t> samples(rate);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 100) * 50);
-  return engine::AudioClip::FromSamples(std::move(samples), 1, rate, "roll");
-}
-
 // The marble as the game scene has it; the controller renames its object "Player".
 inline PlayerController* MakeMarble(const Vector3& at, engine::Camera* camera, bool gravity = true) {
   GameObject* marble = GameObject::Create("marble");
@@ -83,7 +76,7 @@ inline PlayerController* MakeMarble(const Vector3& at, engine::Camera* camera, b
   marble->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
   marble->AddComponent<engine::Rigidbody>()->SetUseGravity(gravity);
   auto* sound = marble->AddComponent<engine::AudioSource>();
-  sound->clip = RollingClip();
+  sound->clip = engine::test::QuietTone("roll");  // the rolling sound
   sound->loop = true;
   auto* controller = marble->AddComponent<PlayerController>();
   controller->speed = kMarbleSpeed;

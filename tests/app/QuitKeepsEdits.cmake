@@ -3,15 +3,15 @@ cmake_minimum_required(VERSION 3.25)
 # and the next launch must start from it (raising the same tile again stacks on the first).
 # Arguments: -DGAME=<program> -DASSETS=<assets folder> -DDATA=<scratch data folder>
 #            -DSCRIPT=<input script: pause, click tile (1, 7), U, quit>
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunGame.cmake")
 file(REMOVE_RECURSE "${DATA}")
+set(ENV{ORBWANDER_ASSETS} "${ASSETS}")
 set(tile_pattern "<tile x=\"1\" z=\"7\" c=\"([0-9.]+)\"")
 
 function(play_once expected_centre)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "ORBWANDER_ASSETS=${ASSETS}"
-                          "${GAME}" --headless --level 1 --frames 600 --script "${SCRIPT}" --data-dir "${DATA}"
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "the game ended with ${code}: ${out}${err}")
+  run_game(run --headless --level 1 --frames 600 --script "${SCRIPT}" --data-dir "${DATA}")
+  if(NOT run_result EQUAL 0)
+    message(FATAL_ERROR "the game ended with ${run_result}: ${run_log}")
   endif()
   file(READ "${DATA}/level1.xml" level)
   if(NOT level MATCHES "${tile_pattern}")

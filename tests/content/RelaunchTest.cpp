@@ -28,12 +28,12 @@
 #include "mapview/MapManager.h"
 #include "progress/BestTimes.h"
 #include "progress/TimeText.h"
+#include "support/Frames.h"
+#include "support/Objects.h"
 #include "terrain/VornMap.h"
 
 namespace orbwander::test {
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
 
 std::string SolveScript(int level) {
   std::ifstream in(std::string(ORBWANDER_TEST_DATA) + "/../levels/solve-level" + std::to_string(level) + ".txt");
@@ -78,28 +78,13 @@ class RelaunchTest : public CoreTest {
     world_.reset();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->RunFrame(kFrame);
-  }
+  void Frames(int n) { engine::test::RunFrames(*world_, n); }
   bool FramesUntil(const std::function<bool()>& condition, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      world_->RunFrame(kFrame);
-      if (condition()) return true;
-    }
-    return false;
+    return engine::test::RunFramesUntil(*world_, condition, limit) > 0;
   }
-  engine::GameObject* Named(const std::string& name) const {
-    for (engine::GameObject* object : world_->AllObjects()) {
-      if (object->name() == name) return object;
-    }
-    return nullptr;
-  }
+  engine::GameObject* Named(const std::string& name) const { return engine::test::Named(*world_, name); }
   std::string LevelNumberShown() const { return TextOf("LevelNumber"); }
-  std::string TextOf(const std::string& name) const {
-    const engine::GameObject* object = Named(name);
-    const auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text : "<none>";
-  }
+  std::string TextOf(const std::string& name) const { return engine::test::TextOf(*world_, name); }
   // The map the running level was loaded from.
   std::string MapPlayed() const {
     const MapManager* manager = MapManager::Existing();

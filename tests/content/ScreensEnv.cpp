@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "support/Objects.h"
 
 namespace orbwander::test {
 
@@ -37,12 +38,7 @@ void ScreensTest::Level(int level, const std::string& script, bool tutorial) {
   Frames(2);
 }
 
-engine::GameObject* ScreensTest::Named(const std::string& name) const {
-  for (engine::GameObject* object : world.AllObjects()) {
-    if (object->name() == name) return object;
-  }
-  return nullptr;
-}
+engine::GameObject* ScreensTest::Named(const std::string& name) const { return engine::test::Named(world, name); }
 
 bool ScreensTest::Shown(const std::string& name) const {
   const engine::GameObject* object = Named(name);
@@ -68,10 +64,6 @@ bool ScreensTest::UntilLevelRuns(int level, int limit) {
       limit);
 }
 
-std::string ScreensTest::LevelNumberShown() const {
-  const engine::GameObject* number = Named("LevelNumber");
-  const auto* text = number ? number->GetComponent<engine::Text>() : nullptr;
-  return text ? text->text : "<none>";
-}
+std::string ScreensTest::LevelNumberShown() const { return engine::test::TextOf(world, "LevelNumber"); }
 
 }  // namespace orbwander::test

@@ -36,6 +36,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine_platform/TempFolder.h"
 #include "engine_render/TestWindow.h"
+#include "support/Frames.h"
 #include "engine/platform/Config.h"
 #include "ui/InfoFpsText.h"
 
@@ -85,9 +86,7 @@ class ScreensRenderTest : public ::testing::Test {
     Frames(frames);  // past the fade-in
     return Snap(scene);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->RunFrame(1.0 / 60);
-  }
+  void Frames(int n) { engine::test::RunFrames(*world_, n); }
   // The next frame as drawn.
   std::shared_ptr<engine::Texture> Snap(const std::string& name) {
     const auto file = std::filesystem::path(folder_.path()) / (name + ".png");

@@ -8,7 +8,6 @@
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "editor/Editor.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -52,41 +51,26 @@ class FedInput : public engine::InputBackend {
 };
 
 namespace {
-constexpr std::chrono::milliseconds kTestSavePause{20};
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
 constexpr int kGridSize = 8;
 constexpr int kReadyFrameLimit = 300;
 }  // namespace
 
-EditorPlayTest::EditorPlayTest() : previousAssets_(engine::Resources::Root()) {
+EditorPlayTest::EditorPlayTest() {
   namespace fs = std::filesystem;
   fs::copy(fs::path(ORBWANDER_TEST_DATA) / "editor", assets_.path(), fs::copy_options::recursive);
   fs::copy(fs::path(ORBWANDER_ASSETS) / "Texture", assets_.path() / "Texture", fs::copy_options::recursive);
-  engine::Resources::SetRoot(assets_.path());
+  UseAssets(assets_.path());
   engine::Texture::ClearCache();
-  engine::Screen::SetSize(kScreenWidth, kScreenHeight);
-  MapManager::SetSavePauseForTesting(kTestSavePause);
-  world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Manual));
 }
 
-EditorPlayTest::~EditorPlayTest() {
-  MapManager::AbandonPendingSaves();
-  MapManager::SetSavePauseForTesting(MapManager::kSavePause);
-  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-  engine::Texture::ClearCache();
-  engine::Resources::SetRoot(previousAssets_);
-}
+// The textures read from the copied folder go with it.
+EditorPlayTest::~EditorPlayTest() { engine::Texture::ClearCache(); }
 
 void EditorPlayTest::Play(const std::function<void()>& beforeFirstFrame) {
   auto input = std::make_unique<FedInput>();
   input_ = input.get();
   world.GetSubsystem<engine::InputSystem>().SetBackend(std::move(input));
-  GameState* state = GameState::Instance();
-  state->settings.currentlevel = 1;
-  state->settings.Save();
-  content::RegisterGameScene(world);
-  if (!world.scenes().LoadScene(content::kGameSceneName)) throw std::runtime_error("the game scene did not load");
+  if (!LoadGameScene(1)) throw std::runtime_error("the game scene did not load");
   if (beforeFirstFrame) beforeFirstFrame();
   const auto ready = [&] {
     LevelState* level = world.Find(NameManager::LevelController)->GetComponent<LevelState>();
@@ -111,10 +95,6 @@ void EditorPlayTest::Run(const std::string& script) {
 
 void EditorPlayTest::Feed(const std::string& script) { input_->Feed(script); }
 
-void EditorPlayTest::Frames(int n) {
-  for (int i = 0; i < n; ++i) world.RunFrame(kFrame);
-}
-
 void EditorPlayTest::Pause() {
   Run("f1 key tap Escape\n");
   if (!gs().isPause()) throw std::runtime_error("Escape did not pause the game");
@@ -133,18 +113,10 @@ std::string EditorPlayTest::At(std::string script, const engine::Vector2& point)
   return script;
 }
 
-GameState& EditorPlayTest::gs() const { return *GameState::Existing(); }
-
 Editor& EditorPlayTest::editor() const {
   engine::GameObject* mainUi = world.Find(NameManager::mainGUI);
   if (!mainUi || !mainUi->GetComponent<Editor>()) throw std::logic_error("no editor on MainUI");
   return *mainUi->GetComponent<Editor>();
-}
-
-engine::GameObject& EditorPlayTest::marble() const {
-  engine::GameObject* found = world.Find(NameManager::Player);
-  if (!found) throw std::logic_error("no marble");
-  return *found;
 }
 
 engine::Vector2 EditorPlayTest::ScreenOf(const engine::Vector3& point) const {

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "core/CoreTestEnv.h"
-#include "engine/core/World.h"
 #include "engine/scene/Math.h"
+#include "engine_platform/TempFolder.h"
+#include "support/GamePlayTest.h"
 #include "terrain/TileKey.h"
 
 namespace engine {
@@ -23,7 +23,6 @@ class MeshRenderer;
 
 namespace orbwander {
 class Editor;
-class GameState;
 class VornTile;
 }  // namespace orbwander
 
@@ -31,10 +30,8 @@ namespace orbwander::test {
 
 class FedInput;
 
-class EditorPlayTest : public CoreTest {
+class EditorPlayTest : public GamePlayTest {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
-
   EditorPlayTest();
   ~EditorPlayTest() override;
 
@@ -45,15 +42,12 @@ class EditorPlayTest : public CoreTest {
   void Run(const std::string& script);
   // Hands the input a script whose f1 is the next frame, without running any frame.
   void Feed(const std::string& script);
-  void Frames(int n);
   void Pause();  // Escape, as a player pauses
 
   // "f1 mouse click 0"-style scripts at a screen point: {x} and {y} are replaced.
   static std::string At(std::string script, const engine::Vector2& point);
 
-  GameState& gs() const;
   Editor& editor() const;
-  engine::GameObject& marble() const;
   // Where a world point shows on screen, in pixels.
   engine::Vector2 ScreenOf(const engine::Vector3& world) const;
   // The screen point of a tile's top centre.
@@ -75,9 +69,7 @@ class EditorPlayTest : public CoreTest {
   Shown Highlight() const;
 
   engine::test::TempFolder assets_;
-  std::filesystem::path previousAssets_;
   FedInput* input_ = nullptr;
-  engine::World world;
 };
 
 }  // namespace orbwander::test

@@ -1,7 +1,7 @@
 #pragma once
 
 // Test helpers: tile-side objects as the map builds them (one object per side, a mesh collider
-// on a mesh in world coordinates at the origin), and a marble.
+// on a mesh in world coordinates at the origin, see support/TileSides.h), and a marble.
 
 #include <memory>
 #include <string>
@@ -12,24 +12,15 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
+#include "support/TileSides.h"
 
 namespace physicstest {
 
 using engine::GameObject;
 using engine::Vector3;
 
-// A quad side a-b-c-d (in order around its edge) as two triangles, like a tile's wall.
-inline GameObject* MakeQuadSide(const std::string& name, Vector3 a, Vector3 b, Vector3 c, Vector3 d,
-                                GameObject* parent = nullptr) {
-  auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetVertices({a, b, c, d});
-  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
-  mesh->RecalculateNormals();
-  mesh->RecalculateBounds();
-  GameObject* side = GameObject::Create(name, parent);
-  side->AddComponent<engine::MeshCollider>(mesh);
-  return side;
-}
+// A quad side a-b-c-d (in order around its edge), like a tile's wall: its collider alone.
+using engine::test::MakeQuadSide;
 
 // The top of tile (x, z) with corner heights (north-west, north-east, south-east, south-west),
 // a fan of four triangles around the centre, like the game's tile tops.

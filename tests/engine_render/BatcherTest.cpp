@@ -19,9 +19,11 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "support/Frames.h"
 
 using namespace engine;
 using namespace render_test;
+using engine::test::RunFrames;
 
 namespace {
 
@@ -54,9 +56,7 @@ class Headless : public ::testing::Test {
     Frames(2);
   }
   RenderSystem& render() { return world_.GetSubsystem<RenderSystem>(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_.RunFrame(kFrame);
-  }
+  void Frames(int n) { RunFrames(world_, n, kFrame); }
 
   World world_;
   std::shared_ptr<Texture> top_, wall_;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreTestEnv.h"
 #include "core/GameState.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -27,6 +26,8 @@
 #include "level/PlayerController.h"
 #include "level/TargetHooks.h"
 #include "level/TargetScript.h"
+#include "support/Tones.h"
+#include "support/WorldTest.h"
 
 namespace orbwander::test {
 namespace {
@@ -36,17 +37,9 @@ using engine::Vector3;
 
 constexpr double kStep = 0.02;  // one physics step per frame
 
-// A second of a quiet tone.
-std::shared_ptr<engine::AudioClip> Tone() {
-  constexpr int rate = engine::AudioSystem::kSilentSampleRate;
-  std::vector<std::int16_t> samples(rate);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 100) * 50);
-  return engine::AudioClip::FromSamples(std::move(samples), 1, rate, "tone");
-}
-
 engine::AudioSource* AddSound(GameObject& object) {
   auto* sound = object.AddComponent<engine::AudioSource>();
-  sound->clip = Tone();
+  sound->clip = engine::test::QuietTone("tone");
   return sound;
 }
 
@@ -69,13 +62,9 @@ GameObject* TriggerBall(const std::string& name, const Vector3& at) {
   return volume;
 }
 
-class PiecesTest : public CoreTest {
+class PiecesTest : public WorldTest {
  protected:
-  PiecesTest() { world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Manual)); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.RunFrame(kStep);
-  }
-  engine::World world;
+  PiecesTest() : WorldTest(kStep) {}
 };
 
 // ---- followers ----------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreTestEnv.h"
 #include "core/GameState.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -29,6 +28,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "level/PlayerController.h"
+#include "support/TileSides.h"
+#include "support/Tones.h"
+#include "support/WorldTest.h"
 
 namespace orbwander::test {
 
@@ -43,16 +45,7 @@ inline constexpr float kStep = 0.02f;
 
 // One side a-b-c-d (in order around its edge) as two triangles.
 inline GameObject* MakeSide(const std::string& name, GameObject* tile, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
-  auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetVertices({a, b, c, d});
-  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
-  mesh->RecalculateNormals();
-  mesh->RecalculateBounds();
-  GameObject* side = GameObject::Create(name, tile);
-  side->AddComponent<engine::MeshFilter>(mesh);
-  side->AddComponent<engine::MeshRenderer>();
-  side->AddComponent<engine::MeshCollider>(mesh);
-  return side;
+  return engine::test::MakeQuadSide(name, a, b, c, d, tile, engine::test::SideLook::Drawn);
 }
 
 // A flat-topped tile (x, z) at `height`, with walls down to `base` when it stands above it.
@@ -76,14 +69,6 @@ inline void MakeFloor(int x0, int x1, int z0, int z1, float height) {
   }
 }
 
-// A second of a quiet tone, looped: the rolling sound.
-inline std::shared_ptr<engine::AudioClip> RollingClip() {
-  constexpr int rate = engine::AudioSystem::kSilentSampleRate;
-  std::vector<std::int16_t> samples(rate);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 100) * 50);
-  return engine::AudioClip::FromSamples(std::move(samples), 1, rate, "roll");
-}
-
 // The marble as the game scene has it; the controller renames its object "Player".
 inline PlayerController* MakeMarble(const Vector3& at, engine::Camera* camera, bool gravity = true) {
   GameObject* marble = GameObject::Create("marble");
@@ -91,7 +76,7 @@ inline PlayerController* MakeMarble(const Vector3& at, engine::Camera* camera, b
   marble->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
   marble->AddComponent<engine::Rigidbody>()->SetUseGravity(gravity);
   auto* sound = marble->AddComponent<engine::AudioSource>();
-  sound->clip = RollingClip();
+  sound->clip = engine::test::QuietTone("roll");  // the rolling sound
   sound->loop = true;
   auto* controller = marble->AddComponent<PlayerController>();
   controller->speed = kMarbleSpeed;
@@ -110,12 +95,9 @@ inline engine::Camera* MakeCamera(const Vector3& position, const Vector3& euler)
 
 // A world on a 1920 x 1080 screen with the loopback sound output and scripted input, in an
 // empty data folder (the game state writes its settings there).
-class SceneTest : public CoreTest {
+class SceneTest : public WorldTest {
  protected:
-  SceneTest() {
-    engine::Screen::SetSize(kScreenWidth, kScreenHeight);
-    world.AddSubsystem(std::make_unique<engine::AudioSystem>(world, engine::AudioOutput::Manual));
-  }
+  SceneTest() : WorldTest(kStep) { engine::Screen::SetSize(kScreenWidth, kScreenHeight); }
   ~SceneTest() override { engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight); }
 
   void Script(const std::string& text) {
@@ -123,11 +105,6 @@ class SceneTest : public CoreTest {
         std::make_unique<engine::ScriptedInput>(engine::ParseScript(text)));
   }
   void Frame(double seconds = kStep) { world.RunFrame(seconds); }
-  void Frames(int n, double seconds = kStep) {
-    for (int i = 0; i < n; ++i) Frame(seconds);
-  }
-
-  engine::World world;
 };
 
 }  // namespace orbwander::test

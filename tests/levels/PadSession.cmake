@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # d-pad rolls level 1 along its solve route (its arrow keys turned into d-pad buttons), and A
 # on the end panel goes on to level 2. The script holds pad lines only.
 # Arguments: -DGAME=<orbwander> -DSOLVE=<solve-level1.txt> -DSETTINGS=<file> -DDATA=<scratch folder>
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunGame.cmake")
 set(start 112)  # the solve starts here, after the pause, from the marble at rest
 set(script "${DATA}/pad-session.txt")
 set(lines "f5 pad 0 connect\nf10 pad 0 button a tap\nf30 pad 0 button start tap\n"
@@ -34,20 +35,15 @@ if(keyboard)
 endif()
 
 function(play frames expected what)
-  file(REMOVE_RECURSE "${DATA}/run")
-  file(MAKE_DIRECTORY "${DATA}/run")
-  file(COPY_FILE "${SETTINGS}" "${DATA}/run/settings.xml")
-  execute_process(
-    COMMAND "${GAME}" --headless --frames ${frames} --script "${script}" --data-dir "${DATA}/run"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(REGEX MATCH "frames=[^\n]*" summary "${output}")
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the game failed (${result}): ${summary}\n${errors}")
+  fresh_data_folder("${DATA}/run" "${SETTINGS}")
+  run_game(run --headless --frames ${frames} --script "${script}" --data-dir "${DATA}/run")
+  if(NOT run_result EQUAL 0)
+    message(FATAL_ERROR "the game failed (${run_result}): ${run_summary}\n${run_errors}")
   endif()
-  if(NOT summary MATCHES "${expected}")
-    message(FATAL_ERROR "${what}: ${summary}")
+  if(NOT run_summary MATCHES "${expected}")
+    message(FATAL_ERROR "${what}: ${run_summary}")
   endif()
-  message(STATUS "${what}: ${summary}")
+  message(STATUS "${what}: ${run_summary}")
 endfunction()
 
 play(50 "scene=game .*state=PAUSE .*level=level1" "Start pauses level 1")

@@ -2,10 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # Level 2 played on a gamepad alone: its solve run with every arrow key turned into the same
 # direction on the d-pad of pad 0, plugged in at the first frame, must win it.
 # Arguments: -DGAME=<orbwander> -DSCRIPT=<solve-level2.txt> -DFRAMES=<n> -DSETTINGS=<file> -DDATA=<scratch folder>
-file(REMOVE_RECURSE "${DATA}")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunGame.cmake")
+fresh_data_folder("${DATA}" "${SETTINGS}")
 file(MAKE_DIRECTORY "${DATA}/config")
 file(WRITE "${DATA}/config/orbwander.toml" "")
-file(COPY_FILE "${SETTINGS}" "${DATA}/settings.xml")
 
 file(READ "${SCRIPT}" keys)
 set(pad "f1 pad 0 connect\n${keys}")
@@ -19,15 +19,12 @@ if(pad MATCHES "key (down|up|tap)")
 endif()
 file(WRITE "${DATA}/pad.txt" "${pad}")
 
-execute_process(
-  COMMAND "${GAME}" --headless --level 2 --frames ${FRAMES} --script "${DATA}/pad.txt" --data-dir "${DATA}"
-          --config "${DATA}/config/orbwander.toml"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-string(REGEX MATCH "frames=[^\n]*" summary "${output}")
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the game failed (${result}): ${summary}\n${errors}")
+run_game(pad --headless --level 2 --frames ${FRAMES} --script "${DATA}/pad.txt" --data-dir "${DATA}"
+         --config "${DATA}/config/orbwander.toml")
+if(NOT pad_result EQUAL 0)
+  message(FATAL_ERROR "the game failed (${pad_result}): ${pad_summary}\n${pad_errors}")
 endif()
-if(NOT summary MATCHES "scene=game .*state=ENDLEVEL ")
-  message(FATAL_ERROR "level 2 not won on the d-pad: ${summary}")
+if(NOT pad_summary MATCHES "scene=game .*state=ENDLEVEL ")
+  message(FATAL_ERROR "level 2 not won on the d-pad: ${pad_summary}")
 endif()
-message(STATUS "d-pad: ${summary}")
+message(STATUS "d-pad: ${pad_summary}")

@@ -3,6 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # configuration file: its solve run, retyped for the new keys, must win it, and the same run
 # on the arrow keys must leave the marble where it started.
 # Arguments: -DGAME=<orbwander> -DSCRIPT=<solve-level2.txt> -DFRAMES=<n> -DSETTINGS=<file> -DDATA=<scratch folder>
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunGame.cmake")
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}/config")
 file(WRITE "${DATA}/config/orbwander.toml" "")
@@ -20,22 +21,17 @@ file(WRITE "${DATA}/ijkl.txt" "${ijkl}")
 file(WRITE "${DATA}/still.txt" "# no input\n")
 
 function(play name script out)
-  file(REMOVE_RECURSE "${DATA}/${name}")
-  file(MAKE_DIRECTORY "${DATA}/${name}")
-  file(COPY_FILE "${SETTINGS}" "${DATA}/${name}/settings.xml")
-  execute_process(
-    COMMAND "${GAME}" --headless --level 2 --frames ${FRAMES} --script "${script}" --data-dir "${DATA}/${name}"
-            --config "${DATA}/config/orbwander.toml"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(REGEX MATCH "frames=[^\n]*" summary "${output}")
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${name}: the game failed (${result}): ${summary}\n${errors}")
+  fresh_data_folder("${DATA}/${name}" "${SETTINGS}")
+  run_game(run --headless --level 2 --frames ${FRAMES} --script "${script}" --data-dir "${DATA}/${name}"
+           --config "${DATA}/config/orbwander.toml")
+  if(NOT run_result EQUAL 0)
+    message(FATAL_ERROR "${name}: the game failed (${run_result}): ${run_summary}\n${run_errors}")
   endif()
-  if(errors MATCHES "keys ")
-    message(FATAL_ERROR "${name}: the bindings were not taken as written:\n${errors}")
+  if(run_errors MATCHES "keys ")
+    message(FATAL_ERROR "${name}: the bindings were not taken as written:\n${run_errors}")
   endif()
-  message(STATUS "${name}: ${summary}")
-  set(${out} "${summary}" PARENT_SCOPE)
+  message(STATUS "${name}: ${run_summary}")
+  set(${out} "${run_summary}" PARENT_SCOPE)
 endfunction()
 
 play(ijkl "${DATA}/ijkl.txt" won)

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine_platform/TempFolder.h"
 #include "mapview/MapManager.h"
+#include "support/Frames.h"
 
 namespace orbwander::test {
 
@@ -47,9 +48,7 @@ class MapViewTest : public ::testing::Test {
   // A fresh manager, as a new scene would have.
   MapManager* FreshManager();
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_.RunFrame(kFrame);
-  }
+  void Frames(int n) { engine::test::RunFrames(world_, n, kFrame); }
   // Runs frames until the condition holds (false after a few seconds).
   bool FramesUntil(const std::function<bool()>& condition);
   // Waits without frames (for the writer thread) until the condition holds.

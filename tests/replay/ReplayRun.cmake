@@ -6,20 +6,14 @@ cmake_minimum_required(VERSION 3.25)
 # kept aside while the game goes on.
 # Arguments: -DGAME=<orbwander> -DSETTINGS=<file> -DDATA=<scratch folder> -DSLOW=<script at 1/60>
 #            -DFAST=<script at 1/30 with edits> -DOTHER_LEVEL=<a map file unlike level 1>
-file(REMOVE_RECURSE "${DATA}")
-file(MAKE_DIRECTORY "${DATA}")
-file(COPY_FILE "${SETTINGS}" "${DATA}/settings.xml")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunGame.cmake")
+fresh_data_folder("${DATA}" "${SETTINGS}")
 set(replay "${DATA}/replays/level-1.replay")
 
-# Runs the game; sets <out>_summary (the summary line), <out>_result and <out>_log.
-function(play out)
-  execute_process(COMMAND "${GAME}" --headless --data-dir "${DATA}" ${ARGN}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(REGEX MATCH "frames=[^\n]*" summary "${output}")
-  set(${out}_summary "${summary}" PARENT_SCOPE)
-  set(${out}_result "${result}" PARENT_SCOPE)
-  set(${out}_log "${output}${errors}" PARENT_SCOPE)
-endfunction()
+# Runs the game headless on the data folder; sets <out>_summary, <out>_result and <out>_log.
+macro(play out)
+  run_game(${out} --headless --data-dir "${DATA}" ${ARGN})
+endmacro()
 
 function(expect_won name)
   if(NOT ${name}_result EQUAL 0 OR NOT ${name}_summary MATCHES "scene=game .*state=ENDLEVEL ")

@@ -5,18 +5,20 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "UiTestEnv.h"
+#include "content/GameScreen.h"
+#include "content/MenuScreen.h"
 #include "core/GameState.h"
 #include "core/NameManager.h"
 #include "core/Scenes.h"
 #include "core/Settings.h"
 #include "editor/Editor.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -24,13 +26,13 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine_video/ClipWriter.h"
 #include "mapview/MapManager.h"
+#include "support/Objects.h"
 #include "terrain/VornMap.h"
 #include "terrain/VornTile.h"
 #include "ui/ControlGUIScript.h"
@@ -47,24 +49,23 @@ constexpr const char* kMenuScene = "test-menu";
 constexpr const char* kScreenScene = "test-screen";
 constexpr const char* kLoadedMarker = "LoadedScene";
 
-std::shared_ptr<engine::AudioClip> Beep() {
-  std::vector<std::int16_t> samples(8000, 9000);
-  return engine::AudioClip::FromSamples(std::move(samples), 1, 8000, "beep");
-}
-
-engine::AudioSource* Sound(GameObject& object) {
-  auto* source = object.AddComponent<engine::AudioSource>();
-  source->clip = Beep();
-  return source;
+// The object of that name, active or not, below `root`; a test fault when there is none.
+GameObject& Part(const GameObject& root, const char* name) {
+  GameObject* found = engine::test::NamedUnder(root, name);
+  if (!found) throw std::logic_error(root.name() + " has no " + name);
+  return *found;
 }
 
 template <class T>
-T* Widget(const char* name, GameObject* parent) {
-  return GameObject::Create(name, parent)->AddComponent<T>();
+T& Of(GameObject& object) {
+  T* component = object.GetComponent<T>();
+  if (!component) throw std::logic_error(object.name() + " lacks the component asked for");
+  return *component;
 }
 
-// Both screens built by hand, as the scenes would build them, plus stand-ins for the scenes
-// the controller loads ("game" and "intro" only leave a marker object behind).
+// Both screens as the game builds them (the title's menu and the game screen, without the
+// level behind them, so that the test sets the game state), plus stand-ins for the scenes the
+// controller loads ("game" and "intro" only leave a marker object behind).
 class Screens : public UiTest {
  protected:
   Screens() {
@@ -84,89 +85,65 @@ class Screens : public UiTest {
     gs->settings.Save();
   }
 
-  void BuildMenu() {
-    GameObject* menu = GameObject::Create("Menu");
-    mainmenu = menu->AddComponent<engine::Canvas>();
-    selectLevel = GameObject::Create(ControlGUIScript::kSelectLevelName, menu);
-    levelText = Widget<engine::Text>("LevelNumber", selectLevel);
-    GameObject* loading = GameObject::Create("MenuLoading");
-    progresscvs = loading->AddComponent<engine::Canvas>();
-    progresscvs->enabled = false;
-    progress = Widget<engine::Image>("Progress", loading);
-    progress->fillAmount = 0.75f;
-    GameObject* sounds = GameObject::Create("Sounds");
-    accept = Sound(*GameObject::Create("Accept", sounds));
-    refuse = Sound(*GameObject::Create("Refuse", sounds));
-
-    controller = GameObject::Create("MenuController")->AddComponent<ControlGUIScript>();
-    controller->mainmenu = mainmenu;
-    controller->progresscvs = progresscvs;
-    controller->progressbar = progress;
-    controller->levelcurrent = levelText;
-    controller->opclip = accept;
-    controller->nopclip = refuse;
+  GameObject& Top(const char* name) const {
+    GameObject* found = engine::test::Named(world, name);
+    if (!found) throw std::logic_error(std::string("the screen has no ") + name);
+    return *found;
   }
 
-  GameObject* Panel(const char* name, GameObject* parent, bool shown = true) {
-    GameObject* panel = GameObject::Create(name, parent);
-    panel->SetActive(shown);
-    return panel;
+  void TakeController() {
+    controller = &Of<ControlGUIScript>(Top("GUIController"));
+    accept = &Of<engine::AudioSource>(Part(controller->gameObject(), "Accept"));
+    refuse = &Of<engine::AudioSource>(Part(controller->gameObject(), "Refusal"));
+  }
+
+  void BuildMenu() {
+    content::BuildMenuScreen();
+    TakeController();
+    mainmenu = &Of<engine::Canvas>(Top("StartUI"));
+    selectLevel = &Top(ControlGUIScript::kSelectLevelName);
+    levelText = &Of<engine::Text>(Part(*selectLevel, "LevelNumber"));
+    levelText->text = "";  // so that what the controller writes shows
+    GameObject& loading = Top("ProgressUI");
+    progresscvs = &Of<engine::Canvas>(loading);
+    progress = &Of<engine::Image>(Part(loading, "Fill"));
+    progress->fillAmount = 0.75f;
   }
 
   void BuildGameScreen() {
-    GameObject* gui = GameObject::Create("GUI");
-    gui->SetTag(ControlGUIScript::kGuiTag);
-    guiCanvas = gui->AddComponent<engine::Canvas>();
-    GameObject* hud = GameObject::Create("HUD", gui);
-    hud->SetTag(ControlGUIScript::kGuiTag);
-    hudCanvas = hud->AddComponent<engine::Canvas>();
-
-    allTargets = Panel("AllTargetUI", gui);
-    outOfTime = Panel("OutTimeUI", gui);
-    pausePanel = Panel("PauseGameUI", gui);
-    stopPanel = Panel("StopGameUI", gui);
-    restartPanel = Panel("RestartGameUI", gui);
-    guidePanel = Panel("VideoGuideUI", gui);
-    controlImage = Widget<engine::Image>("ControlImage", hud);
-    stateImage = Widget<engine::Image>("StateImage", hud);
-    targetBar = Widget<engine::Image>("TargetBar", hud);
-    timeBar = Widget<engine::Image>("TimeBar", hud);
-    timeValue = Widget<engine::Text>("TimeValue", hud);
-    targetValue = Widget<engine::Text>("TargetValue", hud);
-    levelResult = Widget<engine::Text>("Result", allTargets);
-    timeUpResult = Widget<engine::Text>("Result", outOfTime);
-    tilt = Widget<engine::Toggle>("TTilt", hud);
-    music = Widget<engine::Toggle>(ControlGUIScript::kMusicToggleName, hud);
-    guideToggle = Widget<engine::Toggle>(ControlGUIScript::kVideoGuideToggleName, hud);
-    guideToggle->SetIsOn(false);
-    editor = GameObject::Create(std::string(NameManager::mainGUI))->AddComponent<Editor>();
-
-    GameObject* loading = GameObject::Create("Loading");
-    loadingCanvas = loading->AddComponent<engine::Canvas>();
-    loadingCanvas->enabled = false;
-    progress = Widget<engine::Image>("Progress", loading);
+    content::BuildGameScreen();
+    TakeController();
+    GameObject& gui = Top(ControlGUIScript::kGuiTag);
+    guiCanvas = &Of<engine::Canvas>(gui);
+    hudCanvas = guiCanvas;  // the heads-up display is drawn on the screen's canvas
+    allTargets = &Part(gui, "AllTargetUI");
+    outOfTime = &Part(gui, "OutTimeUI");
+    pausePanel = &Part(gui, "PauseUI");
+    stopPanel = &Part(gui, "StopGameUI");
+    restartPanel = &Part(gui, "RestartGameUI");
+    guidePanel = &Part(gui, "VideoGuideUI");
+    GameObject& hud = Part(gui, NameManager::mainGUI.data());
+    controlImage = &Of<engine::Image>(Part(hud, "ControlType"));
+    stateImage = &Of<engine::Image>(Part(hud, "IStatus"));
+    targetBar = &Of<engine::Image>(Part(Part(hud, "TargetBar"), "Fill"));
+    timeBar = &Of<engine::Image>(Part(Part(hud, "TimeBar"), "Fill"));
+    timeValue = &Of<engine::Text>(Part(Part(hud, "TimeBar"), "Value"));
+    targetValue = &Of<engine::Text>(Part(Part(hud, "TargetBar"), "Value"));
+    levelResult = &Of<engine::Text>(Part(*allTargets, "Result"));
+    timeUpResult = &Of<engine::Text>(Part(*outOfTime, "Result"));
+    tilt = &Of<engine::Toggle>(Part(hud, "TTilt"));
+    music = &Of<engine::Toggle>(Part(hud, ControlGUIScript::kMusicToggleName));
+    guideToggle = &Of<engine::Toggle>(Part(hud, ControlGUIScript::kVideoGuideToggleName));
+    editor = &Of<Editor>(hud);
+    // Shown as the set-up finds them, so that the test sees which ones the controller hides.
+    for (GameObject* panel : {allTargets, outOfTime, pausePanel, stopPanel, restartPanel, guidePanel}) {
+      panel->SetActive(true);
+    }
+    GameObject& loading = Top("LoadingUI");
+    loadingCanvas = &Of<engine::Canvas>(loading);
+    progress = &Of<engine::Image>(Part(loading, "Fill"));
     progress->fillAmount = 0.75f;
-
-    GameObject* controllerObject = GameObject::Create("Controller");
-    clock = Sound(*controllerObject);
-    controller = controllerObject->AddComponent<ControlGUIScript>();
-    controller->AllTargetUI = allTargets;
-    controller->outTimeUI = outOfTime;
-    controller->pauseGameUI = pausePanel;
-    controller->stopGameUI = stopPanel;
-    controller->restartGameUI = restartPanel;
-    controller->videoGuideUI = guidePanel;
-    controller->controlimage = controlImage;
-    controller->stateimage = stateImage;
-    controller->target = targetBar;
-    controller->energy = timeBar;
-    controller->energyValue = timeValue;
-    controller->targetValue = targetValue;
-    controller->levelResult = levelResult;
-    controller->timeUpResult = timeUpResult;
-    controller->ttilt = tilt;
-    controller->LoadingUI = loadingCanvas;
-    controller->progressbar = progress;
+    clock = &Of<engine::AudioSource>(controller->gameObject());
   }
 
   // The game screen in play on `level`, after its first frame; the game state left to the
@@ -184,19 +161,20 @@ class Screens : public UiTest {
     Frames(1);
   }
 
-  // The guide's panel gets a playable video.
+  // The guide's video plays the test clip.
   void AddGuideVideo() {
-    GameObject* screen = GameObject::Create("GuideScreen", guidePanel);
-    auto* image = screen->AddComponent<engine::RawImage>();
-    player = screen->AddComponent<engine::VideoPlayer>();
+    GameObject& screen = Part(*guidePanel, "GuideVideo");
+    player = &Of<engine::VideoPlayer>(screen);
     player->url = clipPath->string();
-    video = screen->AddComponent<Video>();
-    video->rawImage = image;
-    video->videoPlayer = player;
+    video = &Of<Video>(screen);
   }
 
+  // The guide's panel without its video.
+  void RemoveGuideVideo() { engine::DestroyImmediate(&Part(*guidePanel, "GuideVideo")); }
+
+  // The screen's walk-through, at `step`.
   Tutorial* AddTutorial(Step step) {
-    auto* tutorial = GameObject::Create(Tutorial::kObjectName)->AddComponent<Tutorial>();
+    auto* tutorial = &Of<Tutorial>(Top(Tutorial::kObjectName));
     tutorial->step = step;
     return tutorial;
   }
@@ -729,6 +707,7 @@ TEST_F(Screens, GuideFromRunningReturnsToRunningAndItsCloseButtonGivesSleepBack)
 
 TEST_F(Screens, GuidePanelWithoutAVideoLeavesTheGameAsItIs) {
   OpenGameScreen(1, /*live=*/true);
+  RemoveGuideVideo();
   guidePanel->SetActive(false);
   controller->ChangeStatus();
   Frames(1);

@@ -52,7 +52,7 @@ void HeldInput::Poll(engine::RawInput& raw, int /*frame*/, double /*time*/) {
   if (fingerDown) raw.touches.push_back(engine::Touch{1, {640, 360}, {0, 0}, engine::TouchPhase::Stationary});
 }
 
-TutorialScene::TutorialScene() {
+TutorialScene::TutorialScene() : WorldTest(kFrame, WorldSound::WorldsOwn) {
   engine::Screen::SetSize(kWidth, kHeight);
   TargetHooks::Current() = TargetHooks{};
   auto held = std::make_unique<HeldInput>();
@@ -97,10 +97,6 @@ TutorialScene::~TutorialScene() {
 
 void TutorialScene::CreateTutorial() {
   tutorial = GameObject::Create(Tutorial::kObjectName)->AddComponent<Tutorial>();
-}
-
-void TutorialScene::Frames(int n, double realSeconds) {
-  for (int i = 0; i < n; ++i) world.RunFrame(realSeconds);
 }
 
 GameObject* TutorialScene::Marker(const std::string& name, const Vector3& at, bool active) {

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreTestEnv.h"
-#include "engine/core/World.h"
 #include "engine/input/InputBackend.h"
 #include "engine/scene/Math.h"
+#include "support/WorldTest.h"
 #include "ui/Tutorial.h"
 
 namespace engine {
@@ -35,11 +34,10 @@ class HeldInput : public engine::InputBackend {
   void Poll(engine::RawInput& raw, int frame, double time) override;
 };
 
-class TutorialScene : public CoreTest {
+class TutorialScene : public WorldTest {
  protected:
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
-  static constexpr double kFrame = 1.0 / 60;
   static constexpr float kTerrainHeight = 4.0f;
   // One frame long enough for a tick, whatever came before.
   static constexpr double kTickFrame = Tutorial::kTickInterval + 0.01;
@@ -49,7 +47,6 @@ class TutorialScene : public CoreTest {
 
   // Adds the tutorial (its creation finds the scene's objects).
   void CreateTutorial();
-  void Frames(int n, double realSeconds = kFrame);
   void Tick() { Frames(1, kTickFrame); }
 
   // A level marker, e.g. "MOVEObject", at a world position.
@@ -63,7 +60,6 @@ class TutorialScene : public CoreTest {
   engine::Rigidbody& marbleBody() const;
 
   HeldInput* input = nullptr;
-  engine::World world;
   engine::Camera* camera = nullptr;
   engine::GameObject* marble = nullptr;
   Tutorial* tutorial = nullptr;

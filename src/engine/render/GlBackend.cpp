@@ -110,16 +110,16 @@ void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }  // N
 
 }  // namespace
 
-struct GlBackend::State {
+struct GlBackendState {
   // The scene programs by alpha mode: opaque, from texture and colour, from colour.
   static constexpr int kSceneModes = 3;
-  GLuint scenes[kSceneModes] = {0, 0, 0};
+  GLuint scenePrograms[kSceneModes] = {0, 0, 0};
   GLuint sky = 0, skyPicture = 0, overlay = 0;
   struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange,
         texture, color, fogColor;
   };
-  SceneUniforms sus[kSceneModes]{};
+  SceneUniforms sceneUniforms[kSceneModes]{};
   GLint skyInverse = -1, skyTop = -1, skyHorizon = -1, skyBelow = -1;
   GLint pictureInverse = -1, pictureTop = -1, pictureHorizon = -1, pictureBelow = -1, pictureForward = -1,
         pictureSampler = -1;
@@ -322,48 +322,52 @@ std::string GlBackend::CheckPrograms(GlslDialect dialect) {
   return log;
 }
 
-GlBackend::GlBackend(Window& window) : window_(window), state_(std::make_unique<State>()) {}
+GlBackend::GlBackend(Window& window) : window_(window), state_(std::make_unique<GlBackendState>()) {}
 
 std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   window.MakeCurrent();
   std::unique_ptr<GlBackend> backend(new GlBackend(window));
-  State& s = *backend->state_;
+  GlBackendState& gpu = *backend->state_;
   std::string log;
-  const ProgramSource* sceneSources[State::kSceneModes] = {
+  const ProgramSource* sceneSources[GlBackendState::kSceneModes] = {
       &shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha};
-  for (int i = 0; i < State::kSceneModes; ++i) s.scenes[i] = BuildProgram(*sceneSources[i], kDialect, log);
-  s.sky = BuildProgram(shader_source::kSky, kDialect, log);
-  s.skyPicture = BuildProgram(shader_source::kSkyPicture, kDialect, log);
-  s.overlay = BuildProgram(shader_source::kOverlay, kDialect, log);
-  if (!s.scenes[0] || !s.scenes[1] || !s.scenes[2] || !s.sky || !s.skyPicture || !s.overlay) {
+  for (int i = 0; i < GlBackendState::kSceneModes; ++i) {
+    gpu.scenePrograms[i] = BuildProgram(*sceneSources[i], kDialect, log);
+  }
+  gpu.sky = BuildProgram(shader_source::kSky, kDialect, log);
+  gpu.skyPicture = BuildProgram(shader_source::kSkyPicture, kDialect, log);
+  gpu.overlay = BuildProgram(shader_source::kOverlay, kDialect, log);
+  if (!gpu.scenePrograms[0] || !gpu.scenePrograms[1] || !gpu.scenePrograms[2] || !gpu.sky || !gpu.skyPicture ||
+      !gpu.overlay) {
     Log::Error("renderer: shaders do not build: " + log);
     return nullptr;
   }
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  for (int i = 0; i < State::kSceneModes; ++i) {
-    const GLuint p = s.scenes[i];
-    s.sus[i] = {u(p, "u_model"),          u(p, "u_normalMatrix"), u(p, "u_viewProjection"), u(p, "u_lightDirection"),
-                u(p, "u_lightColor"),     u(p, "u_ambient"),      u(p, "u_cameraPosition"), u(p, "u_fogRange"),
-                u(p, "u_texture"),        u(p, "u_color"),        u(p, "u_fogColor")};
+  for (int i = 0; i < GlBackendState::kSceneModes; ++i) {
+    const GLuint p = gpu.scenePrograms[i];
+    gpu.sceneUniforms[i] = {u(p, "u_model"), u(p, "u_normalMatrix"), u(p, "u_viewProjection"),
+                            u(p, "u_lightDirection"), u(p, "u_lightColor"), u(p, "u_ambient"),
+                            u(p, "u_cameraPosition"), u(p, "u_fogRange"), u(p, "u_texture"),
+                            u(p, "u_color"), u(p, "u_fogColor")};
   }
-  s.skyInverse = u(s.sky, "u_inverseViewProjection");
-  s.skyTop = u(s.sky, "u_top");
-  s.skyHorizon = u(s.sky, "u_horizon");
-  s.skyBelow = u(s.sky, "u_below");
-  s.pictureInverse = u(s.skyPicture, "u_inverseViewProjection");
-  s.pictureTop = u(s.skyPicture, "u_top");
-  s.pictureHorizon = u(s.skyPicture, "u_horizon");
-  s.pictureBelow = u(s.skyPicture, "u_below");
-  s.pictureForward = u(s.skyPicture, "u_forward");
-  s.pictureSampler = u(s.skyPicture, "u_picture");
-  s.overlayScreen = u(s.overlay, "u_screenSize");
-  s.overlayTexture = u(s.overlay, "u_texture");
+  gpu.skyInverse = u(gpu.sky, "u_inverseViewProjection");
+  gpu.skyTop = u(gpu.sky, "u_top");
+  gpu.skyHorizon = u(gpu.sky, "u_horizon");
+  gpu.skyBelow = u(gpu.sky, "u_below");
+  gpu.pictureInverse = u(gpu.skyPicture, "u_inverseViewProjection");
+  gpu.pictureTop = u(gpu.skyPicture, "u_top");
+  gpu.pictureHorizon = u(gpu.skyPicture, "u_horizon");
+  gpu.pictureBelow = u(gpu.skyPicture, "u_below");
+  gpu.pictureForward = u(gpu.skyPicture, "u_forward");
+  gpu.pictureSampler = u(gpu.skyPicture, "u_picture");
+  gpu.overlayScreen = u(gpu.overlay, "u_screenSize");
+  gpu.overlayTexture = u(gpu.overlay, "u_texture");
 
-  glGenVertexArrays(1, &s.emptyVao);
-  glGenVertexArrays(1, &s.overlayVao);
-  glGenBuffers(1, &s.overlayVbo);
-  glBindVertexArray(s.overlayVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+  glGenVertexArrays(1, &gpu.emptyVao);
+  glGenVertexArrays(1, &gpu.overlayVao);
+  glGenBuffers(1, &gpu.overlayVbo);
+  glBindVertexArray(gpu.overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.overlayVbo);
   constexpr GLsizei stride = 8 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(0));
@@ -374,18 +378,18 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   glBindVertexArray(0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &s.white);
-  glBindTexture(GL_TEXTURE_2D, s.white);
+  glGenTextures(1, &gpu.white);
+  glBindTexture(GL_TEXTURE_2D, gpu.white);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glGenSamplers(2, s.pointSamplers);
+  glGenSamplers(2, gpu.pointSamplers);
   for (int i = 0; i < 2; ++i) {
-    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(gpu.pointSamplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(gpu.pointSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_WRAP_S, wrap);
-    glSamplerParameteri(s.pointSamplers[i], GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(gpu.pointSamplers[i], GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(gpu.pointSamplers[i], GL_TEXTURE_WRAP_T, wrap);
   }
   Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -394,20 +398,20 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
 
 GlBackend::~GlBackend() {
   window_.MakeCurrent();
-  State& s = *state_;
-  for (auto& [id, g] : s.batches) FreeGeometry(g);
-  for (auto& [mesh, g] : s.meshes) FreeGeometry(g);
-  for (auto& [texture, t] : s.textures) glDeleteTextures(1, &t.id);
-  glDeleteTextures(1, &s.white);
-  s.FreeSceneTarget();
-  glDeleteBuffers(1, &s.overlayVbo);
-  glDeleteVertexArrays(1, &s.overlayVao);
-  glDeleteVertexArrays(1, &s.emptyVao);
-  for (GLuint p : s.scenes) glDeleteProgram(p);
-  glDeleteProgram(s.sky);
-  glDeleteProgram(s.skyPicture);
-  glDeleteSamplers(2, s.pointSamplers);
-  glDeleteProgram(s.overlay);
+  GlBackendState& gpu = *state_;
+  for (auto& [id, g] : gpu.batches) FreeGeometry(g);
+  for (auto& [mesh, g] : gpu.meshes) FreeGeometry(g);
+  for (auto& [texture, t] : gpu.textures) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &gpu.white);
+  gpu.FreeSceneTarget();
+  glDeleteBuffers(1, &gpu.overlayVbo);
+  glDeleteVertexArrays(1, &gpu.overlayVao);
+  glDeleteVertexArrays(1, &gpu.emptyVao);
+  for (GLuint p : gpu.scenePrograms) glDeleteProgram(p);
+  glDeleteProgram(gpu.sky);
+  glDeleteProgram(gpu.skyPicture);
+  glDeleteSamplers(2, gpu.pointSamplers);
+  glDeleteProgram(gpu.overlay);
 }
 
 int GlBackend::width() const { return window_.width(); }
@@ -426,246 +430,324 @@ void GlBackend::Release(const std::vector<std::uint64_t>& batchIds) {
   }
 }
 
-void GlBackend::Draw(const FrameDescription& frame) {
-  State& s = *state_;
-  const float scale = std::clamp(frame.quality.renderScale, QualitySettings::kMinRenderScale, 1.0f);
-  const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale + 0.5f));
-  const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale + 0.5f));
-  const bool scaled = frame.hasCamera && frame.width > 0 && frame.height > 0 &&
-                      (sceneWidth < frame.width || sceneHeight < frame.height) &&
-                      s.BindSceneTarget(sceneWidth, sceneHeight);
-  if (!scaled && s.sceneFbo) s.FreeSceneTarget();  // back at full size: the memory goes
-  s.UploadFrame(frame);
-  if (scaled) {
-    glViewport(0, 0, sceneWidth, sceneHeight);
-  } else {
-    glViewport(0, 0, frame.width, frame.height);
+namespace {
+
+// What the scene's passes bound last, so that items in a row sharing a program, texture or
+// sampler bind it once. A frame starts with nothing known to be bound.
+struct SceneBindings {
+  static constexpr int kOtherProgram = -1;
+  // The alpha mode of the bound scene program; kOtherProgram while none of them is bound.
+  int sceneProgram = kOtherProgram;
+  // The frame's values go to each scene program the first time it is used in the frame.
+  bool frameValuesSent[GlBackendState::kSceneModes] = {false, false, false};
+  // False: the next item binds its texture and sampler again, whichever it uses.
+  bool textureKnown = false;
+  const Texture* texture = nullptr;
+  GLuint sampler = 0;
+  bool scissorOn = false;
+};
+
+// Draws the camera's view into the bound target of viewWidth by viewHeight pixels: the opaque
+// items, then the sky, then the transparent items.
+class ScenePass {
+ public:
+  ScenePass(GlBackendState& gpu, const FrameDescription& frame, int viewWidth, int viewHeight);
+  void DrawOpaque() { DrawItems(frame_.opaque); }
+  void DrawSky();
+  void DrawTransparent();
+  // Leaves texture unit 0 without a sampler: later draws use their textures' own filters.
+  void End() { UseSampler(0); }
+
+ private:
+  void UseSceneProgram(int alphaMode);
+  void UseTexture(const Texture* texture);
+  void UseSampler(GLuint sampler);
+  void ClipTo(const DrawItem* item);
+  void DrawItems(const std::vector<DrawItem>& items);
+  void Draw(const DrawItem& item);
+  void DrawWantedFacings(const DrawItem& item, const GpuGeometry& geometry);
+  void DrawElements(GLsizei count, GLenum type, std::size_t offset);
+
+  GlBackendState& gpu_;
+  const FrameDescription& frame_;
+  const int viewWidth_, viewHeight_;
+  const Matrix4 viewProjection_;
+  const Vector2 fogRange_;
+  const bool pointTexels_;
+  SceneBindings bound_;
+  // The first flush comes early: until then the software renderer's threads have nothing to do.
+  std::int64_t unflushedTriangles_ = kTrianglesPerFlush - kTrianglesBeforeFirstFlush;
+};
+
+ScenePass::ScenePass(GlBackendState& gpu, const FrameDescription& frame, int viewWidth, int viewHeight)
+    : gpu_(gpu),
+      frame_(frame),
+      viewWidth_(viewWidth),
+      viewHeight_(viewHeight),
+      viewProjection_(frame.projection * frame.view),
+      fogRange_(frame.fog.enabled ? Vector2(frame.fog.start, frame.fog.end) : Vector2(0, 0)),
+      pointTexels_(static_cast<std::int64_t>(viewWidth) * viewHeight >= QualitySettings::kPointTexelsFromPixels) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Front faces are clockwise on screen with this game's camera convention.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void ScenePass::UseSceneProgram(int alphaMode) {
+  if (alphaMode == bound_.sceneProgram) return;
+  bound_.sceneProgram = alphaMode;
+  glUseProgram(gpu_.scenePrograms[alphaMode]);
+  if (bound_.frameValuesSent[alphaMode]) return;
+  bound_.frameValuesSent[alphaMode] = true;
+  const GlBackendState::SceneUniforms& uniforms = gpu_.sceneUniforms[alphaMode];
+  glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, &viewProjection_[0][0]);
+  glUniform3fv(uniforms.lightDirection, 1, &frame_.light.direction[0]);
+  glUniform3fv(uniforms.lightColor, 1, &frame_.light.color[0]);
+  glUniform3fv(uniforms.ambient, 1, &frame_.light.ambient[0]);
+  glUniform3fv(uniforms.cameraPosition, 1, &frame_.cameraPosition[0]);
+  glUniform2fv(uniforms.fogRange, 1, &fogRange_[0]);
+  glUniform3fv(uniforms.fogColor, 1, &frame_.sky.horizon[0]);
+  glUniform1i(uniforms.texture, 0);
+}
+
+void ScenePass::UseTexture(const Texture* texture) {
+  if (bound_.textureKnown && texture == bound_.texture) return;
+  glBindTexture(GL_TEXTURE_2D, gpu_.ForTexture(texture));
+  bound_.texture = texture;
+  bound_.textureKnown = true;
+  // Only textures with levels to choose from: the sampler's filter would leave the others
+  // incomplete (black).
+  const bool point = pointTexels_ && texture && texture->mipmaps && texture->filter == TextureFilter::Linear &&
+                     texture->width() > 1;
+  UseSampler(point ? gpu_.pointSamplers[texture->wrap == TextureWrap::Repeat ? 0 : 1] : 0);
+}
+
+void ScenePass::UseSampler(GLuint sampler) {
+  if (sampler != bound_.sampler) glBindSampler(0, sampler);
+  bound_.sampler = sampler;
+}
+
+// Inside faces are drawn only within the rectangle where they can show; null clips nothing.
+void ScenePass::ClipTo(const DrawItem* item) {
+  if (!item || !item->scissored) {
+    if (bound_.scissorOn) glDisable(GL_SCISSOR_TEST);
+    bound_.scissorOn = false;
+    return;
   }
+  if (!bound_.scissorOn) glEnable(GL_SCISSOR_TEST);
+  bound_.scissorOn = true;
+  const auto toPixel = [](float ndc, int size, bool up) {
+    const float p = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+    return std::clamp(static_cast<int>(up ? std::ceil(p) : std::floor(p)), 0, size);
+  };
+  const int x0 = toPixel(item->screenRect.min.x, viewWidth_, false);
+  const int x1 = toPixel(item->screenRect.max.x, viewWidth_, true);
+  const int y0 = toPixel(item->screenRect.min.y, viewHeight_, false);
+  const int y1 = toPixel(item->screenRect.max.y, viewHeight_, true);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+}
+
+void ScenePass::DrawItems(const std::vector<DrawItem>& items) {
+  for (const DrawItem& item : items) Draw(item);
+  ClipTo(nullptr);
+}
+
+void ScenePass::Draw(const DrawItem& item) {
+  ClipTo(&item);
+  const GpuGeometry* geometry =
+      item.batch ? gpu_.ForBatch(*item.batch) : (item.mesh ? gpu_.ForMesh(*item.mesh) : nullptr);
+  if (!geometry || geometry->count == 0) return;
+  const int alphaMode =
+      item.shader == ShaderKind::Diffuse ? 0 : item.shader == ShaderKind::TransparentVertexLit ? 1 : 2;
+  UseSceneProgram(alphaMode);
+  const GlBackendState::SceneUniforms& uniforms = gpu_.sceneUniforms[alphaMode];
+  glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, &item.model[0][0]);
+  const glm::mat3 normalMatrix = item.batch ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(item.model)));
+  glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  glUniform4fv(uniforms.color, 1, &item.color[0]);
+  UseTexture(item.texture);
+  glBindVertexArray(geometry->vao);
+  if (item.batch) {
+    DrawWantedFacings(item, *geometry);
+  } else {
+    DrawElements(geometry->count, geometry->indexType, 0);
+  }
+}
+
+// A batch's facing ranges lie one after another: each run of wanted ones is drawn at once.
+void ScenePass::DrawWantedFacings(const DrawItem& item, const GpuGeometry& geometry) {
+  constexpr int kCount = static_cast<int>(Facing::Count);
+  const auto& ranges = item.batch->ranges;
+  const auto wanted = [&](int f) { return ((item.visibleRanges >> f) & 1u) != 0 || ranges[f].indexCount == 0; };
+  for (int f = 0; f < kCount;) {
+    if (!wanted(f)) {
+      ++f;
+      continue;
+    }
+    const std::int32_t start = ranges[f].firstIndex;
+    std::int32_t end = start;
+    for (; f < kCount && wanted(f); ++f) end = ranges[f].firstIndex + ranges[f].indexCount;
+    if (end > start) {
+      DrawElements(end - start, geometry.indexType, static_cast<std::size_t>(start) * geometry.indexSize);
+    }
+  }
+}
+
+void ScenePass::DrawElements(GLsizei count, GLenum type, std::size_t offset) {
+  glDrawElements(GL_TRIANGLES, count, type, Offset(offset));
+  unflushedTriangles_ += count / 3;
+  if (unflushedTriangles_ >= kTrianglesPerFlush) {
+    glFlush();
+    unflushedTriangles_ = 0;
+  }
+}
+
+void DrawSkyCells(const std::vector<SkyGrid::Run>& runs) {
+  for (const SkyGrid::Run& run : runs) {
+    glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
+  }
+}
+
+// The gradient, and the sky's picture over it, behind the opaque items.
+void DrawSkyLayers(GlBackendState& gpu, const FrameDescription& frame, const Matrix4& viewProjection) {
+  const Matrix4 inverse = glm::inverse(viewProjection);
+  glBindVertexArray(gpu.emptyVao);
+  // Only the cells reaching above the sky's lowest gradient are drawn (each costs a depth
+  // test per pixel, even where the scene hides it: all of them cost a quarter of a frame);
+  // the clouds' fetch only where a cell reaches above the horizon.
+  const float topOfPlain = frame.skyPicture ? 0.0f : std::numeric_limits<float>::infinity();
+  glUseProgram(gpu.sky);
+  glUniformMatrix4fv(gpu.skyInverse, 1, GL_FALSE, &inverse[0][0]);
+  glUniform4fv(gpu.skyTop, 1, &frame.sky.top[0]);
+  glUniform4fv(gpu.skyHorizon, 1, &frame.sky.horizon[0]);
+  glUniform4fv(gpu.skyBelow, 1, &frame.sky.below[0]);
+  DrawSkyCells(SkyGrid::CellsReaching(inverse, -SkyGrid::kBelow, topOfPlain));
+  if (!frame.skyPicture) return;
+  glUseProgram(gpu.skyPicture);
+  glUniformMatrix4fv(gpu.pictureInverse, 1, GL_FALSE, &inverse[0][0]);
+  glUniform4fv(gpu.pictureTop, 1, &frame.sky.top[0]);
+  glUniform4fv(gpu.pictureHorizon, 1, &frame.sky.horizon[0]);
+  glUniform4fv(gpu.pictureBelow, 1, &frame.sky.below[0]);
+  // The view's third row is the camera's backward axis in the world.
+  const Vector3 forward = -Vector3(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+  glUniform3fv(gpu.pictureForward, 1, &forward[0]);
+  glUniform1i(gpu.pictureSampler, 0);
+  glBindTexture(GL_TEXTURE_2D, gpu.ForTexture(frame.skyPicture));
+  DrawSkyCells(SkyGrid::CellsReaching(inverse, 0.0f, std::numeric_limits<float>::infinity()));
+}
+
+// After the opaque items: only the pixels nothing covered run the sky's shaders.
+void ScenePass::DrawSky() {
+  UseSampler(0);
+  bound_.textureKnown = false;  // the sky binds textures of its own
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  DrawSkyLayers(gpu_, frame_, viewProjection_);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  bound_.sceneProgram = SceneBindings::kOtherProgram;  // a sky program is bound now
+}
+
+void ScenePass::DrawTransparent() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawItems(frame_.transparent);
+  glDepthMask(GL_TRUE);
+}
+
+void ClearView(const FrameDescription& frame, int viewWidth, int viewHeight) {
+  glViewport(0, 0, viewWidth, viewHeight);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   // Far under the horizon the sky is one colour: the clear colour.
   const Vector4 back = frame.hasCamera && frame.sky.gradient ? frame.sky.below : frame.sky.horizon;
   glClearColor(back.r, back.g, back.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
+// The scene's smaller picture stretched over the window, which is bound after it.
+void BlitSceneToWindow(const GlBackendState& gpu, int sceneWidth, int sceneHeight, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+// The quads over everything, in their order; each run sharing a texture is one draw.
+void DrawOverlay(GlBackendState& gpu, const std::vector<OverlayQuad>& quads, int width, int height) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(gpu.overlay);
+  glUniform2f(gpu.overlayScreen, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+  glUniform1i(gpu.overlayTexture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  std::vector<float>& vertices = gpu.overlayVertices;
+  vertices.clear();
+  for (const OverlayQuad& q : quads) {
+    // Quad texture coordinates have v = 0 at the picture's top; uploads put the top row last.
+    const float x0 = q.min.x, y0 = q.min.y, x1 = q.max.x, y1 = q.max.y;
+    const float u0 = q.uvMin.x, u1 = q.uvMax.x, t0 = 1 - q.uvMax.y, t1 = 1 - q.uvMin.y;
+    const float corners[6][4] = {{x0, y0, u0, t0}, {x1, y0, u1, t0}, {x1, y1, u1, t1},
+                                 {x0, y0, u0, t0}, {x1, y1, u1, t1}, {x0, y1, u0, t1}};
+    for (const auto& c : corners) {
+      vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
+    }
+  }
+  glBindVertexArray(gpu.overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.overlayVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STREAM_DRAW);
+  std::size_t start = 0;
+  while (start < quads.size()) {
+    std::size_t end = start + 1;
+    while (end < quads.size() && quads[end].texture == quads[start].texture) ++end;
+    glBindTexture(GL_TEXTURE_2D, gpu.ForTexture(quads[start].texture.get()));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+    start = end;
+  }
+}
+
+}  // namespace
+
+void GlBackend::Draw(const FrameDescription& frame) {
+  GlBackendState& gpu = *state_;
+  const float scale = std::clamp(frame.quality.renderScale, QualitySettings::kMinRenderScale, 1.0f);
+  const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale + 0.5f));
+  const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale + 0.5f));
+  const bool scaled = frame.hasCamera && frame.width > 0 && frame.height > 0 &&
+                      (sceneWidth < frame.width || sceneHeight < frame.height) &&
+                      gpu.BindSceneTarget(sceneWidth, sceneHeight);
+  if (!scaled && gpu.sceneFbo) gpu.FreeSceneTarget();  // back at full size: the memory goes
+  gpu.UploadFrame(frame);
+  const int viewWidth = scaled ? sceneWidth : frame.width, viewHeight = scaled ? sceneHeight : frame.height;
+  ClearView(frame, viewWidth, viewHeight);
   if (frame.hasCamera) {
-    const Matrix4 viewProjection = frame.projection * frame.view;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    // Front faces are clockwise on screen with this game's camera convention.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    const Vector2 fogRange = frame.fog.enabled ? Vector2(frame.fog.start, frame.fog.end) : Vector2(0, 0);
-    // The frame's values go to each scene program the first time it is used in the frame.
-    int current = -1;
-    bool prepared[State::kSceneModes] = {false, false, false};
-    auto useScene = [&](int mode) {
-      if (mode == current) return;
-      current = mode;
-      glUseProgram(s.scenes[mode]);
-      if (prepared[mode]) return;
-      prepared[mode] = true;
-      const State::SceneUniforms& su = s.sus[mode];
-      glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-      glUniform3fv(su.lightDirection, 1, &frame.light.direction[0]);
-      glUniform3fv(su.lightColor, 1, &frame.light.color[0]);
-      glUniform3fv(su.ambient, 1, &frame.light.ambient[0]);
-      glUniform3fv(su.cameraPosition, 1, &frame.cameraPosition[0]);
-      glUniform2fv(su.fogRange, 1, &fogRange[0]);
-      glUniform3fv(su.fogColor, 1, &frame.sky.horizon[0]);
-      glUniform1i(su.texture, 0);
-    };
-    glActiveTexture(GL_TEXTURE0);
-
-    const Texture* boundTexture = nullptr;
-    bool anyBound = false;
-    const int drawnWidth = scaled ? sceneWidth : frame.width, drawnHeight = scaled ? sceneHeight : frame.height;
-    const bool pointTexels = static_cast<std::int64_t>(drawnWidth) * drawnHeight >= QualitySettings::kPointTexelsFromPixels;
-    GLuint boundSampler = 0;
-    auto useSampler = [&](GLuint sampler) {
-      if (sampler != boundSampler) glBindSampler(0, sampler);
-      boundSampler = sampler;
-    };
-    // The first flush comes early: until then the software renderer's threads have nothing to do.
-    std::int64_t unflushedTriangles = kTrianglesPerFlush - kTrianglesBeforeFirstFlush;
-    auto drawElements = [&](GLsizei count, GLenum type, std::size_t offset) {
-      glDrawElements(GL_TRIANGLES, count, type, Offset(offset));
-      unflushedTriangles += count / 3;
-      if (unflushedTriangles >= kTrianglesPerFlush) {
-        glFlush();
-        unflushedTriangles = 0;
-      }
-    };
-    // Inside faces are drawn only within the rectangle where they can show.
-    const int viewWidth = scaled ? sceneWidth : frame.width, viewHeight = scaled ? sceneHeight : frame.height;
-    bool scissorOn = false;
-    auto clipTo = [&](const DrawItem* item) {
-      if (!item || !item->scissored) {
-        if (scissorOn) glDisable(GL_SCISSOR_TEST);
-        scissorOn = false;
-        return;
-      }
-      if (!scissorOn) glEnable(GL_SCISSOR_TEST);
-      scissorOn = true;
-      const auto toPixel = [](float ndc, int size, bool up) {
-        const float p = (ndc * 0.5f + 0.5f) * static_cast<float>(size);
-        return std::clamp(static_cast<int>(up ? std::ceil(p) : std::floor(p)), 0, size);
-      };
-      const int x0 = toPixel(item->screenRect.min.x, viewWidth, false), x1 = toPixel(item->screenRect.max.x, viewWidth, true);
-      const int y0 = toPixel(item->screenRect.min.y, viewHeight, false), y1 = toPixel(item->screenRect.max.y, viewHeight, true);
-      glScissor(x0, y0, x1 - x0, y1 - y0);
-    };
-    auto draw = [&](const DrawItem& item) {
-      clipTo(&item);
-      GpuGeometry* g = item.batch ? s.ForBatch(*item.batch) : (item.mesh ? s.ForMesh(*item.mesh) : nullptr);
-      if (!g || g->count == 0) return;
-      const int alphaMode = item.shader == ShaderKind::Diffuse ? 0 : item.shader == ShaderKind::TransparentVertexLit ? 1 : 2;
-      useScene(alphaMode);
-      const State::SceneUniforms& su = s.sus[alphaMode];
-      glUniformMatrix4fv(su.model, 1, GL_FALSE, &item.model[0][0]);
-      const glm::mat3 normalMatrix = item.batch ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(item.model)));
-      glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-      glUniform4fv(su.color, 1, &item.color[0]);
-      if (!anyBound || item.texture != boundTexture) {
-        glBindTexture(GL_TEXTURE_2D, s.ForTexture(item.texture));
-        boundTexture = item.texture;
-        anyBound = true;
-        // Only textures with levels to choose from: the sampler's filter would leave the
-        // others incomplete (black).
-        const bool point = pointTexels && item.texture && item.texture->mipmaps &&
-                           item.texture->filter == TextureFilter::Linear && item.texture->width() > 1;
-        useSampler(point ? s.pointSamplers[item.texture->wrap == TextureWrap::Repeat ? 0 : 1] : 0);
-      }
-      glBindVertexArray(g->vao);
-      if (!item.batch) {
-        drawElements(g->count, g->indexType, 0);
-        return;
-      }
-      // The facing ranges lie one after another: draw each run of wanted ones at once.
-      constexpr int kCount = static_cast<int>(Facing::Count);
-      const auto wanted = [&item](int f) {
-        return ((item.visibleRanges >> f) & 1u) != 0 || item.batch->ranges[f].indexCount == 0;
-      };
-      for (int f = 0; f < kCount;) {
-        if (!wanted(f)) {
-          ++f;
-          continue;
-        }
-        const std::int32_t start = item.batch->ranges[f].firstIndex;
-        std::int32_t end = start;
-        for (; f < kCount && wanted(f); ++f) end = item.batch->ranges[f].firstIndex + item.batch->ranges[f].indexCount;
-        if (end > start) {
-          drawElements(end - start, g->indexType, static_cast<std::size_t>(start) * g->indexSize);
-        }
-      }
-    };
-    for (const DrawItem& item : frame.opaque) draw(item);
-    clipTo(nullptr);
-    // The sky after the opaque scene: only the pixels nothing covered run its shader.
-    if (frame.sky.gradient) {
-      useSampler(0);
-      anyBound = false;  // the next item binds its texture and sampler again
-      glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      const Matrix4 inverse = glm::inverse(viewProjection);
-      glBindVertexArray(s.emptyVao);
-      auto drawCells = [](const std::vector<SkyGrid::Run>& runs) {
-        for (const SkyGrid::Run& run : runs) {
-          glDrawArrays(GL_TRIANGLES, run.first * SkyGrid::kVerticesPerCell, run.count * SkyGrid::kVerticesPerCell);
-        }
-      };
-      // Only the cells reaching above the sky's lowest gradient are drawn (each costs a depth
-      // test per pixel, even where the scene hides it: all of them cost a quarter of a frame);
-      // the clouds' fetch only where a cell reaches above the horizon.
-      const float topOfPlain = frame.skyPicture ? 0.0f : std::numeric_limits<float>::infinity();
-      glUseProgram(s.sky);
-      glUniformMatrix4fv(s.skyInverse, 1, GL_FALSE, &inverse[0][0]);
-      glUniform4fv(s.skyTop, 1, &frame.sky.top[0]);
-      glUniform4fv(s.skyHorizon, 1, &frame.sky.horizon[0]);
-      glUniform4fv(s.skyBelow, 1, &frame.sky.below[0]);
-      drawCells(SkyGrid::CellsReaching(inverse, -SkyGrid::kBelow, topOfPlain));
-      if (frame.skyPicture) {
-        glUseProgram(s.skyPicture);
-        glUniformMatrix4fv(s.pictureInverse, 1, GL_FALSE, &inverse[0][0]);
-        glUniform4fv(s.pictureTop, 1, &frame.sky.top[0]);
-        glUniform4fv(s.pictureHorizon, 1, &frame.sky.horizon[0]);
-        glUniform4fv(s.pictureBelow, 1, &frame.sky.below[0]);
-        // The view's third row is the camera's backward axis in the world.
-        const Vector3 forward = -Vector3(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
-        glUniform3fv(s.pictureForward, 1, &forward[0]);
-        glUniform1i(s.pictureSampler, 0);
-        glBindTexture(GL_TEXTURE_2D, s.ForTexture(frame.skyPicture));
-        anyBound = false;
-        drawCells(SkyGrid::CellsReaching(inverse, 0.0f, std::numeric_limits<float>::infinity()));
-      }
-      glDepthMask(GL_TRUE);
-      glEnable(GL_CULL_FACE);
-      current = -1;  // the sky's program is bound now
-    }
-    if (!frame.transparent.empty()) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      for (const DrawItem& item : frame.transparent) draw(item);
-      clipTo(nullptr);
-      glDepthMask(GL_TRUE);
-    }
-    useSampler(0);
+    ScenePass scene(gpu, frame, viewWidth, viewHeight);
+    scene.DrawOpaque();
+    if (frame.sky.gradient) scene.DrawSky();
+    if (!frame.transparent.empty()) scene.DrawTransparent();
+    scene.End();
   }
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, frame.width, frame.height);
-  }
-
-  if (frame.overlay && !frame.overlay->empty()) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(s.overlay);
-    glUniform2f(s.overlayScreen, static_cast<float>(std::max(frame.width, 1)),
-                static_cast<float>(std::max(frame.height, 1)));
-    glUniform1i(s.overlayTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    std::vector<float>& v = s.overlayVertices;
-    v.clear();
-    for (const OverlayQuad& q : *frame.overlay) {
-      // Quad texture coordinates have v = 0 at the picture's top; uploads put the top row last.
-      const float x0 = q.min.x, y0 = q.min.y, x1 = q.max.x, y1 = q.max.y;
-      const float u0 = q.uvMin.x, u1 = q.uvMax.x, t0 = 1 - q.uvMax.y, t1 = 1 - q.uvMin.y;
-      const float corners[6][4] = {{x0, y0, u0, t0}, {x1, y0, u1, t0}, {x1, y1, u1, t1},
-                                   {x0, y0, u0, t0}, {x1, y1, u1, t1}, {x0, y1, u0, t1}};
-      for (const auto& c : corners) v.insert(v.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
-    }
-    glBindVertexArray(s.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-    const auto& quads = *frame.overlay;
-    std::size_t start = 0;
-    while (start < quads.size()) {
-      std::size_t end = start + 1;
-      while (end < quads.size() && quads[end].texture == quads[start].texture) ++end;
-      glBindTexture(GL_TEXTURE_2D, s.ForTexture(quads[start].texture.get()));
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
-      start = end;
-    }
-  }
+  if (scaled) BlitSceneToWindow(gpu, sceneWidth, sceneHeight, frame.width, frame.height);
+  if (frame.overlay && !frame.overlay->empty()) DrawOverlay(gpu, *frame.overlay, frame.width, frame.height);
   glBindVertexArray(0);
 
-  if (!s.reportedError) {
+  if (!gpu.reportedError) {
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
       Log::Error("renderer: OpenGL error " + std::to_string(error) + " in a frame");
-      s.reportedError = true;
+      gpu.reportedError = true;
     }
   }
-  ++s.frame;
-  s.CollectGarbage();
+  ++gpu.frame;
+  gpu.CollectGarbage();
 }
 
 bool GlBackend::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {

@@ -9,6 +9,8 @@
 namespace engine {
 
 class Window;
+// Programs, uploaded geometry and textures, the scene's smaller target (GlBackend.cpp).
+struct GlBackendState;
 
 // Draws frames through OpenGL 3.3 core into a window (libepoxy resolves the calls).
 class GlBackend final : public RenderBackend {
@@ -35,11 +37,10 @@ class GlBackend final : public RenderBackend {
   std::size_t gpuTextures() const;
 
  private:
-  struct State;
   explicit GlBackend(Window& window);
 
   Window& window_;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<GlBackendState> state_;
 };
 
 }  // namespace engine

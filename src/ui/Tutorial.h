@@ -20,7 +20,6 @@ namespace orbwander {
 
 class Editor;
 class GameState;
-class VornMap;
 
 // The walk-through of level 1: for the current step it replays, while the player is idle, a
 // short hint of a hand or mouse pictogram tapping or dragging towards the thing to act on.
@@ -113,8 +112,6 @@ class Tutorial : public engine::Component {
   // acts once it is at least 1. Back to 0 when the step changes.
   int hintsPlayed = 0;
   engine::Ref<engine::Rigidbody> rb;
-  // The map manager owns it; refreshed from the game state at every tick.
-  VornMap* vornmap = nullptr;
   engine::Vector2 selectionTile{0, 0};
   double lasttime = 0;
   float lastDistance = kInitialLastDistance;

@@ -182,7 +182,9 @@ engine::Sequence Tutorial::Craft(bool mouse) {
   if (const Editor* e = editor.get()) {
     const auto x = static_cast<float>(e->currentSelection.x);
     const auto z = static_cast<float>(e->currentSelection.z);
-    const float y = vornmap ? vornmap->GetY(x, z) : 0.0f;
+    // Asked now, after the wait: the map manager may hold another map (or none) by then.
+    const VornMap* map = State()->getVornMap();
+    const float y = map ? map->GetY(x, z) : 0.0f;
     selectionTile = engine::Vector2(WorldToScreen(engine::Vector3(x, y, z)));
     // Near on the screen is not enough: a neighbour of the marked tile, seen from afar, may
     // show as near, and the button would then edit the wrong tile.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -593,6 +595,41 @@ INSTANTIATE_TEST_SUITE_P(
                     CraftCase{"touchTile", ControlType::TOUCH, false, "TouchRightSelect", "TouchRightUnselect", false},
                     CraftCase{"touchButton", ControlType::TOUCH, true, "TouchLeftSelect", "TouchLeftUnselect", true}),
     [](const testing::TestParamInfo<CraftCase>& param) { return std::string(param.param.name); });
+
+struct LaterMapCase {
+  const char* name;
+  bool replaced;  // false: the manager holds no map by then
+  float seenHeight;
+};
+
+void PrintTo(const LaterMapCase& c, std::ostream* os) { *os << c.name; }
+
+class CraftHintMap : public TutorialTest, public testing::WithParamInterface<LaterMapCase> {};
+
+// The hint looks at the terrain after its first wait; by then the map manager may hold another
+// map than at the tick, or none.
+TEST_P(CraftHintMap, ReadsTheMapTheManagerHoldsWhenItLooks) {
+  const LaterMapCase& c = GetParam();
+  Marker("CRAFTDOWNObject", Vector3(6, 1, 6));
+  GameObject::Find("MainUI")->GetComponent<Editor>()->currentSelection = TileKey{0, 0};
+  gs().currentControlType = ControlType::MOUSE;
+  tutorial->step = Step::CRAFTDOWN;
+  tutorial->lastDistance = 0;
+  Tick();
+  ASSERT_TRUE(tutorial->running);
+  std::unique_ptr<VornMap> later;
+  if (c.replaced) {
+    later = std::make_unique<VornMap>();
+    later->Initialize(8, 8, c.seenHeight);
+  }
+  MapManager::Existing()->ReplaceMap(std::move(later));  // the map of the tick is gone
+  Frames(36);  // past the first half second
+  EXPECT_TRUE(Near(Vector3(tutorial->selectionTile, 0), Vector3(ScreenOf(Vector3(0, c.seenHeight, 0)), 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, CraftHintMap,
+                         testing::Values(LaterMapCase{"anotherMap", true, 7.0f}, LaterMapCase{"noMap", false, 0.0f}),
+                         [](const testing::TestParamInfo<LaterMapCase>& param) { return std::string(param.param.name); });
 
 // The keyboard (and a player who has not touched anything yet) is shown the keys: no hand or
 // mouse, but a hint that plays for a while and then ends, as the others do. Tilt gets nothing.

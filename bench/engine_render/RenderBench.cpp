@@ -127,9 +127,9 @@ void RunLevel(benchmark::State& state, Scenario scenario) {
     world.AddSubsystem(std::move(render));
     GameObject* level = render_bench::BuildTerrainLikeScene(kTiles);
     // The game's check: the near plane reaching into a column lets the camera see inside.
-    rs.cameraSeesInterior = [](const Camera& camera, float /*drawnRange: the level is drawn at once*/) {
+    rs.SetCameraSeesInterior([](const Camera& camera, float /*drawnRange: the level is drawn at once*/) {
       return render_bench::InsideTerrain(camera.transform().position(), camera.NearPlaneReach(), kTiles);
-    };
+    });
     SeeThroughTile seeThrough(level);
     GameObject* marble = GameObject::Create("Player");
     marble->AddComponent<MeshFilter>(Ball());

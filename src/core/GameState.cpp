@@ -41,8 +41,7 @@ void GameState::OnFrame() {
   fps = 1.0 / deltaTime_;
 
   if (ActionKeys::Held(ActionKeys::kBack) && state == State::RUNNING) {
-    engine::Time::SetTimeScale(0);
-    state = State::PAUSE;
+    Pause();
     return;
   }
 
@@ -89,14 +88,9 @@ float GameState::getTimer() const {
   return (left > 0 ? left : 0.0f) / fulltime;
 }
 
-void GameState::Pause() {
-  engine::Time::SetTimeScale(0);
-  state = State::PAUSE;
-}
-
-void GameState::Resume() {
-  engine::Time::SetTimeScale(1);
-  state = State::RUNNING;
+void GameState::SetPaused(bool paused, PauseClock clock) {
+  if (clock == PauseClock::Set) engine::Time::SetTimeScale(paused ? 0.0f : 1.0f);
+  state = paused ? State::PAUSE : State::RUNNING;
 }
 
 void GameState::setCurrentControlType(ControlType ct) {

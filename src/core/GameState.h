@@ -71,8 +71,19 @@ class GameState : public engine::Component {
   void EndGame() { state = State::ENDGAME; }
   bool isRunning() const { return state == State::RUNNING; }
   bool isPause() const { return state == State::PAUSE; }
-  void Pause();
-  void Resume();
+  // The one way into and out of the pause: PAUSE when `paused`, else RUNNING. The pause button
+  // and the back key stop or start time at once; the status toggle leaves the time scale to
+  // the next frame's update.
+  enum class PauseClock { Set, Left };
+  void SetPaused(bool paused, PauseClock clock = PauseClock::Set);
+  void Pause() { SetPaused(true); }
+  void Resume() { SetPaused(false); }
+  // The video guide: VIDEO while it plays (the per-frame update then leaves the time scale to
+  // the video), then back to the state it had.
+  void ShowVideo() { state = State::VIDEO; }
+  void EndVideo(State before) { state = before; }
+  // The screens start loading a scene.
+  void StartLoading() { state = State::LOADING; }
   ControlType getCurrentControlType() const { return currentControlType; }
   void setCurrentControlType(ControlType ct);
 

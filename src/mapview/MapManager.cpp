@@ -55,9 +55,11 @@ std::filesystem::path MapManager::LevelFilePath(const std::string& id) {
   return engine::DataFolder::Path() / (id + ".xml");
 }
 
+void MapManager::ReplaceMap(std::unique_ptr<VornMap> map) { vornmap_ = std::move(map); }
+
 std::shared_ptr<VornTile> MapManager::Get(std::int64_t x, std::int64_t z) const {
-  if (!vornmap) throw std::logic_error("MapManager::Get before a map is loaded");
-  return vornmap->Get(TileKey{x, z});
+  if (!vornmap_) throw std::logic_error("MapManager::Get before a map is loaded");
+  return vornmap_->Get(TileKey{x, z});
 }
 
 void MapManager::CreateMap(const std::string& namemap) {
@@ -67,16 +69,16 @@ void MapManager::CreateMap(const std::string& namemap) {
   if (engine::GameObject* old = gameobject.get()) engine::DestroyImmediate(old);
   tileObjects_.clear();
   doomed_.clear();
-  if (vornmap) {
+  if (vornmap_) {
     // The old root took every drawn side with it: those tiles must be drawn again.
-    for (const auto& entry : vornmap->map) entry.second->draw = false;
+    for (const auto& entry : vornmap_->map) entry.second->draw = false;
   }
 
   gameobject = engine::GameObject::Create(namemap);
-  if (!vornmap) return;
+  if (!vornmap_) return;
   numsynckeys =
-      vornmap->SyncKeys(static_cast<float>(vornmap->startx), static_cast<float>(vornmap->startz), range);
-  vornmap->DrawMapStep(*this);
+      vornmap_->SyncKeys(static_cast<float>(vornmap_->startx), static_cast<float>(vornmap_->startz), range);
+  vornmap_->DrawMapStep(*this);
 }
 
 std::int32_t MapManager::RoundedFps(double measuredFps) {
@@ -98,16 +100,16 @@ std::int32_t MapManager::DrawStepsFor(std::int32_t roundedFps) {
 
 void MapManager::OnFrame() {
   WatchCameraForInterior();
-  if (!vornmap) return;
+  if (!vornmap_) return;
 
   if (period > kResyncPeriod) {
     GameState* game = GameState::Instance();
     if (engine::GameObject* player = game->getPlayer()) {
       fps = RoundedFps(game->fps);
-      vornmap->drawborder = borderdraw;
+      vornmap_->drawborder = borderdraw;
       const engine::Vector3 at = player->transform().position();
       try {
-        numsynckeys = vornmap->SyncKeys(at.x, at.z, range);
+        numsynckeys = vornmap_->SyncKeys(at.x, at.z, range);
       } catch (const std::exception& error) {
         // A marble thrown to a non-number position: keep the lists until it is back.
         engine::Log::Warning(std::string("map resync skipped: ") + error.what());
@@ -120,17 +122,17 @@ void MapManager::OnFrame() {
 
   if (numsynckeys >= 1) {
     const std::int32_t steps = DrawStepsFor(fps);
-    for (std::int32_t i = 0; i < steps && vornmap->numSyncKeys() > 0; ++i) vornmap->DrawMapStep(*this);
+    for (std::int32_t i = 0; i < steps && vornmap_->numSyncKeys() > 0; ++i) vornmap_->DrawMapStep(*this);
   }
 }
 
 void MapManager::Save(const std::string& filename, const VornMap& map) {
-  if (&map == vornmap.get()) savedEdits_ = map.edits;
+  if (&map == vornmap_.get()) savedEdits_ = map.edits;
   engine::Future<bool> future = SaveFuture(filename, map);
   future.OnSuccess([flag = saving] { flag->store(false); });
 }
 
-bool MapManager::EditedSinceSave() const { return vornmap && vornmap->edits != savedEdits_; }
+bool MapManager::EditedSinceSave() const { return vornmap_ && vornmap_->edits != savedEdits_; }
 
 engine::Future<bool> MapManager::SaveFuture(const std::string& filename, const VornMap& map) {
   const auto refuse = [&](const std::string& why) {

@@ -102,7 +102,10 @@ class MapManager : public engine::Component, public VornMapDrawer {
   // std::logic_error before LoadMap.
   std::shared_ptr<VornTile> Get(std::int64_t x, std::int64_t z) const;
   // The current map, none before LoadMap.
-  VornMap* getMap() const { return vornmap.get(); }
+  VornMap* getMap() const { return vornmap_.get(); }
+  // Makes `map` the current one as it stands (a map built in memory): no file is read or
+  // written, and what counts as saved stays as it was. CreateMap then draws it.
+  void ReplaceMap(std::unique_ptr<VornMap> map);
 
   // Draw steps a frame for a measured frame rate: the rate rounded (halves to even), / 10,
   // none below 10.
@@ -168,7 +171,6 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static void AbandonPendingSaves();
 
   engine::Ref<engine::GameObject> gameobject;  // the map root
-  std::unique_ptr<VornMap> vornmap;
   std::int64_t range = kDefaultRange;
   std::int32_t numsynckeys = 0;
   bool borderdraw = false;
@@ -212,10 +214,10 @@ class MapManager : public engine::Component, public VornMapDrawer {
   std::optional<std::filesystem::path> keptFile_;
   bool playsRecordedTerrain_ = false;
 
+  std::unique_ptr<VornMap> vornmap_;
   static inline engine::Ref<MapManager> instance_;
-  // What the render system's interior check reaches this manager through; it answers no once
-  // the manager is gone.
-  std::shared_ptr<const MapManager*> interiorCheckTarget_;
+  // The render system holds this manager's interior check (it answers no once the manager is gone).
+  bool interiorCheckGiven_ = false;
 };
 
 }  // namespace orbwander

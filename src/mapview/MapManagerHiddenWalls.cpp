@@ -51,22 +51,22 @@ const Facing* FacingOf(std::string_view side) {
 }  // namespace
 
 bool MapManager::WallHiddenByNeighbour(TileKey p, std::string_view side, bool test) const {
-  if (test || !vornmap) return false;
+  if (test || !vornmap_) return false;
   const Facing* f = FacingOf(side);
   if (!f) return false;
-  const VornTile* own = vornmap->map.Find(p);
-  const VornTile* neighbour = vornmap->map.Find(TileKey{p.x + f->dx, p.z + f->dz});
+  const VornTile* own = vornmap_->map.Find(p);
+  const VornTile* neighbour = vornmap_->map.Find(TileKey{p.x + f->dx, p.z + f->dz});
   return own && neighbour && neighbour->draw && NeighbourCovers(*own, *neighbour, *f);
 }
 
 void MapManager::SetNeighbourWallsHidden(TileKey p, bool hidden) {
-  if (!vornmap) return;
-  const VornTile* tile = vornmap->map.Find(p);
+  if (!vornmap_) return;
+  const VornTile* tile = vornmap_->map.Find(p);
   for (const Facing& f : kFacings) {
     // The neighbour's wall that faces p is the one named for the opposite direction.
     const TileKey key{p.x - f.dx, p.z - f.dz};
     engine::GameObject* neighbourObject = TileObject(key, false);
-    const VornTile* neighbour = vornmap->map.Find(key);
+    const VornTile* neighbour = vornmap_->map.Find(key);
     if (!neighbourObject || !neighbour) continue;
     const bool covered = hidden && tile && NeighbourCovers(*neighbour, *tile, f);
     for (engine::Transform* child : neighbourObject->transform().children()) {

@@ -30,19 +30,20 @@ constexpr float kFarthestTile = 1e9f;
 void MapManager::OnCreate() { WatchCameraForInterior(); }
 
 void MapManager::WatchCameraForInterior() {
-  if (interiorCheckTarget_) return;
+  if (interiorCheckGiven_) return;
   auto* render = engine::World::Current().FindSubsystem<engine::RenderSystem>();
   if (!render) return;  // none yet: tried again next frame
-  interiorCheckTarget_ = std::make_shared<const MapManager*>(this);
-  render->cameraSeesInterior = [target = std::weak_ptr<const MapManager*>(interiorCheckTarget_)](
-                                   const engine::Camera& camera, float drawnRange) {
-    const auto manager = target.lock();
-    return manager && (*manager)->CameraSeesInterior(camera, drawnRange);
-  };
+  interiorCheckGiven_ = true;
+  render->SetCameraSeesInterior(
+      [manager = engine::Ref<MapManager>(this)](const engine::Camera& camera, float drawnRange) {
+        const MapManager* live = manager.get();
+        return live && live->CameraSeesInterior(camera, drawnRange);
+      },
+      this);
 }
 
 bool MapManager::CameraSeesInterior(const engine::Camera& camera, float drawnRange) const {
-  if (!vornmap) return false;
+  if (!vornmap_) return false;
   const engine::Vector3 eye = camera.transform().position();
   const float reach = camera.NearPlaneReach();
   if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z) || !(reach < kLargestReach)) return true;
@@ -53,8 +54,8 @@ bool MapManager::CameraSeesInterior(const engine::Camera& camera, float drawnRan
     const float dx = static_cast<float>(key.x) - eye.x, dz = static_cast<float>(key.z) - eye.z;
     return !(std::sqrt(dx * dx + dz * dz) - kTileReach > drawnRange);
   };
-  if (std::any_of(vornmap->addingKeys.begin(), vornmap->addingKeys.end(), withinRange) ||
-      std::any_of(vornmap->removeKeys.begin(), vornmap->removeKeys.end(), withinRange)) {
+  if (std::any_of(vornmap_->addingKeys.begin(), vornmap_->addingKeys.end(), withinRange) ||
+      std::any_of(vornmap_->removeKeys.begin(), vornmap_->removeKeys.end(), withinRange)) {
     return true;
   }
   if (std::abs(eye.x) > kFarthestTile || std::abs(eye.z) > kFarthestTile) return false;
@@ -64,7 +65,7 @@ bool MapManager::CameraSeesInterior(const engine::Camera& camera, float drawnRan
   const std::int64_t z0 = first(eye.z - reach), z1 = first(eye.z + reach);
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t z = z0; z <= z1; ++z) {
-      const std::shared_ptr<VornTile> tile = vornmap->Get(TileKey{x, z});
+      const std::shared_ptr<VornTile> tile = vornmap_->Get(TileKey{x, z});
       const float top = std::max({tile->c, tile->nw, tile->ne, tile->sw, tile->se});
       if (lowest < top) return true;
     }

@@ -116,12 +116,12 @@ std::optional<MapManager::PlayedTerrain>& PlayedTerrainSlot() {
 void MapManager::SetPlayedTerrain(std::optional<PlayedTerrain> terrain) { PlayedTerrainSlot() = std::move(terrain); }
 
 void MapManager::LoadMap(const std::string& id) {
-  if (!vornmap && PlayedTerrainSlot() && PlayedTerrainSlot()->id == id) {
+  if (!vornmap_ && PlayedTerrainSlot() && PlayedTerrainSlot()->id == id) {
     try {
       std::unique_ptr<VornMap> map = ReadBytes(PlayedTerrainSlot()->bytes);
       map->id = id;
-      vornmap = std::move(map);
-      savedEdits_ = vornmap->edits;
+      vornmap_ = std::move(map);
+      savedEdits_ = vornmap_->edits;
       playsRecordedTerrain_ = true;
     } catch (const std::exception& error) {
       // Checked when the replay was read; should it still fail, the level file plays, unsaved.
@@ -129,7 +129,7 @@ void MapManager::LoadMap(const std::string& id) {
       playsRecordedTerrain_ = true;
     }
   }
-  if (!vornmap) {
+  if (!vornmap_) {
     const std::filesystem::path path = LevelFilePath(id);
     bool mayWriteFile = true;
     std::unique_ptr<VornMap> map = LatestUnwritten(path);
@@ -143,8 +143,8 @@ void MapManager::LoadMap(const std::string& id) {
       engine::Log::Warning("level file " + path.string() + " names the id \"" + *map->id + "\"; it is kept as " + id);
     }
     map->id = id;
-    vornmap = std::move(map);
-    savedEdits_ = vornmap->edits;
+    vornmap_ = std::move(map);
+    savedEdits_ = vornmap_->edits;
   }
   CreateMap(id);
 }

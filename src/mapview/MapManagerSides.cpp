@@ -50,10 +50,10 @@ bool MapManager::SideHasCollider(std::string_view side) { return !Contains(side,
 bool MapManager::SideIsInterior(std::string_view side) { return Contains(side, kInternal); }
 
 std::vector<Vector3> MapManager::GetVertices(std::int64_t x, std::int64_t z, std::string_view side, bool test) const {
-  return vornmap->GetVertices(x, z, side, test);
+  return vornmap_->GetVertices(x, z, side, test);
 }
 
-std::vector<Vector2> MapManager::GetUV(TileKey p, std::string_view side) const { return vornmap->GetUV(p, side); }
+std::vector<Vector2> MapManager::GetUV(TileKey p, std::string_view side) const { return vornmap_->GetUV(p, side); }
 
 std::shared_ptr<engine::Texture> MapManager::CachedTexture(const std::string& name) {
   // A tile without a texture name draws the material's default look.
@@ -109,7 +109,7 @@ void MapManager::CreateOrUpdateSide(TileKey p, std::string_view side, bool test)
   });
   if (!sideObject) sideObject = engine::GameObject::Create(std::string(side), tile);
 
-  const std::shared_ptr<engine::Texture> texture = CachedTexture(SideTextureName(side, *vornmap->Get(p)));
+  const std::shared_ptr<engine::Texture> texture = CachedTexture(SideTextureName(side, *vornmap_->Get(p)));
 
   if (!mesh) mesh = std::make_shared<engine::Mesh>();
   mesh->Clear();
@@ -149,7 +149,7 @@ void MapManager::DestroyWall(TileKey p, std::string_view side) {
 
 void MapManager::DestroyTile(TileKey p) {
   SetNeighbourWallsHidden(p, false);
-  vornmap->InvalidTile(p.x, p.z);
+  vornmap_->InvalidTile(p.x, p.z);
   auto found = tileObjects_.find(p);
   if (found == tileObjects_.end()) return;
   // Out of the index at once, so a redraw in this frame builds a fresh tile object.

@@ -8,7 +8,6 @@
 #include "engine/platform/PlatformTraits.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Toggle.h"
 #include "ui/Tutorial.h"
 #include "ui/Video.h"
@@ -40,22 +39,21 @@ void ControlGUIScript::Quit() {
 
 void ControlGUIScript::stateButton() {
   GameState& state = *SharedState();
-  if (state.state == State::PAUSE) {
-    engine::Time::SetTimeScale(1);
-    state.state = State::RUNNING;
+  if (state.isPause()) {
+    state.Resume();
   } else {
-    engine::Time::SetTimeScale(0);
-    state.state = State::PAUSE;
+    state.Pause();
   }
 }
 
 void ControlGUIScript::ChangeStatus() {
   GameState& state = *SharedState();
   if (state.state == State::VIDEO || ControlsShown()) return;
-  state.state = state.state == State::PAUSE ? State::RUNNING : State::PAUSE;
-  SetShown(pauseGameUI, state.state == State::PAUSE);
+  // The time scale follows in the game state's own update.
+  state.SetPaused(!state.isPause(), GameState::PauseClock::Left);
+  SetShown(pauseGameUI, state.isPause());
   // A question asked from the pause menu goes with it.
-  if (state.state != State::PAUSE) {
+  if (!state.isPause()) {
     SetShown(stopGameUI, false);
     SetShown(restartGameUI, false);
   }
@@ -144,16 +142,16 @@ void ControlGUIScript::setVideoGuide() {
     if (!video) return;
     video->Play();
     precState = state.state;
-    if (state.state == State::PAUSE) ChangeStatus();
-    state.state = State::VIDEO;
+    if (state.isPause()) ChangeStatus();
+    state.ShowVideo();
     return;
   }
   panel->SetActive(false);
   // Only the guide puts the game into VIDEO: when it did not (a panel without a video), the
   // state it saved is stale and the game stays as it is.
   if (state.state != State::VIDEO) return;
-  state.state = precState;
-  if (state.state == State::PAUSE) ChangeStatus();
+  state.EndVideo(precState);
+  if (state.isPause()) ChangeStatus();
 }
 
 void ControlGUIScript::offVideoGuide() {

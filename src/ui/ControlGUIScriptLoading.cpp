@@ -75,7 +75,7 @@ void ControlGUIScript::returnMainMenu() {
 
 void ControlGUIScript::LoadFromGame(const std::string& sceneName) {
   GameState& state = *SharedState();
-  state.state = State::LOADING;
+  state.StartLoading();
   for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag(kGuiTag)) {
     if (auto* canvas = object->GetComponent<engine::Canvas>()) canvas->enabled = false;
   }
@@ -88,7 +88,7 @@ void ControlGUIScript::LoadFromGame(const std::string& sceneName) {
 void ControlGUIScript::PlayClick() {
   if (ControlsShown()) return;
   GameState& state = *SharedState();
-  state.state = State::LOADING;
+  state.StartLoading();
   auto load = Scenes::Load(Scenes::kGame, Scenes::kLevelParam, LevelParameter(state.settings.currentlevel));
   SetEnabled(mainmenu, false);
   SetEnabled(progresscvs, true);

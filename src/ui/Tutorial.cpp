@@ -134,8 +134,6 @@ void Tutorial::OnFrame() {
 
 void Tutorial::Tick() {
   GameState* gs = State();
-  // The map manager may load another map: always take the one it holds now.
-  if (VornMap* current = gs->getVornMap()) vornmap = current;
   if (!Player) {
     Player = gs->getPlayer();
     if (GameObject* marble = Player.get()) rb = marble->GetComponent<engine::Rigidbody>();

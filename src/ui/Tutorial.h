@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,6 @@ namespace orbwander {
 
 class Editor;
 class GameState;
-class VornMap;
 
 // The walk-through of level 1: for the current step it replays, while the player is idle, a
 // short hint of a hand or mouse pictogram tapping or dragging towards the thing to act on.
@@ -113,8 +113,6 @@ class Tutorial : public engine::Component {
   // acts once it is at least 1. Back to 0 when the step changes.
   int hintsPlayed = 0;
   engine::Ref<engine::Rigidbody> rb;
-  // The map manager owns it; refreshed from the game state at every tick.
-  VornMap* vornmap = nullptr;
   engine::Vector2 selectionTile{0, 0};
   double lasttime = 0;
   float lastDistance = kInitialLastDistance;
@@ -171,12 +169,38 @@ class Tutorial : public engine::Component {
   engine::Vector3 WorldToScreen(const engine::Vector3& world) const;
   GameState* State();
 
-  engine::Sequence ViewMouse();
-  engine::Sequence ViewTouch();
-  engine::Sequence MoveMouse();
-  engine::Sequence MoveTouch();
-  engine::Sequence Craft(bool mouse);
-  engine::Sequence TapButton(bool mouse);
+  // A pictogram that presses, as a hint shows it: its picture while pressed and between
+  // presses, and what switches the two (a mouse button, one hand or both).
+  struct Presser {
+    engine::Ref<engine::GameObject> pressed;
+    engine::Ref<engine::GameObject> released;
+    std::function<void(bool pressed)> show;
+    // A click lets go at the end of a tap; a hand stays on what it tapped until the hint ends.
+    bool letsGoAfterTap;
+  };
+  Presser LeftMouse();
+  Presser RightMouse();
+  Presser LeftHand();
+  Presser RightHand();
+  // Both hands press and let go together; the right one moves.
+  Presser BothHands();
+
+  struct TapPlan {
+    Presser presser;
+    engine::Vector3 at;
+  };
+  // Where the view's swipe begins and ends (startPosition, targetPosition).
+  void AimView(bool mouse);
+  // What an editing hint taps: the marked tile, or the editor's button once the tile is
+  // selected. None without a marker on the screen.
+  std::optional<TapPlan> CraftTap(bool mouse);
+  // Moves the presser to `at` and taps there once, in real time.
+  engine::Sequence Tap(Presser presser, engine::Vector3 at);
+  // The view's swipe from startPosition to targetPosition, pressed all the way; a hand's swipe
+  // has the other hand hold still meanwhile.
+  engine::Sequence Swipe(Presser presser, bool otherHandHolds);
+  // The move step's drag: from startPosition to PrimaryTarget, where the presser lets go.
+  engine::Sequence DragToTarget(Presser presser);
   engine::Sequence KeyHint();
   engine::Sequence Drag(engine::Ref<engine::GameObject> mover, engine::Ref<engine::GameObject> follower,
                         engine::Ref<engine::GameObject> goal);

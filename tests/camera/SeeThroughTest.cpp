@@ -35,7 +35,7 @@ class SeeThrough : public SceneTest {
     const std::shared_ptr<VornTile> raised = map->Get(TileKey{0, -1});
     raised->c = raised->nw = raised->ne = raised->sw = raised->se = tall;
     manager = MapManager::Instance();
-    manager->vornmap = std::move(map);
+    manager->ReplaceMap(std::move(map));
     manager->CreateMap("level1");
     for (int i = 0; i < 200 && DrawnTiles() < kMapWidth * kMapDepth; ++i) Frame();
     ASSERT_EQ(DrawnTiles(), kMapWidth * kMapDepth);
@@ -173,7 +173,7 @@ TEST_F(SeeThrough, ARebuiltSideGoesOnFadingAndGetsTheOldShaderBack) {
   Place(Vector3(10, 1.5f, 0));
   Frames(20);
   // The redraw replaces every side's renderer with a fresh one.
-  manager->vornmap->UpdateTile(0, -1, *manager);
+  manager->getMap()->UpdateTile(0, -1, *manager);
   for (engine::MeshRenderer* side : Sides(kTallTile)) {
     ASSERT_NE(side->GetComponent<AutoTransparent>(), nullptr);
     ASSERT_EQ(side->material().shader()->name(), MapManager::SideShaderName(side->gameObject().name()))

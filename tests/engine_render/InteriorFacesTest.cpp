@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "SceneHelpers.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -112,11 +113,11 @@ TEST(InsideFaceFlag, TakesEffectInTheNextFrameAndTheRenderSystemAsksTheCamerasCh
 
   int asked = 0;
   float range = 0;
-  render.cameraSeesInterior = [&](const Camera& camera, float drawnRange) {
+  render.SetCameraSeesInterior([&](const Camera& camera, float drawnRange) {
     ++asked;
     range = drawnRange;
     return camera.transform().position().y < 0;
-  };
+  });
   world.RunFrame(kFrame);
   EXPECT_EQ(asked, 1) << "once a frame";
   EXPECT_EQ(range, Camera::main()->farClipPlane) << "no fog: as far as the far plane";
@@ -129,11 +130,54 @@ TEST(InsideFaceFlag, TakesEffectInTheNextFrameAndTheRenderSystemAsksTheCamerasCh
   world.RunFrame(kFrame);
   EXPECT_EQ(render.stats().interiorLeftOut, 0u) << "the camera stands below: inside faces are drawn";
 
-  render.cameraSeesInterior = nullptr;
+  render.SetCameraSeesInterior(nullptr);
   side->GetComponent<MeshRenderer>()->SetInterior(false);
   world.RunFrame(kFrame);
   EXPECT_EQ(render.stats().interiorLeftOut, 0u);
   EXPECT_EQ(render.stats().drawItems, 2u) << "an ordinary side again";
+}
+
+// One check serves the world: a second owner taking it over while the first still lives means
+// one of the two is no longer heard, which the log must say.
+TEST(InteriorCheck, ReplacingACheckStillInUseIsLogged) {
+  enum class Before { None, Unowned, LiveOwner, GoneOwner, SameOwner };
+  const struct {
+    const char* what;
+    Before before;
+    bool newCheck;  // false: the check is cleared
+    bool warned;
+  } cases[] = {
+      {"the first check", Before::None, true, false},
+      {"over one without owner", Before::Unowned, true, true},
+      {"over a live owner's", Before::LiveOwner, true, true},
+      {"over the check of an owner that is gone", Before::GoneOwner, true, false},
+      {"its owner renewing it", Before::SameOwner, true, false},
+      {"clearing a live owner's", Before::LiveOwner, false, false},
+  };
+  for (const auto& c : cases) {
+    World world;
+    auto& render = world.GetSubsystem<RenderSystem>();
+    AddMainCamera(kEye, {0, 0, 10});
+    GameObject* first = GameObject::Create("first");
+    GameObject* second = GameObject::Create("second");
+    const auto answers = [](bool answer) { return [answer](const Camera&, float) { return answer; }; };
+    switch (c.before) {
+      case Before::None: break;
+      case Before::Unowned: render.SetCameraSeesInterior(answers(false)); break;
+      case Before::LiveOwner:
+      case Before::SameOwner: render.SetCameraSeesInterior(answers(false), first); break;
+      case Before::GoneOwner:
+        render.SetCameraSeesInterior(answers(false), first);
+        DestroyImmediate(first);
+        break;
+    }
+    LogCapture log;
+    GameObject* owner = c.before == Before::SameOwner ? first : second;
+    render.SetCameraSeesInterior(c.newCheck ? answers(true) : RenderSystem::InteriorCheck{}, owner);
+    EXPECT_EQ(log.Contains("replaces the first"), c.warned) << c.what << ": " << log.text();
+    EXPECT_EQ(render.HasCameraSeesInterior(), c.newCheck) << c.what;
+    EXPECT_EQ(render.CameraSeesInterior(*Camera::main(), 10), c.newCheck) << c.what << ": the newest check answers";
+  }
 }
 
 TEST(ScreenRect, BoundsABoxOnTheScreenAndTheWholeViewWhenTheBoxReachesBehind) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MapViewTestEnv.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "terrain/VornMap.h"
@@ -85,16 +86,36 @@ TEST_F(MapViewTest, TheRenderSystemAsksTheManagerWhileItLives) {
   auto& render = world_.GetSubsystem<engine::RenderSystem>();
   WriteFlatLevel("flat", 10, 10, 0, 0, 5, 5);
   MapManager* manager = MapManager::Instance();
-  ASSERT_TRUE(render.cameraSeesInterior) << "a manager gives the render system its check";
+  ASSERT_TRUE(render.HasCameraSeesInterior()) << "a manager gives the render system its check";
   manager->LoadMap("flat");
   GameObject* object = GameObject::Create("Main Camera");
   auto* camera = object->AddComponent<Camera>();
   object->transform().SetPosition({5, 0.5f, 5});
-  EXPECT_TRUE(render.cameraSeesInterior(*camera, kDrawnRange));
+  EXPECT_TRUE(render.CameraSeesInterior(*camera, kDrawnRange));
 
   engine::DestroyImmediate(&manager->gameObject());
-  ASSERT_TRUE(render.cameraSeesInterior);
-  EXPECT_FALSE(render.cameraSeesInterior(*camera, kDrawnRange)) << "a manager that is gone answers no";
+  ASSERT_TRUE(render.HasCameraSeesInterior());
+  EXPECT_FALSE(render.CameraSeesInterior(*camera, kDrawnRange)) << "a manager that is gone answers no";
+}
+
+// Each game scene brings its own manager into the same world: the new one takes the check
+// over without a warning, and is the one asked from then on.
+TEST_F(MapViewTest, TheNextManagerTakesTheCheckOverQuietly) {
+  auto& render = world_.GetSubsystem<engine::RenderSystem>();
+  WriteFlatLevel("flat", 10, 10, 0, 0, 5, 5);
+  MapManager::Instance()->LoadMap("flat");
+  GameObject* object = GameObject::Create("Main Camera");
+  auto* camera = object->AddComponent<Camera>();
+  object->transform().SetPosition({5, 0.5f, 5});
+  ASSERT_TRUE(render.CameraSeesInterior(*camera, kDrawnRange));
+  engine::DestroyImmediate(&MapManager::Existing()->gameObject());
+
+  engine::LogCapture log;
+  MapManager* next = MapManager::Instance();
+  EXPECT_FALSE(log.Contains("replaces the first")) << log.text();
+  EXPECT_FALSE(render.CameraSeesInterior(*camera, kDrawnRange)) << "the new manager has no map yet";
+  next->LoadMap("flat");
+  EXPECT_TRUE(render.CameraSeesInterior(*camera, kDrawnRange));
 }
 
 }  // namespace

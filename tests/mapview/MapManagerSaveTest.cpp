@@ -275,9 +275,9 @@ TEST_F(MapViewTest, ALevelLoadedAgainStartsFromItsLastSaveEvenBeforeTheFileHolds
   std::filesystem::remove(file);
   std::filesystem::create_directories(DataFile("packed.xml") / "inside");
   MapManager* third = FreshManager();
-  third->vornmap = VornMap::Load(PackagedFile("packed").string());
-  third->vornmap->SingleUp(0, 0, 4.0f);
-  third->Save(file, *third->vornmap);
+  third->ReplaceMap(VornMap::Load(PackagedFile("packed").string()));
+  third->getMap()->SingleUp(0, 0, 4.0f);
+  third->Save(file, *third->getMap());
   engine::LogCapture log;
   MapManager* fourth = FreshManager();
   fourth->LoadMap("packed");

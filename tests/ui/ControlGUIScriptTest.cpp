@@ -740,10 +740,11 @@ TEST_F(Screens, GuideWithoutItsPanelOrToggleOnlyAdvancesTheTutorial) {
 TEST_F(Screens, TerrainButtonsEditTheSelectedTileAndAdvanceTheTutorial) {
   OpenGameScreen();
   MapManager* maps = MapManager::Instance();
-  maps->vornmap = std::make_unique<VornMap>();
-  maps->vornmap->Initialize(5, 5, 1.0f);
+  auto grid = std::make_unique<VornMap>();
+  grid->Initialize(5, 5, 1.0f);
+  maps->ReplaceMap(std::move(grid));
   editor->currentSelection = TileKey{2, 2};
-  const auto centre = [&] { return maps->vornmap->Get(TileKey{2, 2})->c; };
+  const auto centre = [&] { return maps->getMap()->Get(TileKey{2, 2})->c; };
   using Op = void (*)(ControlGUIScript&);
   // On the flat grid: down half a unit and back up; then up again (the neighbours' slope may
   // hold a raised tile lower).
@@ -776,7 +777,7 @@ TEST_F(Screens, TerrainButtonsEditTheSelectedTileAndAdvanceTheTutorial) {
     for (std::int64_t x = 1; x <= 3; ++x) {
       for (std::int64_t z = 1; z <= 3; ++z) {
         if (x == 2 && z == 2) continue;
-        const auto t = maps->vornmap->Get(TileKey{x, z});
+        const auto t = maps->getMap()->Get(TileKey{x, z});
         for (float corner : {t->nw, t->ne, t->sw, t->se}) n += corner == height ? 1 : 0;
       }
     }

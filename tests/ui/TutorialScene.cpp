@@ -86,8 +86,9 @@ TutorialScene::TutorialScene() : WorldTest(kFrame, WorldSound::WorldsOwn) {
 
   GameObject::Create("MainUI")->AddComponent<Editor>();
   MapManager* maps = MapManager::Instance();
-  maps->vornmap = std::make_unique<VornMap>();
-  maps->vornmap->Initialize(8, 8, kTerrainHeight);
+  auto map = std::make_unique<VornMap>();
+  map->Initialize(8, 8, kTerrainHeight);
+  maps->ReplaceMap(std::move(map));
 }
 
 TutorialScene::~TutorialScene() {

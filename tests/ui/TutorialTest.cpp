@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -593,6 +595,142 @@ INSTANTIATE_TEST_SUITE_P(
                     CraftCase{"touchTile", ControlType::TOUCH, false, "TouchRightSelect", "TouchRightUnselect", false},
                     CraftCase{"touchButton", ControlType::TOUCH, true, "TouchLeftSelect", "TouchLeftUnselect", true}),
     [](const testing::TestParamInfo<CraftCase>& param) { return std::string(param.param.name); });
+
+struct LaterMapCase {
+  const char* name;
+  bool replaced;  // false: the manager holds no map by then
+  float seenHeight;
+};
+
+void PrintTo(const LaterMapCase& c, std::ostream* os) { *os << c.name; }
+
+class CraftHintMap : public TutorialTest, public testing::WithParamInterface<LaterMapCase> {};
+
+// The hint looks at the terrain after its first wait; by then the map manager may hold another
+// map than at the tick, or none.
+TEST_P(CraftHintMap, ReadsTheMapTheManagerHoldsWhenItLooks) {
+  const LaterMapCase& c = GetParam();
+  Marker("CRAFTDOWNObject", Vector3(6, 1, 6));
+  GameObject::Find("MainUI")->GetComponent<Editor>()->currentSelection = TileKey{0, 0};
+  gs().currentControlType = ControlType::MOUSE;
+  tutorial->step = Step::CRAFTDOWN;
+  tutorial->lastDistance = 0;
+  Tick();
+  ASSERT_TRUE(tutorial->running);
+  std::unique_ptr<VornMap> later;
+  if (c.replaced) {
+    later = std::make_unique<VornMap>();
+    later->Initialize(8, 8, c.seenHeight);
+  }
+  MapManager::Existing()->ReplaceMap(std::move(later));  // the map of the tick is gone
+  Frames(36);  // past the first half second
+  EXPECT_TRUE(Near(Vector3(tutorial->selectionTile, 0), Vector3(ScreenOf(Vector3(0, c.seenHeight, 0)), 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, CraftHintMap,
+                         testing::Values(LaterMapCase{"anotherMap", true, 7.0f}, LaterMapCase{"noMap", false, 0.0f}),
+                         [](const testing::TestParamInfo<LaterMapCase>& param) { return std::string(param.param.name); });
+
+// What a hint shows from start to end, and when: mouse and touch play the same steps with
+// their own pictograms.
+struct PhaseCase {
+  const char* name;
+  ControlType control;
+  Step step;
+  bool selectMarkedTile;  // editing steps: the tile under the marker is selected
+  std::vector<Names> shown;
+  // Seconds from one set to the next (the first: from the start); negative: not checked (a
+  // drag's length follows the frames).
+  std::vector<double> after;
+};
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+
+class HintPhases : public TutorialTest, public testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(HintPhases, ShowEachPictogramForItsTime) {
+  const PhaseCase& c = GetParam();
+  ASSERT_EQ(c.shown.size(), c.after.size());
+  if (c.step == Step::VIEW) {
+    StartHint(c.step, c.control);
+  } else {
+    const TileKey marked{6, 6};
+    Marker("CRAFTDOWNObject", Vector3(static_cast<float>(marked.x), 1, static_cast<float>(marked.z)));
+    GameObject::Find("MainUI")->GetComponent<Editor>()->currentSelection = c.selectMarkedTile ? marked : TileKey{0, 0};
+    gs().currentControlType = c.control;
+    tutorial->step = c.step;
+    tutorial->lastDistance = 0;
+    Tick();
+    ASSERT_EQ(tutorial->step, c.step);
+  }
+  ASSERT_TRUE(tutorial->running);
+  std::vector<Names> shown{Shown()};
+  std::vector<double> since{0};
+  int lastChange = 0;
+  for (int frame = 1; frame <= 60 * 8 && tutorial->running; ++frame) {
+    Frames(1);
+    if (Shown() == shown.back()) continue;
+    shown.push_back(Shown());
+    since.push_back((frame - lastChange) * kFrame);
+    lastChange = frame;
+  }
+  EXPECT_FALSE(tutorial->running);
+  std::string expected, seen;
+  for (const Names& n : c.shown) expected += Describe(n);
+  for (const Names& n : shown) seen += Describe(n);
+  ASSERT_EQ(seen, expected);
+  for (std::size_t i = 0; i < since.size(); ++i) {
+    if (c.after[i] >= 0) {
+      EXPECT_NEAR(since[i], c.after[i], 1.5 * kFrame) << "before " << Describe(shown[i]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tutorial, HintPhases,
+    testing::Values(
+        PhaseCase{"viewMouse",
+                  ControlType::MOUSE,
+                  Step::VIEW,
+                  false,
+                  {{}, {"MouseUnclick"}, {"MouseRightButton"}, {"MouseUnclick"}, {}},
+                  {0, 0.5, 1, -1, 0.8}},
+        PhaseCase{"viewTouch",
+                  ControlType::TOUCH,
+                  Step::VIEW,
+                  false,
+                  {{},
+                   {"TouchRightUnselect", "TouchLeftUnselect"},
+                   {"TouchRightSelect", "TouchLeftSelect"},
+                   {"TouchRightUnselect", "TouchLeftUnselect"},
+                   {}},
+                  {0, 0.5, 1, -1, 0.8}},
+        PhaseCase{"craftMouseTile",
+                  ControlType::MOUSE,
+                  Step::CRAFTDOWN,
+                  false,
+                  {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}},
+                  {0, 0.5, 1, 1, 0.5}},
+        PhaseCase{"craftMouseButton",
+                  ControlType::MOUSE,
+                  Step::CRAFTDOWN,
+                  true,
+                  {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}},
+                  {0, 0.5, 1, 1, 0.5}},
+        // A hand stays on what it tapped until the hint ends.
+        PhaseCase{"craftTouchTile",
+                  ControlType::TOUCH,
+                  Step::CRAFTDOWN,
+                  false,
+                  {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}},
+                  {0, 0.5, 1, 1.5}},
+        PhaseCase{"craftTouchButton",
+                  ControlType::TOUCH,
+                  Step::CRAFTDOWN,
+                  true,
+                  {{}, {"TouchLeftUnselect"}, {"TouchLeftSelect"}, {}},
+                  {0, 0.5, 1, 1.5}}),
+    [](const testing::TestParamInfo<PhaseCase>& param) { return std::string(param.param.name); });
 
 // The keyboard (and a player who has not touched anything yet) is shown the keys: no hand or
 // mouse, but a hint that plays for a while and then ends, as the others do. Tilt gets nothing.

@@ -67,6 +67,21 @@ const Texture* RenderSystem::SkyPicture(const std::string& resource) {
   return skyPicture_.get();
 }
 
+void RenderSystem::SetCameraSeesInterior(InteriorCheck check, Ref<Object> owner) {
+  const bool replacesLiveCheck = cameraSeesInterior_ && (!interiorCheckOwned_ || interiorCheckOwner_.alive());
+  const bool sameOwner = owner && owner == interiorCheckOwner_;
+  if (check && replacesLiveCheck && !sameOwner) {
+    Log::Warning("renderer: a second check of whether the camera sees inside faces replaces the first");
+  }
+  cameraSeesInterior_ = std::move(check);
+  interiorCheckOwned_ = cameraSeesInterior_ && owner;
+  interiorCheckOwner_ = interiorCheckOwned_ ? std::move(owner) : nullptr;
+}
+
+bool RenderSystem::CameraSeesInterior(const Camera& camera, float drawnRange) const {
+  return cameraSeesInterior_ && cameraSeesInterior_(camera, drawnRange);
+}
+
 float RenderSystem::DrawnRange(const Camera& camera) const {
   return fog.enabled && fog.end > fog.start ? std::min(fog.end, camera.farClipPlane) : camera.farClipPlane;
 }
@@ -89,7 +104,7 @@ void RenderSystem::Render(World& world) {
     const float reach = DrawnRange(*camera);
     // Past the fog's end every pixel is the fog colour: clipping there saves shading them.
     frame.projection = camera->ProjectionMatrixTo(reach);
-    const bool seesInterior = cameraSeesInterior && cameraSeesInterior(*camera, reach);
+    const bool seesInterior = CameraSeesInterior(*camera, reach);
     batcher_.Collect(frame.projection * frame.view, frame.cameraPosition, reach, frame,
                      camera->orthographic ? camera->transform().forward() : Vector3(0), seesInterior);
   }

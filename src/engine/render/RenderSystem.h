@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 #include "engine/render/OverlayDrawList.h"
 #include "engine/render/RenderSettings.h"
@@ -59,7 +60,14 @@ class RenderSystem final : public Subsystem {
   // Whether the camera, where it stands when the frame is drawn, may look straight at inside
   // faces (MeshRenderer::interior): from within the geometry, or through a gap in it within
   // the drawn range (the second argument, DrawnRange). Asked once a frame; unset: no.
-  std::function<bool(const Camera&, float drawnRange)> cameraSeesInterior;
+  using InteriorCheck = std::function<bool(const Camera&, float drawnRange)>;
+  // Sets the check (empty: none). One check serves the world: replacing one whose owner still
+  // lives (or that has no owner) is logged as a warning, since one of the two then goes
+  // unheard. The check of an owner that is gone is replaced quietly.
+  void SetCameraSeesInterior(InteriorCheck check, Ref<Object> owner = nullptr);
+  bool HasCameraSeesInterior() const { return static_cast<bool>(cameraSeesInterior_); }
+  // The check's answer; no when there is none.
+  bool CameraSeesInterior(const Camera& camera, float drawnRange) const;
   // How far the camera sees: to the end of the fog, or to its far plane without fog.
   float DrawnRange(const Camera& camera) const;
 
@@ -82,6 +90,10 @@ class RenderSystem final : public Subsystem {
   std::vector<Screenshot> screenshots_;
   std::string skyPictureName_;
   std::shared_ptr<Texture> skyPicture_;
+  InteriorCheck cameraSeesInterior_;
+  // Who gave the check, when someone did: a check whose owner is gone may be replaced quietly.
+  bool interiorCheckOwned_ = false;
+  Ref<Object> interiorCheckOwner_;
 };
 
 }  // namespace engine

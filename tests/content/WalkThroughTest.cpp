@@ -12,6 +12,7 @@
 #include <vector>
 #include <string>
 
+#include "camera/AutoTransparent.h"
 #include "camera/CameraDriver.h"
 #include "content/Primitives.h"
 #include "content/ScreensEnv.h"
@@ -22,6 +23,8 @@
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/RawInput.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullBackend.h"
@@ -566,6 +569,50 @@ TEST_F(KeyboardWalkThrough, ARingOutOfViewIsFoundByTurningTheView) {
   Release(Key::E);
   EXPECT_GT(outFrames, 0) << "the turn never took the ring out of view";
   EXPECT_GT(inFrames, 0);
+}
+
+// The smooth step's ring lies beyond the raised block: whenever the block stands between the
+// camera and the ring, turning the view round, the block is see-through.
+TEST_F(KeyboardWalkThrough, ABlockInFrontOfTheRingToEditIsSeeThrough) {
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
+  Tap(Key::D);
+  Tap(Key::U);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTSMOOTH, 2));
+  const engine::Vector3 ring = Named("CRAFTSMOOTHObject")->transform().position() + Tutorial::kMarkerOffset;
+  // The marble a few tiles short of the ring, the block between them: the view turned round
+  // it looks at the ring over the block on one side.
+  marble().transform().SetPosition(ring + engine::Vector3(-5, 0.5f, 0));
+  // The tiles standing well over the ring that an outer side of is in the way of the ring.
+  const auto hiding = [&] {
+    std::set<engine::GameObject*> tiles;
+    engine::Camera* camera = engine::Camera::main();
+    const engine::Vector3 aim = ring + engine::Vector3(0, 0.3f, 0);
+    const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(aim));
+    for (const auto& hit : engine::Physics::RaycastAll(ray.origin, ray.direction, glm::distance(ray.origin, ring) - 0.5f)) {
+      engine::Transform* parent = hit.gameObject ? hit.gameObject->transform().parent() : nullptr;
+      if (!parent || !CameraDriver::IsOuterSide(hit.gameObject->name())) continue;
+      const std::string& name = parent->gameObject().name();
+      const std::size_t comma = name.find(',');
+      if (comma == std::string::npos) continue;
+      const TileKey key{std::stoll(name.substr(0, comma)), std::stoll(name.substr(comma + 1))};
+      if (CentreOf(key) > ring.y + CameraDriver::kHidingHeight) tiles.insert(&parent->gameObject());
+    }
+    return tiles;
+  };
+  int hiddenFrames = 0;
+  Hold(Key::E);
+  for (int frame = 0; frame < 480; ++frame) {
+    Frames(1);
+    for (engine::GameObject* tile : hiding()) {
+      ++hiddenFrames;
+      for (engine::MeshRenderer* side : tile->GetComponentsInChildren<engine::MeshRenderer>()) {
+        ASSERT_NE(side->GetComponent<AutoTransparent>(), nullptr)
+            << "frame " << frame << ": " << tile->name() << " " << side->gameObject().name() << " hides the ring";
+      }
+    }
+  }
+  Release(Key::E);
+  EXPECT_GT(hiddenFrames, 0) << "the turn never put the block in front of the ring";
 }
 
 // A mouse player whose selection stands next to the marked tile, near it on the screen: the

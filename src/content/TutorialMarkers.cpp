@@ -180,7 +180,10 @@ void TutorialMarkers::OnFrame() {
   // the second on the tile to edit; the pause, resume and guide hints point at their buttons.
   const Step step = showing ? walkThrough->step : Step::NONE;
   if (engine::Image* image = primary.get()) {
-    image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) &&
+    // Both steps are done while the game runs: a hint held still by a pause would stand over
+    // the pause's panels.
+    const bool paused = gs && gs->state == State::PAUSE;
+    image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) && !paused &&
                      walkThrough->PrimaryTarget.get() == &image->gameObject();
     // In the move step it marks the ring to roll onto.
     if (image->enabled && step == Step::MOVE) FrameTheRing(*walkThrough, *image);

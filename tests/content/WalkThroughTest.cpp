@@ -785,6 +785,26 @@ INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{
                            return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
 
+// Paused in the middle of the move or the view step, the hint's reticle does not stand over the
+// pause's panels; going on brings it back with the hint.
+TEST_F(WalkThroughTest, AStepDoneWhileRunningShowsNoReticleWhilePaused) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  gs().currentControlType = ControlType::MOUSE;
+  engine::GameObject* reticle = Named("PrimaryTarget");
+  const auto shown = [&] { return reticle->GetComponent<engine::Graphic>()->enabled && reticle->activeInHierarchy(); };
+  ASSERT_TRUE(FramesUntil(shown, 600)) << "the view step's drag hint marks where to drag";
+  Press("IStatus");
+  ASSERT_EQ(gs().state, State::PAUSE);
+  for (int frame = 0; frame < 300; ++frame) {
+    Frames(1);
+    ASSERT_FALSE(shown()) << "frame " << frame << " of the pause";
+  }
+  Press("IStatus");
+  ASSERT_EQ(gs().state, State::RUNNING);
+  EXPECT_TRUE(FramesUntil(shown, 600)) << "the hint comes back once the game goes on";
+}
+
 // The view step is done however the player turns the camera: the keys, the right mouse
 // button or two fingers, either way round, checked as the camera turns, not only every few
 // seconds. A quarter turn is always enough, wherever the camera started.

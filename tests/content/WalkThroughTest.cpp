@@ -785,6 +785,31 @@ INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{
                            return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
 
+// A ring on the ground shows for the steps done at a place, each at its own step only; the
+// view, pause and guide steps (a key or a button) show none, though level 1 places markers for them.
+TEST_F(WalkThroughTest, OnlyTheStepsDoneAtAPlaceShowTheirRing) {
+  using Step = Tutorial::Step;
+  const struct {
+    Step step;
+    const char* marker;
+    bool shown;
+  } steps[] = {{Step::MOVE, "MOVEObject", true},         {Step::VIEW, "VIEWObject", false},
+               {Step::PAUSE, "PAUSEObject", false},      {Step::CRAFTDOWN, "CRAFTDOWNObject", true},
+               {Step::CRAFTUP, "CRAFTUPObject", true},   {Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", true},
+               {Step::IDEA, "IDEAObject", false}};
+  for (const auto& at : steps) {
+    SCOPED_TRACE(Tutorial::StepName(at.step));
+    ASSERT_NE(Named(at.marker), nullptr) << "level 1 places " << at.marker;
+    tutorial().step = at.step;
+    Frames(1);
+    EXPECT_EQ(MarkerShown(at.marker), at.shown);
+    for (const auto& other : steps) {
+      if (other.step == at.step) continue;
+      EXPECT_FALSE(MarkerShown(other.marker)) << other.marker;
+    }
+  }
+}
+
 // Paused in the middle of the move or the view step, the hint's reticle does not stand over the
 // pause's panels; going on brings it back with the hint.
 TEST_F(WalkThroughTest, AStepDoneWhileRunningShowsNoReticleWhilePaused) {

@@ -127,10 +127,12 @@ bool WindowedRun::Step() {
   if (frame_ > 0) rate_.Add(real);
   // A screenshot run is repeatable: it steps fixed frames like a headless run.
   double seconds = screenshot_.empty() ? real : frameSeconds_;
-  // A replay runs its recorded frames, each shown for about as long as it lasted.
+  // A replay runs its recorded frames, each shown for about as long as it lasted, except
+  // those it may hurry through.
   if (Replays* replays = Replays::Of(world_)) {
+    const bool hurried = screenshot_.empty() && FastForward(*replays);
     if (const std::optional<double> replayed = replays->NextFrameSeconds()) {
-      if (screenshot_.empty() && *replayed > real && engine::PlatformTraits::MayWaitForFrames()) {
+      if (!hurried && screenshot_.empty() && *replayed > real && engine::PlatformTraits::MayWaitForFrames()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(*replayed - real));
       }
       seconds = *replayed;
@@ -144,6 +146,27 @@ bool WindowedRun::Step() {
   return frames_ <= 0 || frame_ < frames_;
 }
 
+bool WindowedRun::FastForward(Replays& replays) {
+  if (!replays.fastForwarding()) return false;
+  // Within a share of a frame's time the window still shows the run moving on.
+  constexpr std::chrono::milliseconds kBudget{25};
+  const auto began = std::chrono::steady_clock::now();
+  int ran = 0;
+  render_.drawFrames = false;
+  // The last frame of the step is left to be drawn, and so is a run's last frame.
+  while (ran + 1 < Replays::kFastForwardFrames && (frames_ <= 0 || frame_ + 1 < frames_) && replays.fastForwarding() &&
+         !world_.quitRequested() && std::chrono::steady_clock::now() - began < kBudget) {
+    const std::optional<double> replayed = replays.NextFrameSeconds();
+    if (!replayed) break;
+    world_.RunFrame(*replayed);
+    if (ActionKeys::Pressed(ActionKeys::kFullscreen)) window_.ToggleFullscreen();
+    ++frame_;
+    ++ran;
+  }
+  render_.drawFrames = true;
+  return ran > 0;
+}
+
 std::string WindowedRun::Summary() const { return SummaryLine(world_, frame_); }
 
 void WindowedRun::Finish() {
@@ -153,12 +176,14 @@ void WindowedRun::Finish() {
   world_.NotifyQuit();
 }
 
-void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,
-                 double frameSeconds) {
+std::string RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,
+                        double frameSeconds) {
   WindowedRun run(world, window, frames, screenshot, frameSeconds);
   while (run.Step()) {
   }
+  std::string summary = run.Summary();
   run.Finish();
+  return summary;
 }
 
 }  // namespace orbwander::app

@@ -13,6 +13,10 @@ class Window;
 class World;
 }
 
+namespace orbwander {
+class Replays;
+}
+
 namespace orbwander::app {
 
 // The subsystems of a windowed run (the window's renderer, the sound card) and of a headless
@@ -54,6 +58,9 @@ class WindowedRun {
 
  private:
   void SyncSize();
+  // Runs, undrawn, the frames of a replay the watcher need not sit through (leaving the step's
+  // last frame to be drawn); true when it ran any.
+  bool FastForward(Replays& replays);
 
   engine::World& world_;
   engine::Window& window_;
@@ -73,9 +80,10 @@ class WindowedRun {
 // SDL events go to the input backend (unless a script already feeds the input), F11 toggles
 // full screen, F12 saves a screenshot (content::ScreenshotKey).
 // With `screenshot` set, frames are a fixed `frameSeconds` and the last one is written there.
-// The window must outlive the world: the renderer's GL objects die with the world.
-void RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,
-                 double frameSeconds = 1.0 / 60.0);
+// The window must outlive the world: the renderer's GL objects die with the world. Returns the
+// one-line summary of the run as it ended.
+std::string RunWindowed(engine::World& world, engine::Window& window, int frames, const std::string& screenshot,
+                        double frameSeconds = 1.0 / 60.0);
 
 // Runs the world for a number of frames of exactly `frameSeconds` each, with no window and no
 // sound card, so that a run is the same every time (prepared here unless it was). Returns the

@@ -46,8 +46,10 @@ int Run(const orbwander::app::AppOptions& options) {
   }
 
   if (session.window) {
-    orbwander::app::RunWindowed(world, *session.window, orbwander::app::WindowedFrames(options), options.screenshot,
-                                options.frameTime);
+    const std::string summary = orbwander::app::RunWindowed(world, *session.window, orbwander::app::WindowedFrames(options),
+                                                            options.screenshot, options.frameTime);
+    // A run of a given length tells how it ended, as a headless one does.
+    if (options.frames > 0) std::puts(summary.c_str());
     return 0;
   }
   std::puts(

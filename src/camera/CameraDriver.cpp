@@ -33,6 +33,9 @@ constexpr engine::Vector3 kShippingAxis{0, -1, 0};
 constexpr engine::Vector3 kSightAim{0, 0.5f, 0};
 constexpr engine::Vector3 kSightBoxHalfExtents{2, 0.5f, 0};
 constexpr float kSightBoxShortfall = 1.0f;
+// A place on the ground is looked at a little above it, the ray ending this far short of it.
+constexpr engine::Vector3 kPlaceAim{0, 0.3f, 0};
+constexpr float kPlaceAimShortfall = 0.2f;
 // Two-finger turning: the finger's movement in 1/200ths of the screen, and the yaw and pitch factors.
 constexpr float kTouchScale = 200.0f;
 constexpr float kTouchYawFactor = 0.3f;
@@ -257,26 +260,33 @@ void CameraDriver::ClearSight() {
   engine::GameObject* followed = target.get();
   if (!followed) return;
   const engine::Vector3 marble = followed->transform().position();
-  if (marble.y < kLowestSight) return;
+  if (marble.y >= kLowestSight) ClearSightOf(marble, {marble + kSightAim, marble}, 0.0f);
+  // A place on the ground: its own tile's top must not count as hiding it.
+  if (alsoInSight) ClearSightOf(*alsoInSight, {*alsoInSight + kPlaceAim}, kPlaceAimShortfall);
+}
+
+void CameraDriver::ClearSightOf(const engine::Vector3& ground, std::initializer_list<engine::Vector3> aims,
+                                float shortOfAim) {
   if (!mapManager_) mapManager_ = MapManager::Instance();
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
 
-  // Hidden when a tile's outer side is in the way of the marble's top or of its middle: a
-  // marble showing only its top over a ramp's edge is hidden for the player.
+  // Hidden when a tile's outer side is in the way of one of the aims: a marble showing only its
+  // top over a ramp's edge is hidden for the player.
   const auto hiddenAlong = [&](const engine::Vector3& point) {
     const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(point));
-    const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, glm::distance(aim.origin, marble));
+    const float reach = std::max(0.0f, glm::distance(aim.origin, ground) - shortOfAim);
+    const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, reach);
     return std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
       return h.gameObject && IsOuterSide(h.gameObject->name());
     });
   };
-  if (!hiddenAlong(marble + kSightAim) && !hiddenAlong(marble)) return;
+  if (std::none_of(aims.begin(), aims.end(), hiddenAlong)) return;
 
-  const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(marble));
+  const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(ground));
   const auto hits = engine::Physics::BoxCastAll(ray.origin, kSightBoxHalfExtents, ray.direction,
                                                 engine::math::LookRotation(ray.direction),
-                                                glm::distance(ray.origin, marble) - kSightBoxShortfall);
+                                                glm::distance(ray.origin, ground) - kSightBoxShortfall);
   for (const engine::RaycastHit& h : hits) {
     if (!h.gameObject) continue;
     engine::Transform* parent = h.gameObject->transform().parent();
@@ -290,7 +300,7 @@ void CameraDriver::ClearSight() {
     if (!manager || !manager->getMap()) return;
     // A ramp hides with its high edge, though its centre may stand lower.
     const auto tile = manager->Get(key->first, key->second);
-    if (std::max({tile->c, tile->nw, tile->ne, tile->sw, tile->se}) <= marble.y + kHidingHeight) continue;
+    if (std::max({tile->c, tile->nw, tile->ne, tile->sw, tile->se}) <= ground.y + kHidingHeight) continue;
     for (engine::MeshRenderer* renderer : parent->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
       engine::GameObject& side = renderer->gameObject();
       auto* fade = side.GetComponent<AutoTransparent>();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -37,6 +39,10 @@ class CameraDriver : public engine::Component {
   bool demoMode = true;        // circle the target instead of following input
   float speedshipping = 2.0f;  // demo turning rate, degrees per second
 
+  // A place on the ground the player must see besides the marble (the walk-through's tile to
+  // edit); none: the marble alone. Tiles standing over it that hide it fade as well.
+  std::optional<engine::Vector3> alsoInSight;
+
   // A tile whose highest corner (or centre) stands more than this above the marble and hides it
   // is faded.
   static constexpr float kHidingHeight = 0.8f;
@@ -68,7 +74,8 @@ class CameraDriver : public engine::Component {
   static float ClampAngle(float angle, float min, float max);
   // One demo step: a turn about the vertical line through the target.
   void Shipping();
-  // The see-through test: fades the tiles that stand over the marble and hide it.
+  // The see-through test: fades the tiles that stand over the marble, or over the place also
+  // in sight, and hide it.
   void ClearSight();
 
   // While game time stands still, leaves the camera where it was put instead of easing it back
@@ -94,6 +101,9 @@ class CameraDriver : public engine::Component {
   void Ease(float dt);
   // The camera's view widened for the screen's shape (FieldOfViewFor).
   void FitScreen();
+  // Fades the tiles that stand more than kHidingHeight over `ground` and hide it, when one of
+  // the `aims` (each looked at from the camera up to `reach` short of it) meets an outer side.
+  void ClearSightOf(const engine::Vector3& ground, std::initializer_list<engine::Vector3> aims, float shortOfAim);
 
   engine::Ref<GameState> gs_;
   float x_ = 0;  // yaw

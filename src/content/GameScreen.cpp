@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/ControlsPanel.h"
+#include "content/FastForwardLabel.h"
 #include "content/LevelWorld.h"
 #include "content/RestartKey.h"
 #include "content/ScreenFocus.h"
@@ -383,6 +384,9 @@ void BuildGameScreen() {
   if (const Replays* replays = Replays::Of(engine::World::Current()); replays && replays->showsLeaveButton()) {
     // Bottom right, where the watch button stood: clear of the end panel the run ends on.
     ui::TextButton(Replays::kLeaveButtonName, *gui, At({1, 0}, {-kMargin, kMargin}, kPauseButton), "Leave", [] {});
+    // Top left, after the pause button and the control picture: clear of every panel.
+    FastForwardLabel::Add(*gui, At({0, 1}, {kMargin + kHudButton + kControlSide + 2 * kMargin, -kMargin},
+                                   {kPauseButton.x, kHudButton}));
   }
 
   BuildFadeScreen(*gui);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "camera/CameraDriver.h"
 #include "content/Primitives.h"
 #include "core/GameState.h"
 #include "editor/Editor.h"
@@ -102,6 +103,19 @@ std::string TutorialMarkers::KeysOnTheRing(Step step, bool pad) {
   }
 }
 
+std::optional<engine::Vector3> TutorialMarkers::TileToEdit(const Tutorial& walkThrough) {
+  const engine::GameObject* marker = walkThrough.gameobject.get();
+  if (!marker || marker->name() != std::string(Tutorial::StepName(walkThrough.step)) + "Object") return std::nullopt;
+  return marker->transform().position() + Tutorial::kMarkerOffset;
+}
+
+// A raised block between the camera and the ring turns see-through, as one hiding the marble does.
+void TutorialMarkers::KeepTileToEditInSight(const std::optional<engine::Vector3>& tile) {
+  engine::Camera* camera = engine::Camera::main();
+  CameraDriver* driver = camera ? camera->gameObject().GetComponent<CameraDriver>() : nullptr;
+  if (driver && driver->alsoInSight != tile) driver->alsoInSight = tile;
+}
+
 bool TutorialMarkers::SelectionOnTileToEdit(const Tutorial& walkThrough) {
   const engine::GameObject* marker = walkThrough.gameobject.get();
   const Editor* editor = walkThrough.editor.get();
@@ -166,7 +180,10 @@ void TutorialMarkers::OnFrame() {
   // the second on the tile to edit; the pause, resume and guide hints point at their buttons.
   const Step step = showing ? walkThrough->step : Step::NONE;
   if (engine::Image* image = primary.get()) {
-    image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) &&
+    // Both steps are done while the game runs: a hint held still by a pause would stand over
+    // the pause's panels.
+    const bool paused = gs && gs->state == State::PAUSE;
+    image->enabled = (step == Step::MOVE || (step == Step::VIEW && !keys)) && !paused &&
                      walkThrough->PrimaryTarget.get() == &image->gameObject();
     // In the move step it marks the ring to roll onto.
     if (image->enabled && step == Step::MOVE) FrameTheRing(*walkThrough, *image);
@@ -188,6 +205,7 @@ void TutorialMarkers::OnFrame() {
   const bool pad = gs && gs->currentControlType == ControlType::GAMEPAD;
   const Step now = walkThrough ? walkThrough->step : Step::NONE;
   const bool editingStep = now == Step::CRAFTDOWN || now == Step::CRAFTUP || now == Step::CRAFTSMOOTH;
+  KeepTileToEditInSight(active && editingStep ? TileToEdit(*walkThrough) : std::nullopt);
   const bool ringOutOfView = keys && playing && editingStep && !onTheRing && gs->state == State::PAUSE &&
                              !TileToEditShown(*walkThrough);
   const std::string text = !(keys && playing) ? ""

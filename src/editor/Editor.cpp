@@ -159,10 +159,18 @@ void Editor::Tap(const engine::Vector2& positionScreen) {
 
 namespace {
 
-// The map axis nearest to a direction on the ground, as a step of one tile.
-TileKey AxisStep(const engine::Vector3& direction) {
-  if (std::abs(direction.x) >= std::abs(direction.z)) return TileKey{direction.x >= 0 ? 1 : -1, 0};
-  return TileKey{0, direction.z >= 0 ? 1 : -1};
+// Within this many degrees of the grid's diagonal, forward counts as a tie between the two
+// axes; a tie always goes to the north-south axis, so a view turned half way between them (and
+// wobbling there by a rounding) steps the same way every time.
+constexpr float kDiagonalTieDegrees = 0.5f;
+
+// The map axis nearest to the camera's forward on the ground, as a step of one tile.
+TileKey AheadStep(const engine::Vector3& forward) {
+  const float ax = std::abs(forward.x);
+  const float az = std::abs(forward.z);
+  const float offDiagonal = glm::degrees(std::abs(std::atan2(ax, az) - glm::radians(45.0f)));
+  if (ax > az && offDiagonal >= kDiagonalTieDegrees) return TileKey{forward.x >= 0 ? 1 : -1, 0};
+  return TileKey{0, forward.z >= 0 ? 1 : -1};
 }
 
 }  // namespace
@@ -171,8 +179,10 @@ void Editor::StepSelection(int across, int along) {
   const engine::Camera* camera = currentCamera_.get();
   if (!camera) return;
   const TileKey from = currentSelection;
-  const TileKey right = AxisStep(camera->transform().right());
-  const TileKey ahead = AxisStep(camera->transform().forward());
+  // Right is forward turned a quarter clockwise seen from above, so the four arrows are always
+  // the four steps along the grid, even where forward is as near one axis as the other.
+  const TileKey ahead = AheadStep(camera->transform().forward());
+  const TileKey right{ahead.z, -ahead.x};
   const TileKey to{from.x + across * right.x + along * ahead.x, from.z + across * right.z + along * ahead.z};
   // Only onto a tile that is there to be seen; off the terrain the selection would vanish.
   if (!engine::GameObject::Find(MapManager::TileName(to))) return;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/GameState.h"
+#include "core/GameStateHooks.h"
 #include "core/NameManager.h"
 #include "core/Scenes.h"
 #include "core/SettingsHooks.h"
@@ -150,6 +151,12 @@ std::optional<double> Replays::NextFrameSeconds() {
   if (leavePending_) EndPlayback(true);
   if (playing_ && played_replay_ && played_ < played_replay_->frames) return played_replay_->FrameSeconds(played_ + 1);
   return std::nullopt;
+}
+
+bool Replays::fastForwarding() const {
+  if (!playing_ || !played_replay_ || played_ >= played_replay_->frames) return false;
+  const auto& held = GameStateHooks::Current().clockHeld;
+  return held && held();
 }
 
 void Replays::BeginFrame(engine::World& world) {

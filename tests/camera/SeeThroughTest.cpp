@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,38 @@ INSTANTIATE_TEST_SUITE_P(Camera, Fade,
                                          FadeCase{"marbleBelowHeightOne", 0.4f, 2.6f, false, false},
                                          FadeCase{"aHitThatIsNoTileEndsTheTest", 1, 2.6f, true, false}),
                          [](const testing::TestParamInfo<FadeCase>& p) { return std::string(p.param.name); });
+
+// A place on the ground the player must see as well as the marble (the walk-through's tile to
+// edit): with the marble in front of the tall tile and the place behind it, the tall tile fades
+// for the place alone.
+struct PlaceCase {
+  const char* name;
+  float tall;
+  std::optional<Vector3> place;
+  bool faded;
+};
+
+class PlaceInSight : public SeeThrough, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceInSight, ATileWellAboveThePlaceThatHidesItFades) {
+  const PlaceCase& c = GetParam();
+  BuildMap(1, c.tall);
+  Place(Vector3(0, 1.5f, -3));
+  driver->alsoInSight = c.place;
+  Frame();
+  EXPECT_EQ(Fading(kTallTile) > 0, c.faded);
+  EXPECT_EQ(Fading("0,1"), 0) << "the place's own tile stays";
+  EXPECT_EQ(Fading("0,-3"), 0) << "the marble's tile stays";
+}
+
+// The floor is at 1; a tile hides the place when it stands more than 0.8 above it.
+INSTANTIATE_TEST_SUITE_P(Camera, PlaceInSight,
+                         testing::Values(PlaceCase{"behindTheTallTile", 2.6f, Vector3(0, 1, 1), true},
+                                         PlaceCase{"farBehindIt", 2.6f, Vector3(0, 1, 3), true},
+                                         PlaceCase{"noPlace", 2.6f, std::nullopt, false},
+                                         PlaceCase{"besideIt", 2.6f, Vector3(4, 1, 1), false},
+                                         PlaceCase{"aLowBlockHidesNothing", 1.75f, Vector3(0, 1, 1), false}),
+                         [](const testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SeeThrough, OpaqueWhiteAgainASecondAfterItStopsHiding) {
   BuildMap(1, 2.6f);

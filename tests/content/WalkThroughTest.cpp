@@ -12,6 +12,7 @@
 #include <vector>
 #include <string>
 
+#include "camera/AutoTransparent.h"
 #include "camera/CameraDriver.h"
 #include "content/Primitives.h"
 #include "content/ScreensEnv.h"
@@ -22,6 +23,8 @@
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/RawInput.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullBackend.h"
@@ -568,6 +571,50 @@ TEST_F(KeyboardWalkThrough, ARingOutOfViewIsFoundByTurningTheView) {
   EXPECT_GT(inFrames, 0);
 }
 
+// The smooth step's ring lies beyond the raised block: whenever the block stands between the
+// camera and the ring, turning the view round, the block is see-through.
+TEST_F(KeyboardWalkThrough, ABlockInFrontOfTheRingToEditIsSeeThrough) {
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
+  Tap(Key::D);
+  Tap(Key::U);
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::CRAFTSMOOTH, 2));
+  const engine::Vector3 ring = Named("CRAFTSMOOTHObject")->transform().position() + Tutorial::kMarkerOffset;
+  // The marble a few tiles short of the ring, the block between them: the view turned round
+  // it looks at the ring over the block on one side.
+  marble().transform().SetPosition(ring + engine::Vector3(-5, 0.5f, 0));
+  // The tiles standing well over the ring that an outer side of is in the way of the ring.
+  const auto hiding = [&] {
+    std::set<engine::GameObject*> tiles;
+    engine::Camera* camera = engine::Camera::main();
+    const engine::Vector3 aim = ring + engine::Vector3(0, 0.3f, 0);
+    const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(aim));
+    for (const auto& hit : engine::Physics::RaycastAll(ray.origin, ray.direction, glm::distance(ray.origin, ring) - 0.5f)) {
+      engine::Transform* parent = hit.gameObject ? hit.gameObject->transform().parent() : nullptr;
+      if (!parent || !CameraDriver::IsOuterSide(hit.gameObject->name())) continue;
+      const std::string& name = parent->gameObject().name();
+      const std::size_t comma = name.find(',');
+      if (comma == std::string::npos) continue;
+      const TileKey key{std::stoll(name.substr(0, comma)), std::stoll(name.substr(comma + 1))};
+      if (CentreOf(key) > ring.y + CameraDriver::kHidingHeight) tiles.insert(&parent->gameObject());
+    }
+    return tiles;
+  };
+  int hiddenFrames = 0;
+  Hold(Key::E);
+  for (int frame = 0; frame < 480; ++frame) {
+    Frames(1);
+    for (engine::GameObject* tile : hiding()) {
+      ++hiddenFrames;
+      for (engine::MeshRenderer* side : tile->GetComponentsInChildren<engine::MeshRenderer>()) {
+        ASSERT_NE(side->GetComponent<AutoTransparent>(), nullptr)
+            << "frame " << frame << ": " << tile->name() << " " << side->gameObject().name() << " hides the ring";
+      }
+    }
+  }
+  Release(Key::E);
+  EXPECT_GT(hiddenFrames, 0) << "the turn never put the block in front of the ring";
+}
+
 // A mouse player whose selection stands next to the marked tile, near it on the screen: the
 // hint points at the tile to click, not at the button, which would edit the wrong one.
 TEST_F(KeyboardWalkThrough, TheMouseHintPointsAtTheMarkedTileUntilThatTileIsSelected) {
@@ -737,6 +784,51 @@ INSTANTIATE_TEST_SUITE_P(WalkThrough, HintsOnScreen, testing::Values(ScreenCase{
                          [](const testing::TestParamInfo<ScreenCase>& param) {
                            return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
+
+// A ring on the ground shows for the steps done at a place, each at its own step only; the
+// view, pause and guide steps (a key or a button) show none, though level 1 places markers for them.
+TEST_F(WalkThroughTest, OnlyTheStepsDoneAtAPlaceShowTheirRing) {
+  using Step = Tutorial::Step;
+  const struct {
+    Step step;
+    const char* marker;
+    bool shown;
+  } steps[] = {{Step::MOVE, "MOVEObject", true},         {Step::VIEW, "VIEWObject", false},
+               {Step::PAUSE, "PAUSEObject", false},      {Step::CRAFTDOWN, "CRAFTDOWNObject", true},
+               {Step::CRAFTUP, "CRAFTUPObject", true},   {Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", true},
+               {Step::IDEA, "IDEAObject", false}};
+  for (const auto& at : steps) {
+    SCOPED_TRACE(Tutorial::StepName(at.step));
+    ASSERT_NE(Named(at.marker), nullptr) << "level 1 places " << at.marker;
+    tutorial().step = at.step;
+    Frames(1);
+    EXPECT_EQ(MarkerShown(at.marker), at.shown);
+    for (const auto& other : steps) {
+      if (other.step == at.step) continue;
+      EXPECT_FALSE(MarkerShown(other.marker)) << other.marker;
+    }
+  }
+}
+
+// Paused in the middle of the move or the view step, the hint's reticle does not stand over the
+// pause's panels; going on brings it back with the hint.
+TEST_F(WalkThroughTest, AStepDoneWhileRunningShowsNoReticleWhilePaused) {
+  marble().transform().SetPosition(Named("MOVEObject")->transform().position() + engine::Vector3(11, 0.5f, 0));
+  ASSERT_TRUE(StepBecomes(Tutorial::Step::VIEW));
+  gs().currentControlType = ControlType::MOUSE;
+  engine::GameObject* reticle = Named("PrimaryTarget");
+  const auto shown = [&] { return reticle->GetComponent<engine::Graphic>()->enabled && reticle->activeInHierarchy(); };
+  ASSERT_TRUE(FramesUntil(shown, 600)) << "the view step's drag hint marks where to drag";
+  Press("IStatus");
+  ASSERT_EQ(gs().state, State::PAUSE);
+  for (int frame = 0; frame < 300; ++frame) {
+    Frames(1);
+    ASSERT_FALSE(shown()) << "frame " << frame << " of the pause";
+  }
+  Press("IStatus");
+  ASSERT_EQ(gs().state, State::RUNNING);
+  EXPECT_TRUE(FramesUntil(shown, 600)) << "the hint comes back once the game goes on";
+}
 
 // The view step is done however the player turns the camera: the keys, the right mouse
 // button or two fingers, either way round, checked as the camera turns, not only every few

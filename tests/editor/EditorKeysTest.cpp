@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "camera/CameraDriver.h"
 #include "core/GameState.h"
@@ -14,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "terrain/TileKey.h"
+#include "terrain/VornTile.h"
 
 namespace orbwander::test {
 namespace {
@@ -56,6 +60,84 @@ TEST_F(EditorKeysTest, ArrowsMoveTheSelectionTheWayTheyPointWhereverTheCameraLoo
       // Within 45 degrees or so of the arrow (a camera looking down the grid's diagonal splits it).
       EXPECT_GT(glm::dot(moved, arrow.onScreen), 0.6f) << arrow.key << " turned " << turn << ": moved " << moved.x
                                                        << "," << moved.y;
+    }
+  }
+}
+
+// Looking down the grid's diagonal, forward and right are as near one axis as the other: the
+// arrows still step one tile each along the grid, four different ways, whichever way the tie
+// and the rounding of the turn fall.
+struct DiagonalView {
+  float pitch;
+  float yaw;
+};
+
+class DiagonalViewTest : public EditorKeysTest {
+ protected:
+  // Holds the camera at the view, looking at kMiddle, and clicks kMiddle; says which view.
+  std::string LookAtMiddle(const DiagonalView& view) {
+    CameraDriver* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
+    if (!driver) throw std::logic_error("the game camera has no driver");
+    driver->HoldView();
+    engine::Transform& camera = engine::Camera::main()->transform();
+    camera.SetEulerAngles({view.pitch, view.yaw, 0});
+    const engine::Vector3 middle{static_cast<float>(kMiddle.x), Tile(kMiddle).c, static_cast<float>(kMiddle.z)};
+    camera.SetPosition(middle - 8.0f * camera.forward());
+    Frames(1);
+    Run(At(Click(), TopOf(kMiddle)));
+    return "pitch " + std::to_string(view.pitch) + " yaw " + std::to_string(view.yaw);
+  }
+  // Taps an arrow: the step it made on the map and on the screen.
+  std::pair<TileKey, engine::Vector2> Step(const char* key, const std::string& seen) {
+    const TileKey before = editor().currentSelection;
+    Tap(key);
+    const TileKey after = editor().currentSelection;
+    const TileKey moved{after.x - before.x, after.z - before.z};
+    EXPECT_TRUE(Neighbours(before, after)) << key << " " << seen << ": moved " << moved.x << "," << moved.z;
+    return {moved, TopOf(after) - TopOf(before)};
+  }
+};
+
+TEST_F(DiagonalViewTest, BetweenTwoAxesEachArrowStepsAlongTheGridAndAllFourDiffer) {
+  Play();
+  Pause();
+  const DiagonalView views[] = {{30, 45},  {30, 135},    {30, 225},    {30, 315},   {30, -45},
+                                {60, 45},  {10, 135},    {80, 225},    {45, 315},   {30, 44.999f},
+                                {30, 45.001f}, {20, 45}, {30, 90},     {30, 0}};
+  for (const DiagonalView& view : views) {
+    const std::string seen = LookAtMiddle(view);
+    ASSERT_EQ(editor().currentSelection, kMiddle) << seen;
+    const auto step = [&](const char* key) { return Step(key, seen); };
+    const auto [up, upOnScreen] = step("UpArrow");
+    const auto [right, rightOnScreen] = step("RightArrow");
+    const auto [down, downOnScreen] = step("DownArrow");
+    const auto [left, leftOnScreen] = step("LeftArrow");
+    EXPECT_EQ(up.x * right.x + up.z * right.z, 0) << "up and right go the same line, " << seen;
+    EXPECT_EQ(down, (TileKey{-up.x, -up.z})) << seen;
+    EXPECT_EQ(left, (TileKey{-right.x, -right.z})) << seen;
+    EXPECT_GT(upOnScreen.y, 0) << seen;
+    EXPECT_GT(rightOnScreen.x, 0) << seen;
+    EXPECT_LT(downOnScreen.y, 0) << seen;
+    EXPECT_LT(leftOnScreen.x, 0) << seen;
+  }
+}
+
+// A view a hair either side of the diagonal (a camera easing to rest there) is a tie, settled
+// the same way each time: the arrows do not swap axes between one press and the next.
+TEST_F(DiagonalViewTest, AViewAtTheDiagonalStepsTheSameWayEitherSideOfIt) {
+  Play();
+  Pause();
+  for (float diagonal : {45.0f, 135.0f, 225.0f, 315.0f}) {
+    std::optional<TileKey> firstUp;
+    std::optional<TileKey> firstRight;
+    for (float off : {-0.3f, -0.01f, 0.0f, 0.01f, 0.3f}) {
+      const std::string seen = LookAtMiddle({30, diagonal + off});
+      ASSERT_EQ(editor().currentSelection, kMiddle) << seen;
+      const TileKey up = Step("UpArrow", seen).first;
+      const TileKey right = Step("RightArrow", seen).first;
+      if (!firstUp) firstUp = up, firstRight = right;
+      EXPECT_EQ(up, *firstUp) << seen;
+      EXPECT_EQ(right, *firstRight) << seen;
     }
   }
 }

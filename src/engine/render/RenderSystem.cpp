@@ -88,6 +88,11 @@ float RenderSystem::DrawnRange(const Camera& camera) const {
 
 void RenderSystem::Render(World& world) {
   batcher_.Sync();
+  if (!drawFrames) {
+    backend_->Release(batcher_.TakeReleased());
+    overlay_.Clear();
+    return;
+  }
   FrameDescription frame;
   frame.width = backend_->width();
   frame.height = backend_->height();

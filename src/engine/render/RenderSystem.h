@@ -54,6 +54,10 @@ class RenderSystem final : public Subsystem {
   bool headless() const { return headless_; }
   const SceneBatcher::Stats& stats() const { return batcher_.stats(); }
 
+  // While false, a frame keeps the renderers' books and clears the overlay but draws and
+  // shows nothing (frames run faster than they can be seen); screenshots wait for a drawn one.
+  bool drawFrames = true;
+
   FogSettings fog;
   LightSettings light;
   QualitySettings quality;

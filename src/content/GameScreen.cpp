@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "replay/Replays.h"
 #include "content/ScreenParts.h"
+#include "content/PanelsMakeWay.h"
 #include "content/TutorialMarkers.h"
 #include "content/UiBuilder.h"
 #include "core/NameManager.h"
@@ -191,7 +192,7 @@ Hud BuildHud(engine::GameObject& mainUi, const Controller& controller) {
 }
 
 // The editor's buttons, shown by the editor while the game is paused.
-void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) {
+engine::GameObject* BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) {
   mainUi.AddComponent<Editor>()->rayDistance = kEditorRayDistance;
   const float height = 3 * kEditButton + 2 * 8 + 30;
   engine::GameObject* panel =
@@ -204,17 +205,19 @@ void BuildEditorPanel(engine::GameObject& mainUi, const Controller& controller) 
                  Call(controller, &ControlGUIScript::DownTerrain));
   ui::IconButton("Smooth", *panel, At({0.5f, 1}, {0, -28 - 2 * (kEditButton + 8)}, size), "GUI/smooth",
                  Call(controller, &ControlGUIScript::SmoothTerrain));
+  return panel;
 }
 
 // Shown by the level controller while paused: what the pause is for, on a plate of its own
 // (the scene behind moves). The controller writes the subtitle in the words of the control in
 // use.
-void BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
+engine::GameObject* BuildStopUi(engine::GameObject& gui, ControlGUIScript& controller) {
   engine::GameObject* stop = ui::Plate("StopUI", gui, At({0.5f, 1}, {0, -kStopTop}, kStopSize));
   const float inner = kStopSize.x - 24;
   ui::Label("Title", *stop, At({0.5f, 1}, {0, -6}, {inner, 30}), "Paused", kTitleSize);
   controller.pauseHint = ui::Label("Hint", *stop, At({0.5f, 0}, {0, 6}, {inner, 36}),
                                    ControlGUIScript::PauseHintFor(ControlType::NONE), kHintSize);
+  return stop;
 }
 
 struct PausePanel {
@@ -263,7 +266,7 @@ engine::GameObject* BuildVideoGuide(engine::GameObject& gui, const Controller& c
 // The hint pictograms and the two markers the tutorial points them at, each centred on the
 // point it is placed at (the fingertip and the mouse are drawn at the middle of their
 // pictures); and the panel that tells a keyboard player which keys to press.
-void BuildTutorialOverlay(engine::GameObject& gui) {
+TutorialMarkers* BuildTutorialOverlay(engine::GameObject& gui) {
   engine::GameObject* overlay = ui::Element("TutorialUI", gui, Stretch());
   const auto centred = [](Vector2 size) { return ui::Placement{{0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, size}; };
   for (const char* name : {"TouchRightUnselect", "TouchRightSelect", "TouchLeftUnselect", "TouchLeftSelect",
@@ -298,6 +301,7 @@ void BuildTutorialOverlay(engine::GameObject& gui) {
   markers->keyHintWidth = kKeyHintWidth;
   panel->gameObject().SetActive(false);
   markers->tutorial = overlay->AddComponent<Tutorial>();
+  return markers;
 }
 
 }  // namespace
@@ -311,8 +315,8 @@ void BuildGameScreen() {
 
   engine::GameObject* mainUi = ui::Element(std::string(NameManager::mainGUI), *gui, Stretch());
   const Hud hud = BuildHud(*mainUi, bound);
-  BuildEditorPanel(*mainUi, bound);
-  BuildStopUi(*gui, *controller);
+  engine::GameObject* editorPanel = BuildEditorPanel(*mainUi, bound);
+  engine::GameObject* stopPlate = BuildStopUi(*gui, *controller);
   controller->stateimage = hud.stateimage;
   controller->controlimage = hud.controlimage;
   controller->energy = hud.energy.fill;
@@ -371,7 +375,11 @@ void BuildGameScreen() {
   keys->focus.Add(*timeUp.panel, timeUp.buttons);
   keys->focus.Add(*leave.panel, leave.buttons, kSafeAnswer);
   keys->focus.Add(*again.panel, again.buttons, kSafeAnswer);
-  BuildTutorialOverlay(*gui);
+  TutorialMarkers* markers = BuildTutorialOverlay(*gui);
+  auto* makeWay = gui->AddComponent<PanelsMakeWay>();
+  makeWay->covers = {editorPanel, pause.panel, stopPlate};
+  makeWay->editor = mainUi->GetComponent<Editor>();
+  makeWay->tutorial = markers->tutorial;
   ControlsPanel* controlsPanel = BuildControlsPanel(*gui);
   // The panel stands in for the pause screen, the HUD with the editor and the walk-through's
   // hints, and holds the editor and the walk-through off while it shows.

@@ -51,10 +51,11 @@ class TutorialMarkers : public engine::Component {
 
   void OnFrame() override;
 
- private:
-  static std::optional<engine::Vector3> TileToEditShown(const Tutorial& walkThrough);
   // The top of the tile the current editing step marks (none in the other steps).
   static std::optional<engine::Vector3> TileToEdit(const Tutorial& walkThrough);
+
+ private:
+  static std::optional<engine::Vector3> TileToEditShown(const Tutorial& walkThrough);
   static void KeepTileToEditInSight(const std::optional<engine::Vector3>& tile);
   void FrameTheRing(const Tutorial& walkThrough, engine::Image& reticle);
   // Whether the editor's selection is the tile the current editing step marks.

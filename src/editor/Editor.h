@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ class Editor : public engine::Component {
   bool IsLockTile(TileKey p, float range, const engine::Vector4& active, const engine::Vector4& inactive);
   // Shows the highlight over a tile in a lock colour; white takes it away, from any tile.
   void DrawSelectedTile(TileKey positionTile, const engine::Vector4& color);
+  // The middle of the selected tile's highlight while it shows (world coordinates).
+  std::optional<engine::Vector3> HighlightShownAt() const;
   // Whether the screen position (pixels) lies on the user interface.
   bool pickupGraphics(const engine::Vector2& positionScreen) const;
   // Selects the tile under the screen position. Throws std::invalid_argument when the object

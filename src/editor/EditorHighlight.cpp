@@ -35,6 +35,14 @@ engine::GameObject* TopOf(TileKey tile) {
 
 }  // namespace
 
+std::optional<engine::Vector3> Editor::HighlightShownAt() const {
+  const engine::GameObject* shown = highlight_.get();
+  const auto* renderer = shown ? shown->GetComponent<engine::MeshRenderer>() : nullptr;
+  const auto* filter = shown ? shown->GetComponent<engine::MeshFilter>() : nullptr;
+  if (!renderer || !renderer->enabled || !shown->activeInHierarchy() || !filter || !filter->mesh()) return std::nullopt;
+  return filter->mesh()->bounds().center;
+}
+
 void Editor::DrawSelectedTile(TileKey positionTile, const engine::Vector4& color) {
   engine::MeshRenderer* renderer = nullptr;
   if (engine::GameObject* shown = highlight_.get()) renderer = shown->GetComponent<engine::MeshRenderer>();

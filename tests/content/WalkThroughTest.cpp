@@ -14,6 +14,7 @@
 
 #include "camera/AutoTransparent.h"
 #include "camera/CameraDriver.h"
+#include "content/PanelsMakeWay.h"
 #include "content/Primitives.h"
 #include "content/ScreensEnv.h"
 #include "content/TutorialMarkers.h"
@@ -33,6 +34,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Math.h"
+#include "engine/ui/Fade.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -569,6 +571,60 @@ TEST_F(KeyboardWalkThrough, ARingOutOfViewIsFoundByTurningTheView) {
   Release(Key::E);
   EXPECT_GT(outFrames, 0) << "the turn never took the ring out of view";
   EXPECT_GT(inFrames, 0);
+}
+
+// The camera stays where the player left it, so the ring to edit, or the selection on its way
+// there, may lie behind the pause's or the editor's panel: that panel fades while it does, turn
+// the view as the player may, and every panel is whole again once the game runs.
+TEST_F(KeyboardWalkThrough, APanelOverTheRingOrTheSelectionFadesWhilePaused) {
+  ASSERT_NO_FATAL_FAILURE(UpToTheLoweringStep());
+  Frames(2);
+  const engine::Vector3 ringTop = Named("CRAFTDOWNObject")->transform().position() + Tutorial::kMarkerOffset;
+  const auto alphaOf = [&](const char* panel) {
+    const auto* fade = Named(panel)->GetComponent<engine::Fade>();
+    return fade ? fade->alpha : 1.0f;
+  };
+  const auto covers = [&](const char* panel, engine::Vector3 place) {
+    const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(place);
+    return Shown(panel) && p.z > 0 &&
+           engine::RectTransform::Of(*Named(panel)).screenRect().Contains(engine::Vector2(p.x, p.y));
+  };
+  const char* const panels[] = {"PauseUI", Editor::kPanelFallbackName, "StopUI"};
+  int fadedFrames = 0;
+  int wholeFrames = 0;
+  bool mouseSeen = false;
+  Hold(Key::E);
+  for (int frame = 0; frame < 480; ++frame) {
+    if (frame == 200) Release(Key::E);
+    if (frame == 200) Hold(Key::RightArrow);  // the selection walks towards the editor's panel
+    if (frame == 260) Release(Key::RightArrow);
+    Frames(1);
+    for (const char* panel : panels) {
+      const std::optional<engine::Vector3> selection = editor().HighlightShownAt();
+      const bool over = covers(panel, ringTop) || (selection && covers(panel, *selection));
+      ASSERT_EQ(alphaOf(panel), over ? content::PanelsMakeWay::kFaded : 1.0f) << panel << ", frame " << frame;
+      (over ? fadedFrames : wholeFrames) += 1;
+      // A mouse player would click the faded buttons where the tile shows: nothing fades for them.
+      if (over && !mouseSeen) {
+        mouseSeen = true;
+        const bool turning = frame < 200;
+        Release(turning ? Key::E : Key::RightArrow);  // a held key would make the control the keys again
+        gs().currentControlType = ControlType::MOUSE;
+        Frames(2);
+        for (const char* any : panels) ASSERT_EQ(alphaOf(any), 1.0f) << any << " with the mouse";
+        gs().currentControlType = ControlType::KEYBOARD;
+        Frames(1);
+        if (turning || frame < 260) Hold(turning ? Key::E : Key::RightArrow);
+        ASSERT_EQ(alphaOf(panel), content::PanelsMakeWay::kFaded) << panel << " with the keys again";
+      }
+    }
+  }
+  EXPECT_GT(fadedFrames, 0) << "nothing ever lay behind a panel";
+  EXPECT_GT(wholeFrames, 0);
+  EXPECT_TRUE(mouseSeen);
+  Tap(Key::P);
+  ASSERT_EQ(gs().state, State::RUNNING);
+  for (const char* panel : panels) EXPECT_EQ(alphaOf(panel), 1.0f) << panel;
 }
 
 // The smooth step's ring lies beyond the raised block: whenever the block stands between the

@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "engine/render/OverlayDrawList.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Fade.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -104,6 +105,32 @@ TEST_F(Draw, CanvasesDrawInOrderAndHiddenOnesDrawNothing) {
   c->SetActive(false);
   top->GetComponent<Canvas>()->enabled = false;
   EXPECT_EQ(colours(), (std::vector<Vector4>{{0, 1, 0, 1}}));
+}
+
+// A fade scales the opacity of its object and all below it, nested fades multiply, a disabled
+// one does nothing, and what lies beside it is left as it is.
+TEST_F(Draw, AFadeScalesTheOpacityOfItsSubtree) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* panel = MakeImage("Panel", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  GameObject* button = MakeImage("Button", panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  button->GetComponent<Image>()->color = {1, 1, 1, 0.8f};
+  MakeImage("Beside", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  const auto alphas = [&] {
+    std::vector<float> out;
+    for (const auto& q : Drawn()) out.push_back(q.color.a);
+    return out;
+  };
+  EXPECT_EQ(alphas(), (std::vector<float>{1, 0.8f, 1}));
+  panel->AddComponent<Fade>()->alpha = 0.5f;
+  button->AddComponent<Fade>()->alpha = 0.5f;
+  const std::vector<float> faded = alphas();
+  ASSERT_EQ(faded.size(), 3u);
+  EXPECT_FLOAT_EQ(faded[0], 0.5f);
+  EXPECT_FLOAT_EQ(faded[1], 0.2f);
+  EXPECT_FLOAT_EQ(faded[2], 1);
+  EXPECT_EQ(button->GetComponent<Image>()->color.a, 0.8f) << "the element's own colour is left alone";
+  panel->GetComponent<Fade>()->enabled = false;
+  EXPECT_FLOAT_EQ(alphas()[1], 0.4f);
 }
 
 TEST_F(Draw, RawImageShowsTheWholeTextureInByteColours) {

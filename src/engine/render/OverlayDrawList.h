@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ class OverlayDrawList {
  public:
   void Add(const OverlayQuad& quad) { quads_.push_back(quad); }
   void Clear() { quads_.clear(); }
+  // Scales the opacity of the quads from `first` on (those one element just added).
+  void FadeFrom(std::size_t first, float alpha) {
+    for (std::size_t i = first; i < quads_.size(); ++i) quads_[i].color.a *= alpha;
+  }
   const std::vector<OverlayQuad>& quads() const { return quads_; }
 
  private:

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Fade.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
@@ -101,7 +102,9 @@ void UiSystem::Traverse(const Visitor& visit) {
 void UiSystem::Draw(OverlayDrawList& list) {
   UpdateLayout();
   Traverse([&](Graphic& graphic, GraphicRaycaster*, int) {
+    const std::size_t first = list.quads().size();
     World::Guarded(graphic, "Populate", [&] { graphic.Populate(list); });
+    if (const float alpha = Fade::Of(graphic.gameObject()); alpha != 1) list.FadeFrom(first, alpha);
   });
 }
 

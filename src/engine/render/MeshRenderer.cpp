@@ -24,7 +24,9 @@ void MeshRenderer::OnEnabledChanged() {
   if (owner_) owner_->Suspect(record_);
 }
 
-void MeshRenderer::OnCreate() {
+void MeshRenderer::OnCreate() { WaitForBatcher(); }
+
+void MeshRenderer::WaitForBatcher() {
   if (unclaimedIndex_ >= 0 || owner_) return;
   unclaimedIndex_ = static_cast<int>(Unclaimed().size());
   Unclaimed().push_back(this);

@@ -40,6 +40,8 @@ class MeshRenderer final : public Component {
   friend class SceneBatcher;
   // Created renderers that no batcher tracks yet (main thread only).
   static std::vector<MeshRenderer*>& Unclaimed();
+  // Lists it among those, unless a batcher tracks it already.
+  void WaitForBatcher();
 
   Material material_;
   bool interior_ = false;

@@ -80,7 +80,7 @@ bool SceneBatcher::SameMaterial(const MaterialState& a, const MaterialState& b) 
 }
 
 void SceneBatcher::Unlist(MeshRenderer& renderer) {
-  auto& waiting = MeshRenderer::Unclaimed();
+  auto& waiting = renderer.gameObject().world().unclaimedRenderers();
   const int index = renderer.unclaimedIndex_;
   if (index < 0 || static_cast<std::size_t>(index) >= waiting.size()) return;
   MeshRenderer* last = waiting.back();
@@ -103,15 +103,11 @@ constexpr std::size_t kPrefetchAhead = 8;
 void SceneBatcher::Sync() {
   ++frame_;
   stats_.chunksRebuilt = 0;
-  auto& waiting = MeshRenderer::Unclaimed();
-  for (std::size_t i = 0; i < waiting.size();) {
-    MeshRenderer* r = waiting[i];
-    if (&r->gameObject().world() == &world_) {
-      Unlist(*r);  // puts the last one at i
-      Adopt(*r);
-    } else {
-      ++i;
-    }
+  std::vector<MeshRenderer*> waiting;
+  waiting.swap(world_.unclaimedRenderers());
+  for (MeshRenderer* r : waiting) {
+    r->unclaimedIndex_ = -1;
+    Adopt(*r);
   }
 
   SharedChanges changes;
@@ -121,7 +117,7 @@ void SceneBatcher::Sync() {
   changes.meshes = Mesh::latestVersion() != lastMeshVersion_;
   lastMeshVersion_ = Mesh::latestVersion();
   // Transforms say when they move: only those records look at theirs.
-  for (Transform* t : Transform::TakeMoved(world_)) {
+  for (Transform* t : world_.TakeMovedTransforms()) {
     const int tag = t->watchTag();
     if (tag >= 0 && static_cast<std::size_t>(tag) < records_.size() &&
         records_[static_cast<std::size_t>(tag)].transform == t) {

@@ -89,3 +89,43 @@ TEST(Destroy, ManyObjectsComeAndGoWithoutLosingTheOthers) {
   EXPECT_EQ(keeper->frames, 20);
   EXPECT_EQ(world.objectCount(), 1u);
 }
+
+// With two worlds alive, the current one is not always the one that holds what is destroyed:
+// it must go from its own world (a world that kept a half-destroyed object never finished
+// closing).
+TEST(Destroy, ReachesTheWorldThatHoldsTheTargetWhicheverIsCurrent) {
+  struct Case {
+    const char* what;
+    bool component;
+    bool atFrameEnd;
+  };
+  for (const Case& c : {Case{"object now", false, false}, Case{"object at frame end", false, true},
+                        Case{"component now", true, false}, Case{"component at frame end", true, true}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> journal;
+    World home;
+    GameObject* victim = home.CreateObject("victim", nullptr);
+    auto* recorder = victim->AddComponent<Recorder>(journal, "v");
+    home.CreateObject("bystander", nullptr);
+    World other;  // current from here on
+    other.CreateObject("victim", nullptr);
+    Ref<GameObject> victimRef(victim);
+    Ref<engine::Component> recorderRef(recorder);
+    engine::Object* target = c.component ? static_cast<engine::Object*>(recorder) : victim;
+    if (c.atFrameEnd) {
+      engine::Destroy(target);
+      other.RunFrame(0.02);
+      EXPECT_TRUE(recorderRef) << "the other world's frame end leaves it";
+      home.RunFrame(0.02);
+      other.MakeCurrent();
+    } else {
+      engine::DestroyImmediate(target);
+    }
+    EXPECT_FALSE(recorderRef);
+    EXPECT_EQ(bool(victimRef), c.component);
+    EXPECT_EQ(home.objectCount(), c.component ? 2u : 1u);
+    EXPECT_EQ(home.FindAll("victim").size(), c.component ? 1u : 0u);
+    EXPECT_EQ(other.objectCount(), 1u);
+    EXPECT_EQ(other.FindAll("victim").size(), 1u) << "the other world's namesake stays";
+  }
+}

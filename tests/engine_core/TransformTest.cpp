@@ -107,7 +107,7 @@ TEST(Transform, WatchedTransformsThatMoveAreListedOnceUntilTaken) {
   child->transform().SetWatchTag(7);
   doomed->transform().SetWatchTag(8);
   unwatched->transform().SetPosition({1, 0, 0});
-  EXPECT_TRUE(engine::Transform::TakeMoved(world).empty()) << "nothing watched has moved";
+  EXPECT_TRUE(world.TakeMovedTransforms().empty()) << "nothing watched has moved";
 
   parent->transform().SetPosition({0, 1, 0});  // moves the child with it
   child->transform().SetLocalPosition({0, 0, 2});
@@ -118,17 +118,17 @@ TEST(Transform, WatchedTransformsThatMoveAreListedOnceUntilTaken) {
     GameObject* elsewhere = GameObject::Create("elsewhere");
     elsewhere->transform().SetWatchTag(1);
     elsewhere->transform().SetPosition({5, 0, 0});
-    const auto moved = engine::Transform::TakeMoved(world);
+    const auto moved = world.TakeMovedTransforms();
     ASSERT_EQ(moved.size(), 1u) << "the child once, the destroyed one gone, the other world's kept";
     EXPECT_EQ(moved[0], &child->transform());
     EXPECT_EQ(moved[0]->watchTag(), 7);
-    const auto theirs = engine::Transform::TakeMoved(other);
+    const auto theirs = other.TakeMovedTransforms();
     ASSERT_EQ(theirs.size(), 1u);
     EXPECT_EQ(theirs[0], &elsewhere->transform());
   }
   world.MakeCurrent();
-  EXPECT_TRUE(engine::Transform::TakeMoved(world).empty()) << "taken means off the list";
+  EXPECT_TRUE(world.TakeMovedTransforms().empty()) << "taken means off the list";
   child->transform().SetWatchTag(-1);
   parent->transform().SetPosition({0, 2, 0});
-  EXPECT_TRUE(engine::Transform::TakeMoved(world).empty()) << "no longer watched";
+  EXPECT_TRUE(world.TakeMovedTransforms().empty()) << "no longer watched";
 }

@@ -395,6 +395,71 @@ TEST(Batcher, IncompleteRenderersDrawNothingAndRecover) {
   EXPECT_EQ(log.text(), "") << "reported once, not every frame";
 }
 
+// Moves, transform versions and renderers waiting for a batcher belong to their world: with
+// two worlds alive, what happens in one never reaches the other (its physics would rescan
+// every collider, its batcher look through the other's renderers).
+TEST(Batcher, TwoWorldsAliveAtOnceKeepTheirMovesAndRenderersApart) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> change;  // in the world that is not current
+    bool moves;                          // its latest transform version goes up
+    std::size_t moved, waiting;          // there afterwards
+  };
+  const Case cases[] = {
+      {"a watched transform moves",
+       [](World& w) {
+         GameObject* o = w.CreateObject("watched", nullptr);
+         o->transform().SetWatchTag(0);
+         o->transform().SetPosition({1, 0, 0});
+       },
+       true, 1, 0},
+      {"an unwatched transform moves", [](World& w) { w.CreateObject("plain", nullptr)->transform().Rotate({0, 90, 0}); },
+       true, 0, 0},
+      {"a renderer is made",
+       [](World& w) {
+         GameObject* o = w.CreateObject("drawn", nullptr);
+         o->AddComponent<MeshFilter>(UpSquare(0, 0));
+         o->AddComponent<MeshRenderer>();
+       },
+       false, 0, 1},
+      {"a waiting renderer goes",
+       [](World& w) {
+         GameObject* o = w.CreateObject("drawn", nullptr);
+         o->AddComponent<MeshRenderer>();
+         DestroyImmediate(o);
+       },
+       false, 0, 0},
+      {"a batcher goes and leaves its renderers waiting",
+       [](World& w) {
+         GameObject* o = w.CreateObject("drawn", nullptr);
+         o->AddComponent<MeshFilter>(UpSquare(0, 0));
+         o->AddComponent<MeshRenderer>();
+         SceneBatcher batcher(w);
+         batcher.Sync();
+         EXPECT_EQ(batcher.stats().chunks, 1u);
+       },
+       false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World changed;
+    World other;  // current
+    SceneBatcher otherBatcher(other);
+    otherBatcher.Sync();
+    const std::uint64_t changedVersion = changed.latestTransformVersion();
+    const std::uint64_t otherVersion = other.latestTransformVersion();
+    c.change(changed);
+    otherBatcher.Sync();
+    EXPECT_EQ(otherBatcher.stats().chunks, 0u);
+    EXPECT_EQ(other.latestTransformVersion(), otherVersion);
+    EXPECT_TRUE(other.TakeMovedTransforms().empty());
+    EXPECT_TRUE(other.unclaimedRenderers().empty());
+    EXPECT_EQ(changed.latestTransformVersion() > changedVersion, c.moves);
+    EXPECT_EQ(changed.TakeMovedTransforms().size(), c.moved);
+    EXPECT_EQ(changed.unclaimedRenderers().size(), c.waiting);
+  }
+}
+
 TEST(Batcher, RenderersOfAnotherWorldAreNotDrawn) {
   World first;
   AddMeshObject("a", UpSquare(0, 0));

@@ -311,6 +311,31 @@ void World::OnDeactivated(GameObject& object) {
   }
 }
 
+// ---- what the renderer and physics watch -----------------------------------------------------
+
+void World::ListMoved(Transform& transform) {
+  if (transform.movedSlot_ >= 0) return;
+  transform.movedSlot_ = static_cast<int>(movedTransforms_.size());
+  movedTransforms_.push_back(&transform);
+}
+
+void World::UnlistMoved(Transform& transform) {
+  const int slot = transform.movedSlot_;
+  if (slot < 0) return;
+  Transform* last = movedTransforms_.back();
+  movedTransforms_[static_cast<std::size_t>(slot)] = last;
+  last->movedSlot_ = slot;
+  movedTransforms_.pop_back();
+  transform.movedSlot_ = -1;
+}
+
+std::vector<Transform*> World::TakeMovedTransforms() {
+  std::vector<Transform*> taken;
+  taken.swap(movedTransforms_);
+  for (Transform* t : taken) t->movedSlot_ = -1;
+  return taken;
+}
+
 // ---- destruction -----------------------------------------------------------------------------
 
 void World::DestroyAtFrameEnd(Object* target) {

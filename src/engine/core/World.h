@@ -20,6 +20,8 @@ namespace engine {
 
 class Component;
 class GameObject;
+class MeshRenderer;
+class Transform;
 
 // The running engine: every loaded object, the clock, the scenes, the sequences and the
 // subsystems, and the frame loop that calls them in a fixed order:
@@ -84,6 +86,13 @@ class World {
   // Increases whenever any object's activity may have changed.
   std::uint64_t activationVersion() const { return activationVersion_; }
 
+  // The newest version a transform of this world has taken: unchanged means none moved.
+  std::uint64_t latestTransformVersion() const { return nextTransformVersion_ - 1; }
+  // The transforms with a watch tag that moved since the last call (Transform::SetWatchTag).
+  std::vector<Transform*> TakeMovedTransforms();
+  // Renderers created here that no batcher tracks yet.
+  std::vector<MeshRenderer*>& unclaimedRenderers() { return unclaimedRenderers_; }
+
   // Runs `call` for `component`; an exception is logged with the object's name and swallowed
   // so one faulty component does not stop the frame.
   template <class F>
@@ -100,6 +109,7 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class SceneManager;
+  friend class Transform;
 
   void Register(Component& component);
   void Unregister(Component& component);
@@ -117,6 +127,9 @@ class World {
   void OnDeactivated(GameObject& object);
   void DestroySceneObjects();
   void CompactLists();
+  std::uint64_t NextTransformVersion() { return nextTransformVersion_++; }
+  void ListMoved(Transform& transform);
+  void UnlistMoved(Transform& transform);
 
   Clock clock_;
   SceneManager scenes_;
@@ -137,6 +150,9 @@ class World {
   std::vector<Ref<Object>> pendingDestroy_;
   int creationBatch_ = 0;
   std::uint64_t activationVersion_ = 1;
+  std::uint64_t nextTransformVersion_ = 2;
+  std::vector<Transform*> movedTransforms_;  // each with its place in movedSlot_
+  std::vector<MeshRenderer*> unclaimedRenderers_;  // each with its place in unclaimedIndex_
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   World* previous_ = nullptr;

@@ -1,13 +1,9 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/World.h"
 #include "engine/render/SceneBatcher.h"
 
 namespace engine {
-
-std::vector<MeshRenderer*>& MeshRenderer::Unclaimed() {
-  static std::vector<MeshRenderer*> waiting;
-  return waiting;
-}
 
 Material& MeshRenderer::material() {
   if (owner_) owner_->Suspect(record_);
@@ -24,10 +20,13 @@ void MeshRenderer::OnEnabledChanged() {
   if (owner_) owner_->Suspect(record_);
 }
 
-void MeshRenderer::OnCreate() {
+void MeshRenderer::OnCreate() { WaitForBatcher(); }
+
+void MeshRenderer::WaitForBatcher() {
   if (unclaimedIndex_ >= 0 || owner_) return;
-  unclaimedIndex_ = static_cast<int>(Unclaimed().size());
-  Unclaimed().push_back(this);
+  auto& waiting = gameObject().world().unclaimedRenderers();
+  unclaimedIndex_ = static_cast<int>(waiting.size());
+  waiting.push_back(this);
 }
 
 MeshRenderer::~MeshRenderer() {

@@ -38,12 +38,12 @@ class MeshRenderer final : public Component {
 
  private:
   friend class SceneBatcher;
-  // Created renderers that no batcher tracks yet (main thread only).
-  static std::vector<MeshRenderer*>& Unclaimed();
+  // Lists it among the world's renderers that no batcher tracks yet, unless one does.
+  void WaitForBatcher();
 
   Material material_;
   bool interior_ = false;
-  int unclaimedIndex_ = -1;
+  int unclaimedIndex_ = -1;  // in the world's unclaimed renderers
   SceneBatcher* owner_ = nullptr;  // the batcher that tracks this renderer, if any
   int record_ = -1;
 };

@@ -65,9 +65,13 @@ SceneBatcher::SceneBatcher(World& world) : world_(world) {}
 SceneBatcher::~SceneBatcher() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     Record& r = records_[i];
-    if (r.renderer) r.renderer->owner_ = nullptr;
     if (r.filterWatched && r.filter) r.filter->watcher_ = nullptr;
     if (r.transform && r.transform->watchTag() == static_cast<int>(i)) r.transform->SetWatchTag(-1);
+    if (r.renderer) {
+      r.renderer->owner_ = nullptr;
+      r.renderer->record_ = -1;
+      r.renderer->WaitForBatcher();
+    }
   }
 }
 
@@ -76,7 +80,7 @@ bool SceneBatcher::SameMaterial(const MaterialState& a, const MaterialState& b) 
 }
 
 void SceneBatcher::Unlist(MeshRenderer& renderer) {
-  auto& waiting = MeshRenderer::Unclaimed();
+  auto& waiting = renderer.gameObject().world().unclaimedRenderers();
   const int index = renderer.unclaimedIndex_;
   if (index < 0 || static_cast<std::size_t>(index) >= waiting.size()) return;
   MeshRenderer* last = waiting.back();
@@ -99,68 +103,66 @@ constexpr std::size_t kPrefetchAhead = 8;
 void SceneBatcher::Sync() {
   ++frame_;
   stats_.chunksRebuilt = 0;
-  auto& waiting = MeshRenderer::Unclaimed();
-  for (std::size_t i = 0; i < waiting.size();) {
-    MeshRenderer* r = waiting[i];
-    if (&r->gameObject().world() == &world_) {
-      Unlist(*r);  // puts the last one at i
-      Adopt(*r);
-    } else {
-      ++i;
-    }
+  std::vector<MeshRenderer*> waiting;
+  waiting.swap(world_.unclaimedRenderers());
+  for (MeshRenderer* r : waiting) {
+    r->unclaimedIndex_ = -1;
+    Adopt(*r);
   }
 
-  const bool activationChanged = world_.activationVersion() != lastActivation_;
+  SharedChanges changes;
+  changes.activation = world_.activationVersion() != lastActivation_;
   lastActivation_ = world_.activationVersion();
   // Most frames edit no mesh at all; then no mesh needs to be looked at.
-  const bool meshesChanged = Mesh::latestVersion() != lastMeshVersion_;
+  changes.meshes = Mesh::latestVersion() != lastMeshVersion_;
   lastMeshVersion_ = Mesh::latestVersion();
   // Transforms say when they move: only those records look at theirs.
-  for (Transform* t : Transform::TakeMoved(world_)) {
+  for (Transform* t : world_.TakeMovedTransforms()) {
     const int tag = t->watchTag();
-    if (tag >= 0 && static_cast<std::size_t>(tag) < watches_.size() &&
-        watches_[static_cast<std::size_t>(tag)].transform == t) {
-      watches_[static_cast<std::size_t>(tag)].moved = true;
+    if (tag >= 0 && static_cast<std::size_t>(tag) < records_.size() &&
+        records_[static_cast<std::size_t>(tag)].transform == t) {
+      records_[static_cast<std::size_t>(tag)].moved = true;
       Suspect(tag);
     }
   }
   // Those that cannot tell of their changes first (a repeat on their list is dropped there).
-  std::vector<int> always;
-  always.swap(alwaysLook_);
-  for (int index : always) {
-    Watch& w = watches_[static_cast<std::size_t>(index)];
-    if (!w.renderer || !w.alwaysLook || w.lookedAt == frame_) {
-      if (w.renderer && !w.alwaysLook) w.alwaysListed = false;
+  std::vector<int> untold;
+  untold.swap(everySync_);
+  for (int index : untold) {
+    Record& rec = records_[static_cast<std::size_t>(index)];
+    const bool stillUntold = rec.renderer && rec.Untold();
+    if (!stillUntold || rec.checkedIn == frame_) {
+      if (rec.renderer && !stillUntold) rec.everySync = false;
       continue;
     }
-    alwaysLook_.push_back(index);
-    Look(static_cast<std::size_t>(index), activationChanged, meshesChanged);
+    everySync_.push_back(index);
+    CheckForChanges(static_cast<std::size_t>(index), changes);
   }
-  if (activationChanged || meshesChanged) {
-    // Something every renderer may depend on changed: all of them are looked at.
-    const std::size_t count = watches_.size();
+  if (changes.activation || changes.meshes) {
+    // Something every renderer may depend on changed: all of them are checked.
+    const std::size_t count = records_.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kPrefetchAhead < count) {
-        const Watch& ahead = watches_[i + kPrefetchAhead];
+        const Record& ahead = records_[i + kPrefetchAhead];
         if (ahead.renderer) {
           PrefetchObject(ahead.renderer, sizeof(MeshRenderer));
           if (ahead.moved || ahead.sharedTransform) PrefetchObject(ahead.transform, sizeof(Transform));
           if (ahead.filter) PrefetchObject(ahead.filter, sizeof(MeshFilter));
-          if (meshesChanged && ahead.mesh) PrefetchObject(ahead.mesh, sizeof(Mesh));
+          if (changes.meshes && ahead.mesh) PrefetchObject(ahead.mesh.get(), sizeof(Mesh));
         }
       }
-      Look(i, activationChanged, meshesChanged);
+      CheckForChanges(i, changes);
     }
     suspects_.clear();
   } else {
     std::vector<int> suspects;
     suspects.swap(suspects_);
-    for (int index : suspects) Look(static_cast<std::size_t>(index), activationChanged, meshesChanged);
+    for (int index : suspects) CheckForChanges(static_cast<std::size_t>(index), changes);
   }
   // Renderers that have kept still long enough join their chunk's batch again.
   for (std::size_t i = 0; i < loose_.size();) {
     const int index = loose_[i];
-    if (frame_ - records_[static_cast<std::size_t>(index)].lastChange >= kSettleFrames) {
+    if (frame_ - placed_[static_cast<std::size_t>(index)].lastChange >= kSettleFrames) {
       Unplace(index);
       Place(index, Placement::Chunk);
     } else {
@@ -186,61 +188,47 @@ void SceneBatcher::Sync() {
 }
 
 void SceneBatcher::Suspect(int record) {
-  if (record < 0 || static_cast<std::size_t>(record) >= watches_.size()) return;
-  Watch& w = watches_[static_cast<std::size_t>(record)];
-  if (!w.renderer || w.suspect) return;
-  w.suspect = true;
+  if (record < 0 || static_cast<std::size_t>(record) >= records_.size()) return;
+  Record& rec = records_[static_cast<std::size_t>(record)];
+  if (!rec.renderer || rec.suspect) return;
+  rec.suspect = true;
   suspects_.push_back(record);
 }
 
-void SceneBatcher::Look(std::size_t index, bool activationChanged, bool meshesChanged) {
-  Watch& w = watches_[index];
-  if (!w.renderer || w.lookedAt == frame_) return;
-  w.lookedAt = frame_;
-  w.suspect = false;
-  const bool unchanged = Unchanged(index, activationChanged, meshesChanged);
-  w.moved = false;
-  if (!unchanged) Update(static_cast<int>(index), activationChanged);
+void SceneBatcher::CheckForChanges(std::size_t index, SharedChanges changes) {
+  Record& rec = records_[index];
+  if (!rec.renderer || rec.checkedIn == frame_) return;
+  rec.checkedIn = frame_;
+  rec.suspect = false;
+  const bool unchanged = MatchesRenderer(index, changes);
+  rec.moved = false;
+  if (!unchanged) TakeRendererState(static_cast<int>(index), changes.activation);
 }
 
-bool SceneBatcher::Unchanged(std::size_t index, bool activationChanged, bool meshesChanged) const {
-  const Watch& w = watches_[index];
-  if (!w.placedOnce || !w.filter) return false;
-  if (!w.filterWatched && !records_[index].filterRef) return false;
-  const Mesh* mesh = w.filter->mesh_.get();
+bool SceneBatcher::MatchesRenderer(std::size_t index, SharedChanges changes) const {
+  const Record& rec = records_[index];
+  if (!rec.placedOnce || !rec.filter) return false;
+  if (!rec.filterWatched && !placed_[index].filterRef) return false;
+  const Mesh* mesh = rec.filter->mesh_.get();
   // The record holds on to its mesh and texture, so their addresses cannot be reused.
-  if (mesh != w.mesh || (meshesChanged && mesh && mesh->version() != w.meshVersion)) return false;
-  if ((w.moved || w.sharedTransform) && w.transform->version() != w.transformVersion) return false;
-  const MeshRenderer& r = *w.renderer;
+  if (mesh != rec.mesh.get() || (changes.meshes && mesh && mesh->version() != rec.meshVersion)) return false;
+  if ((rec.moved || rec.sharedTransform) && rec.transform->version() != rec.transformVersion) return false;
+  const MeshRenderer& r = *rec.renderer;
   const Material& m = r.material_;
-  if (m.shader() != w.shader || m.mainTexture.get() != w.texture || m.color != w.color) return false;
-  if (r.interior_ != w.interior) return false;
-  if (r.enabled != w.enabled) return false;
-  return !activationChanged || r.gameObject().activeInHierarchy() == w.active;
+  if (m.shader() != rec.material.shader || m.mainTexture.get() != rec.material.texture.get() ||
+      m.color != rec.material.color) {
+    return false;
+  }
+  if (r.interior_ != rec.material.interior) return false;
+  if (r.enabled != rec.enabled) return false;
+  return !changes.activation || r.gameObject().activeInHierarchy() == rec.active;
 }
 
-void SceneBatcher::Refresh(int index) {
-  const Record& rec = records_[static_cast<std::size_t>(index)];
-  Watch& w = watches_[static_cast<std::size_t>(index)];
-  w.renderer = rec.renderer;
-  w.transform = rec.transform;
-  w.filter = rec.filter;
-  w.mesh = rec.mesh.get();
-  w.meshVersion = rec.meshVersion;
-  w.transformVersion = rec.transformVersion;
-  w.shader = rec.material.shader;
-  w.texture = rec.material.texture.get();
-  w.color = rec.material.color;
-  w.interior = rec.material.interior;
-  w.enabled = rec.enabled;
-  w.active = rec.active;
-  w.placedOnce = rec.placedOnce;
-  w.filterWatched = rec.filterWatched;
-  w.moved = false;
-  w.alwaysLook = !w.filter || !w.filterWatched || w.sharedTransform;
-  if (w.alwaysLook && !w.alwaysListed) {
-    w.alwaysListed = true;
-    alwaysLook_.push_back(index);
+void SceneBatcher::CheckInEverySyncIfUntold(int index) {
+  Record& rec = records_[static_cast<std::size_t>(index)];
+  if (rec.Untold() && !rec.everySync) {
+    rec.everySync = true;
+    everySync_.push_back(index);
   }
 }
 
@@ -252,31 +240,31 @@ void SceneBatcher::Adopt(MeshRenderer& renderer) {
   } else {
     index = static_cast<int>(records_.size());
     records_.emplace_back();
-    watches_.emplace_back();
+    placed_.emplace_back();
   }
   Record& rec = records_[static_cast<std::size_t>(index)];
   rec = Record{};
+  placed_[static_cast<std::size_t>(index)] = Placed{};
   rec.renderer = &renderer;
   rec.transform = &renderer.gameObject().transform();
   rec.active = renderer.gameObject().activeInHierarchy();
   renderer.owner_ = this;
   renderer.record_ = index;
   // From now on its moves are listed; a second renderer on the object checks every frame.
-  Watch& w = watches_[static_cast<std::size_t>(index)];
-  w = Watch{};
   const int tag = rec.transform->watchTag();
-  w.sharedTransform = tag >= 0 && tag != index && static_cast<std::size_t>(tag) < watches_.size() &&
-                      watches_[static_cast<std::size_t>(tag)].transform == rec.transform;
-  if (!w.sharedTransform) rec.transform->SetWatchTag(index);
-  Update(index, true);
+  rec.sharedTransform = tag >= 0 && tag != index && static_cast<std::size_t>(tag) < records_.size() &&
+                        records_[static_cast<std::size_t>(tag)].transform == rec.transform;
+  if (!rec.sharedTransform) rec.transform->SetWatchTag(index);
+  TakeRendererState(index, true);
 }
 
-void SceneBatcher::ResolveFilter(int index) {
+void SceneBatcher::FindFilter(int index) {
   Record& rec = records_[static_cast<std::size_t>(index)];
-  if (rec.filter && (rec.filterWatched || rec.filterRef)) return;
+  Ref<MeshFilter>& filterRef = placed_[static_cast<std::size_t>(index)].filterRef;
+  if (rec.filter && (rec.filterWatched || filterRef)) return;
   rec.filter = nullptr;
   rec.filterWatched = false;
-  rec.filterRef.reset();
+  filterRef.reset();
   auto* f = rec.renderer->GetComponent<MeshFilter>();
   if (!f) return;
   rec.filter = f;
@@ -285,7 +273,7 @@ void SceneBatcher::ResolveFilter(int index) {
     f->watcherRecord_ = index;
     rec.filterWatched = true;
   } else {
-    rec.filterRef = f;  // a second renderer on the object: checked by reference instead
+    filterRef = f;  // a second renderer on the object: checked by reference instead
   }
 }
 
@@ -296,18 +284,15 @@ void SceneBatcher::FilterGone(MeshFilter& filter) {
   if (rec.filter == &filter) {
     rec.filter = nullptr;
     rec.filterWatched = false;
-    Refresh(index);
+    CheckInEverySyncIfUntold(index);
   }
 }
 
-void SceneBatcher::Update(int index, bool activationChanged) {
-  UpdateRecord(index, activationChanged);
-  Refresh(index);
-}
-
-void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
-  ResolveFilter(index);
+void SceneBatcher::TakeRendererState(int index, bool activationChanged) {
+  FindFilter(index);
+  CheckInEverySyncIfUntold(index);
   Record& rec = records_[static_cast<std::size_t>(index)];
+  Placed& at = placed_[static_cast<std::size_t>(index)];
   MeshRenderer& r = *rec.renderer;
   GameObject& object = r.gameObject();
   MeshFilter* filter = rec.filter;
@@ -330,27 +315,27 @@ void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
   if (geometryChanged) {
     rec.mesh = filter ? filter->mesh_ : nullptr;
     rec.meshVersion = mesh ? mesh->version() : 0;
-    rec.localBounds = mesh ? LocalBounds(*mesh) : Bounds{};
-    rec.meshValid = mesh && IndicesValid(*mesh);
-    if (mesh && !rec.meshValid) {
+    at.localBounds = mesh ? LocalBounds(*mesh) : Bounds{};
+    at.meshValid = mesh && IndicesValid(*mesh);
+    if (mesh && !at.meshValid) {
       Log::Warning("mesh of \"" + object.name() + "\" has triangles past its vertices; not drawn");
     }
   }
   if (moved || geometryChanged) {
     rec.transformVersion = transformVersion;
-    rec.model = rec.transform->localToWorldMatrix();
-    rec.bounds = Transformed(rec.localBounds, rec.model);
+    at.model = rec.transform->localToWorldMatrix();
+    at.bounds = Transformed(at.localBounds, at.model);
   }
   if (materialChanged) rec.material = MaterialState{m.shader(), m.mainTexture, m.color, r.interior_};
   rec.active = active;
   rec.enabled = enabled;
 
-  const bool drawable = active && enabled && rec.meshValid && !rec.mesh->triangles().empty();
+  const bool drawable = active && enabled && at.meshValid && !rec.mesh->triangles().empty();
   if (!drawable) return;
   const bool keepsChanging = rec.placedOnce && (moved || materialChanged || geometryChanged);
   rec.placedOnce = true;
   if (keepsChanging) {
-    rec.lastChange = frame_;
+    at.lastChange = frame_;
     Place(index, Placement::Loose);
   } else {
     Place(index, Placement::Chunk);
@@ -358,38 +343,38 @@ void SceneBatcher::UpdateRecord(int index, bool activationChanged) {
 }
 
 void SceneBatcher::Place(int index, Placement where) {
-  Record& rec = records_[static_cast<std::size_t>(index)];
-  rec.placement = where;
+  Placed& at = placed_[static_cast<std::size_t>(index)];
+  at.placement = where;
   if (where == Placement::Loose) {
-    rec.slot = static_cast<int>(loose_.size());
+    at.slot = static_cast<int>(loose_.size());
     loose_.push_back(index);
   } else if (where == Placement::Chunk) {
-    rec.chunk = ChunkKey(rec.bounds.center);
-    Chunk& chunk = chunks_[rec.chunk];
-    rec.slot = static_cast<int>(chunk.members.size());
+    at.chunk = ChunkKey(at.bounds.center);
+    Chunk& chunk = chunks_[at.chunk];
+    at.slot = static_cast<int>(chunk.members.size());
     chunk.members.push_back(index);
-    MarkDirty(rec.chunk, chunk);
+    MarkDirty(at.chunk, chunk);
   }
 }
 
 void SceneBatcher::Unplace(int index) {
-  Record& rec = records_[static_cast<std::size_t>(index)];
+  Placed& at = placed_[static_cast<std::size_t>(index)];
   std::vector<int>* list = nullptr;
-  if (rec.placement == Placement::Loose) {
+  if (at.placement == Placement::Loose) {
     list = &loose_;
-  } else if (rec.placement == Placement::Chunk) {
-    Chunk& chunk = chunks_[rec.chunk];
+  } else if (at.placement == Placement::Chunk) {
+    Chunk& chunk = chunks_[at.chunk];
     list = &chunk.members;
-    MarkDirty(rec.chunk, chunk);
+    MarkDirty(at.chunk, chunk);
   }
   if (list) {
     const int last = list->back();
-    (*list)[static_cast<std::size_t>(rec.slot)] = last;
-    records_[static_cast<std::size_t>(last)].slot = rec.slot;
+    (*list)[static_cast<std::size_t>(at.slot)] = last;
+    placed_[static_cast<std::size_t>(last)].slot = at.slot;
     list->pop_back();
   }
-  rec.placement = Placement::None;
-  rec.slot = -1;
+  at.placement = Placement::None;
+  at.slot = -1;
 }
 
 void SceneBatcher::MarkDirty(std::int64_t key, Chunk& chunk) {
@@ -406,7 +391,7 @@ void SceneBatcher::Forget(MeshRenderer& renderer) {
   if (rec.filterWatched && rec.filter) rec.filter->watcher_ = nullptr;
   if (rec.transform && rec.transform->watchTag() == index) rec.transform->SetWatchTag(-1);
   records_[static_cast<std::size_t>(index)] = Record{};
-  watches_[static_cast<std::size_t>(index)] = Watch{};
+  placed_[static_cast<std::size_t>(index)] = Placed{};
   freeRecords_.push_back(index);
   renderer.owner_ = nullptr;
   renderer.record_ = -1;
@@ -499,28 +484,29 @@ void SceneBatcher::Rebuild(Chunk& chunk) {
   bool first = true;
   for (int index : chunk.members) {
     const Record& rec = records_[static_cast<std::size_t>(index)];
-    chunk.bounds = first ? rec.bounds : Union(chunk.bounds, rec.bounds);
+    const Placed& at = placed_[static_cast<std::size_t>(index)];
+    chunk.bounds = first ? at.bounds : Union(chunk.bounds, at.bounds);
     first = false;
     auto group = std::find_if(chunk.groups.begin(), chunk.groups.end(),
                               [&rec](const Group& g) { return SameMaterial(g.material, rec.material); });
     if (group == chunk.groups.end()) {
-      chunk.groups.push_back(Group{rec.material, BatchGeometry{}, rec.bounds});
+      chunk.groups.push_back(Group{rec.material, BatchGeometry{}, at.bounds});
       parts.emplace_back(kFacings);
       group = chunk.groups.end() - 1;
       group->geometry.id = nextGeometryId_++;
     } else {
-      group->bounds = Union(group->bounds, rec.bounds);
+      group->bounds = Union(group->bounds, at.bounds);
     }
     std::vector<FacingPart>& groupParts = parts[static_cast<std::size_t>(group - chunk.groups.begin())];
 
     const Mesh& mesh = *rec.mesh;
     const std::size_t n = mesh.vertices().size();
-    const bool identity = IsIdentity(rec.model);
-    const glm::mat3 normalMatrix = identity ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(rec.model)));
+    const bool identity = IsIdentity(at.model);
+    const glm::mat3 normalMatrix = identity ? glm::mat3(1.0f) : glm::transpose(glm::inverse(glm::mat3(at.model)));
     const bool hasNormals = mesh.normals().size() == n, hasUV = mesh.uv().size() == n;
     world.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      world[i] = identity ? mesh.vertices()[i] : Vector3(rec.model * Vector4(mesh.vertices()[i], 1));
+      world[i] = identity ? mesh.vertices()[i] : Vector3(at.model * Vector4(mesh.vertices()[i], 1));
     }
     const auto& tris = mesh.triangles();
     facings.clear();
@@ -670,8 +656,9 @@ void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, flo
   }
   for (int index : loose_) {
     const Record& rec = records_[static_cast<std::size_t>(index)];
-    if (DistanceToBox(eye, rec.bounds) > maxDistance || !frustum.Intersects(rec.bounds)) continue;
-    AddItem(rec.material, nullptr, 0xff, rec.mesh.get(), rec.model, rec.bounds, eye, clipFromWorld, frame);
+    const Placed& at = placed_[static_cast<std::size_t>(index)];
+    if (DistanceToBox(eye, at.bounds) > maxDistance || !frustum.Intersects(at.bounds)) continue;
+    AddItem(rec.material, nullptr, 0xff, rec.mesh.get(), at.model, at.bounds, eye, clipFromWorld, frame);
   }
   if (!seesInterior) KeepInteriorWhereSeen(frame);
   // Opaque from near to far, so hidden pixels fail the depth test before shading; transparent

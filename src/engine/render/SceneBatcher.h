@@ -23,7 +23,8 @@ class World;
 // it was placed (the marble, a fading wall) is drawn on its own until it has been still for
 // kSettleFrames frames. A frame looks only at the renderers that said they may have changed
 // (moved, material asked for, switched, mesh replaced) and at the few that cannot say so; all
-// of them only when an object was (de)activated or a mesh edited.
+// of them only when an object was (de)activated or a mesh edited. A batcher that goes leaves
+// its renderers to the next one.
 class SceneBatcher {
  public:
   static constexpr float kChunkSize = 8.0f;  // in tiles (world units), along x and z
@@ -78,20 +79,37 @@ class SceneBatcher {
     bool interior = false;  // the renderer's, grouped apart so a frame can leave them out
   };
   enum class Placement { None, Chunk, Loose };
-  struct Record {
-    MeshRenderer* renderer = nullptr;
+  // One per renderer: what it was drawn with, so that a change shows as a difference, and how
+  // its changes become known. A Sync may compare every record, so where the renderer is drawn
+  // is kept apart (placed_, same index): a walk over the records then reads two cache lines a
+  // renderer.
+  struct alignas(64) Record {
+    MeshRenderer* renderer = nullptr;  // none: a free record
     Transform* transform = nullptr;
     MeshFilter* filter = nullptr;
-    bool filterWatched = false;  // the filter tells us when it goes; else filterRef does
-    Ref<MeshFilter> filterRef;
-    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Mesh> mesh;  // held, so that its address is not reused while compared
     std::uint64_t meshVersion = 0;
-    bool meshValid = false;
     std::uint64_t transformVersion = 0;
     MaterialState material;
     bool enabled = false;
     bool active = false;
     bool placedOnce = false;
+    bool filterWatched = false;    // the filter tells us when it goes; else placed_'s filterRef does
+    bool sharedTransform = false;  // another record watches the transform: checked every frame
+    bool moved = false;            // its transform was listed as moved this frame
+    bool suspect = false;          // on the list of those to check in the next Sync
+    bool everySync = false;        // on the list of those checked in every Sync
+    std::uint64_t checkedIn = 0;   // the Sync that last checked it
+
+    // Nothing tells of some of its changes: it is checked in every Sync.
+    bool Untold() const { return !filter || !filterWatched || sharedTransform; }
+  };
+  static_assert(sizeof(Record) <= 128, "a record's compared part fits in two cache lines");
+  // Where a record's renderer is drawn, the geometry's bounds there, and what the change check
+  // seldom needs.
+  struct Placed {
+    Ref<MeshFilter> filterRef;  // a filter shared with another renderer
+    bool meshValid = false;
     Placement placement = Placement::None;
     std::int64_t chunk = 0;
     int slot = -1;  // index in the chunk's members or in the loose list
@@ -100,29 +118,10 @@ class SceneBatcher {
     Bounds bounds;  // world space
     Matrix4 model{1.0f};
   };
-  // What the change check compares, packed apart from the rest of a record so that a walk
-  // over every renderer reads as little memory as it can.
-  struct Watch {
-    MeshRenderer* renderer = nullptr;
-    Transform* transform = nullptr;
-    MeshFilter* filter = nullptr;
-    const Mesh* mesh = nullptr;
-    std::uint64_t meshVersion = 0;
-    std::uint64_t transformVersion = 0;
-    const Shader* shader = nullptr;
-    const Texture* texture = nullptr;
-    Vector4 color{1, 1, 1, 1};
-    bool interior = false;
-    bool enabled = false;
-    bool active = false;
-    bool placedOnce = false;
-    bool filterWatched = false;
-    bool moved = false;             // its transform was listed as moved this frame
-    bool sharedTransform = false;  // another record watches the transform: checked every frame
-    bool suspect = false;          // on the list of those to look at in the next Sync
-    bool alwaysLook = false;       // nothing tells of its changes: looked at every Sync
-    bool alwaysListed = false;
-    std::uint64_t lookedAt = 0;    // the Sync that last looked at it
+  // What changed for every renderer since the last Sync.
+  struct SharedChanges {
+    bool activation = false;
+    bool meshes = false;
   };
   struct Group {
     MaterialState material;
@@ -137,12 +136,13 @@ class SceneBatcher {
   };
 
   void Adopt(MeshRenderer& renderer);
-  void Look(std::size_t index, bool activationChanged, bool meshesChanged);
-  bool Unchanged(std::size_t index, bool activationChanged, bool meshesChanged) const;
-  void Refresh(int index);
-  void Update(int index, bool activationChanged);  // the record, then its watch
-  void UpdateRecord(int index, bool activationChanged);
-  void ResolveFilter(int index);
+  // Compares the record with its renderer (once per Sync) and takes what changed.
+  void CheckForChanges(std::size_t index, SharedChanges changes);
+  bool MatchesRenderer(std::size_t index, SharedChanges changes) const;
+  // Takes the renderer's mesh, transform, material and switches, and places it anew.
+  void TakeRendererState(int index, bool activationChanged);
+  void FindFilter(int index);
+  void CheckInEverySyncIfUntold(int index);
   void Place(int index, Placement where);
   void Unplace(int index);
   void MarkDirty(std::int64_t key, Chunk& chunk);
@@ -155,10 +155,10 @@ class SceneBatcher {
 
   World& world_;
   std::vector<Record> records_;
-  std::vector<Watch> watches_;  // one per record
+  std::vector<Placed> placed_;  // one per record
   std::vector<int> freeRecords_;
   std::vector<int> suspects_;
-  std::vector<int> alwaysLook_;
+  std::vector<int> everySync_;
   std::unordered_map<std::int64_t, Chunk> chunks_;
   std::vector<std::int64_t> dirtyChunks_;
   std::vector<int> loose_;

@@ -98,12 +98,22 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 }
 std::vector<GameObject*> GameObject::FindAll(std::string_view name) { return World::Current().FindAll(name); }
 
+namespace {
+// The world that holds the target: another one would take it apart but keep it listed where
+// it lives, half gone.
+World& HomeOf(Object& target) {
+  if (auto* object = dynamic_cast<GameObject*>(&target)) return object->world();
+  if (auto* component = dynamic_cast<Component*>(&target)) return component->gameObject().world();
+  return World::Current();
+}
+}  // namespace
+
 void Destroy(Object* target) {
-  if (target) World::Current().DestroyAtFrameEnd(target);
+  if (target) HomeOf(*target).DestroyAtFrameEnd(target);
 }
 
 void DestroyImmediate(Object* target) {
-  if (target) World::Current().DestroyNow(target);
+  if (target) HomeOf(*target).DestroyNow(target);
 }
 
 }  // namespace engine

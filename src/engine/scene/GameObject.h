@@ -86,7 +86,8 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
-// Ends the object (with its children) or the component at the end of this frame.
+// Ends the object (with its children) or the component at the end of this frame of the world
+// that holds it.
 void Destroy(Object* target);
 // Ends it now.
 void DestroyImmediate(Object* target);

@@ -4,55 +4,20 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
-namespace {
-std::uint64_t next_version = 2;
-
-// Watched transforms that moved since their watcher last took them (main thread only). Never
-// freed, so that a transform outliving the program's statics can still take itself off.
-std::vector<Transform*>& MovedList() {
-  static auto* moved = new std::vector<Transform*>();
-  return *moved;
-}
-}  // namespace
-
-std::uint64_t Transform::latestVersion() { return next_version - 1; }
 
 Transform::~Transform() {
-  if (movedSlot_ < 0) return;
-  auto& moved = MovedList();
-  Transform* last = moved.back();
-  moved[static_cast<std::size_t>(movedSlot_)] = last;
-  last->movedSlot_ = movedSlot_;
-  moved.pop_back();
-}
-
-std::vector<Transform*> Transform::TakeMoved(const World& world) {
-  auto& moved = MovedList();
-  std::vector<Transform*> taken;
-  std::size_t kept = 0;
-  for (Transform* t : moved) {
-    if (&t->gameObject().world() == &world) {
-      t->movedSlot_ = -1;
-      taken.push_back(t);
-    } else {
-      t->movedSlot_ = static_cast<int>(kept);
-      moved[kept++] = t;
-    }
-  }
-  moved.resize(kept);
-  return taken;
+  if (movedSlot_ >= 0) owner_->world().UnlistMoved(*this);
 }
 
 void Transform::Invalidate() {
   worldValid_ = false;
-  version_ = next_version++;
-  if (watchTag_ >= 0 && movedSlot_ < 0) {
-    movedSlot_ = static_cast<int>(MovedList().size());
-    MovedList().push_back(this);
-  }
+  World& world = owner_->world();
+  version_ = world.NextTransformVersion();
+  if (watchTag_ >= 0) world.ListMoved(*this);
   for (Transform* child : children_) child->Invalidate();
 }
 

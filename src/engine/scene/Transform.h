@@ -75,17 +75,16 @@ class Transform {
   bool IsChildOf(const Transform& other) const;
 
   // Changes whenever the world pose may have changed (own or a parent's); physics and the
-  // renderer compare it to skip work for objects that did not move.
+  // renderer compare it to skip work for objects that did not move. Versions come from the
+  // object's world (World::latestTransformVersion).
   std::uint64_t version() const { return version_; }
-  // The newest version any transform has taken: unchanged means no transform moved.
-  static std::uint64_t latestVersion();
 
   // For a watcher of thousands of mostly still objects (the renderer): a transform with a
   // watch tag (>= 0, the watcher's own number for it) is listed once whenever it moves, until
-  // the watcher takes the list of its world, so only those need a look.
+  // the watcher takes the list of its world (World::TakeMovedTransforms), so only those need
+  // a look.
   void SetWatchTag(int tag) { watchTag_ = tag; }
   int watchTag() const { return watchTag_; }
-  static std::vector<Transform*> TakeMoved(const World& world);
 
  private:
   friend class GameObject;
@@ -103,7 +102,7 @@ class Transform {
   mutable bool worldValid_ = false;
   std::uint64_t version_ = 1;
   int watchTag_ = -1;
-  int movedSlot_ = -1;  // place in the list of moved watched transforms
+  int movedSlot_ = -1;  // place in the world's list of moved watched transforms
 };
 
 }  // namespace engine

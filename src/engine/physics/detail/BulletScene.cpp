@@ -175,9 +175,9 @@ void BulletScene::SetGravity(const Vector3& gravity) {
 
 
 void BulletScene::PrepareQuery() {
-  // Transform versions come from one counter: when it has not moved since the last look, no
-  // transform anywhere changed and the scan can be skipped.
-  const std::uint64_t stamp = Transform::latestVersion();
+  // Transform versions come from one counter per world: when it has not moved since the last
+  // look, no transform changed and the scan can be skipped.
+  const std::uint64_t stamp = world_.latestTransformVersion();
   const bool transformsChanged = stamp != lastStamp_;
   lastStamp_ = stamp;
   const bool full = scanNeeded_ || transformsChanged || world_.clock().frameCount() != scanFrame_;
@@ -536,7 +536,7 @@ void BulletScene::ApplyBodyParams(BodyState& b) {
 // ---- stepping --------------------------------------------------------------------------------
 
 std::vector<ContactBegin> BulletScene::Step(float step) {
-  lastStamp_ = Transform::latestVersion();
+  lastStamp_ = world_.latestTransformVersion();
   Sync(true);
   for (auto& owned : bodies_) {
     BodyState& b = *owned;

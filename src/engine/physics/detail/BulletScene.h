@@ -111,7 +111,7 @@ class BulletScene {
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::vector<ColliderState*> dirty_;
-  std::uint64_t lastStamp_ = 0;  // Transform::latestVersion() when the colliders were last synced
+  std::uint64_t lastStamp_ = 0;  // world's latestTransformVersion() when the colliders were last synced
   QueryGrid grid_;                     // static colliders, for casts
   std::vector<ColliderState*> loose_;  // other standalone colliders (large, or following a body)
   std::uint32_t stamp_ = 0;

@@ -35,8 +35,8 @@ std::shared_ptr<Mesh> Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
 
 std::shared_ptr<Mesh> Top(float x, float z, float y) {
   auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices({{x, y, z}, {x - 0.5f, y, z - 0.5f}, {x + 0.5f, y, z - 0.5f}, {x + 0.5f, y, z + 0.5f},
-                     {x - 0.5f, y, z + 0.5f}});
+  mesh->SetVertices(
+      {{x, y, z}, {x - 0.5f, y, z - 0.5f}, {x + 0.5f, y, z - 0.5f}, {x + 0.5f, y, z + 0.5f}, {x - 0.5f, y, z + 0.5f}});
   mesh->SetTriangles({0, 1, 4, 0, 4, 3, 0, 3, 2, 0, 2, 1});
   mesh->RecalculateNormals();
   mesh->RecalculateBounds();

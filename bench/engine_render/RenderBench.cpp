@@ -53,7 +53,8 @@ std::shared_ptr<Mesh> Ball() {
     const float phi = glm::pi<float>() * static_cast<float>(r) / rings;
     for (int s = 0; s <= segments; ++s) {
       const float theta = glm::two_pi<float>() * static_cast<float>(s) / segments;
-      v.emplace_back(0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi), 0.5f * std::sin(phi) * std::sin(theta));
+      v.emplace_back(0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi),
+                     0.5f * std::sin(phi) * std::sin(theta));
     }
   }
   for (int r = 0; r < rings; ++r) {
@@ -76,8 +77,8 @@ class SeeThroughTile {
   explicit SeeThroughTile(GameObject* level) : level_(level) {}
   void Between(const Vector3& camera, const Vector3& marble) {
     const Vector3 p = marble + (camera - marble) * 0.3f;
-    const std::string name = std::to_string(static_cast<int>(std::round(p.x))) + "," +
-                             std::to_string(static_cast<int>(std::round(p.z)));
+    const std::string name =
+        std::to_string(static_cast<int>(std::round(p.x))) + "," + std::to_string(static_cast<int>(std::round(p.z)));
     if (name == current_) return;
     Fade(current_, false);
     Fade(name, true);
@@ -167,7 +168,8 @@ void RunLevel(benchmark::State& state, Scenario scenario) {
         const auto start = std::chrono::steady_clock::now();
         place();
         if (i == kWarmUpFrames) {
-          if (const char* shot = std::getenv("RENDER_BENCH_SCREENSHOT")) rs.SaveScreenshot(shot);  // to look at the scene
+          if (const char* shot = std::getenv("RENDER_BENCH_SCREENSHOT"))
+            rs.SaveScreenshot(shot);  // to look at the scene
         }
         world.RunFrame(1.0 / 60);
         // Mesa's software renderer draws behind the calls; a frame counts once it is done, as

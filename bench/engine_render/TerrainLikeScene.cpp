@@ -67,13 +67,18 @@ void AddSide(GameObject* tile, const char* name, std::shared_ptr<Mesh> mesh, std
 
 float HeightAt(int x, int z) {
   const float fx = static_cast<float>(x), fz = static_cast<float>(z);
-  return 3.0f + std::round((1.5f * std::sin(fx * 0.31f) + 1.2f * std::cos(fz * 0.23f) + 0.6f * std::sin((fx + fz) * 0.7f)) * 2) / 2;
+  return 3.0f +
+         std::round((1.5f * std::sin(fx * 0.31f) + 1.2f * std::cos(fz * 0.23f) + 0.6f * std::sin((fx + fz) * 0.7f)) *
+                    2) /
+             2;
 }
 
 bool InsideTerrain(const Vector3& point, float radius, int size) {
   if (point.y - radius < 0) return true;  // the level's walls reach down to 0 and no further
-  const int x0 = static_cast<int>(std::floor(point.x - radius + 0.5f)), x1 = static_cast<int>(std::floor(point.x + radius + 0.5f));
-  const int z0 = static_cast<int>(std::floor(point.z - radius + 0.5f)), z1 = static_cast<int>(std::floor(point.z + radius + 0.5f));
+  const int x0 = static_cast<int>(std::floor(point.x - radius + 0.5f)),
+            x1 = static_cast<int>(std::floor(point.x + radius + 0.5f));
+  const int z0 = static_cast<int>(std::floor(point.z - radius + 0.5f)),
+            z1 = static_cast<int>(std::floor(point.z + radius + 0.5f));
   for (int x = std::max(x0, 0); x <= std::min(x1, size - 1); ++x) {
     for (int z = std::max(z0, 0); z <= std::min(z1, size - 1); ++z) {
       if (point.y - radius < HeightAt(x, z) + kTopRise) return true;

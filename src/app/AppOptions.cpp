@@ -94,13 +94,15 @@ std::string Conflict(const AppOptions& options) {
   // A soak plays hundreds of levels: never on the player's own progress and levels.
   if (options.soakSeconds > 0 && options.dataDir.empty()) return "--soak needs --data-dir (a folder the soak may fill)";
   // The newcomer wins levels and saves them: never on the player's own progress either.
-  if (!options.newcomer.empty() && options.dataDir.empty()) return "--newcomer needs --data-dir (a folder the run may fill)";
+  if (!options.newcomer.empty() && options.dataDir.empty())
+    return "--newcomer needs --data-dir (a folder the run may fill)";
   // A replay is its own input, level and scene.
   if (options.replay) {
     if (!options.script.empty()) return "--replay plays recorded input; drop --script";
     if (options.level) return "--replay plays its own level; drop --level";
     if (!options.scene.empty()) return "--replay plays in the game scene; drop --scene";
-    if (options.soakSeconds > 0 || !options.newcomer.empty()) return "--replay cannot be part of a --soak or --newcomer run";
+    if (options.soakSeconds > 0 || !options.newcomer.empty())
+      return "--replay cannot be part of a --soak or --newcomer run";
   }
   return {};
 }

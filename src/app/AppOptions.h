@@ -20,12 +20,12 @@ struct AppOptions {
   std::string config;  // empty: the default configuration file
   std::string screenshot;
   double frameTime = 1.0 / 60.0;  // seconds per frame of a fixed-frame run (headless, screenshot)
-  std::string scene;  // the first scene; empty = the content's choice
-  double soakSeconds = 0;  // > 0: an unattended soak of this much game time (headless)
-  unsigned seed = 1;  // the soak's random player
-  std::string newcomer;  // "keyboard", "mouse" or "touch": a newcomer plays from the title (headless)
-  int newcomerLevels = 1;  // levels the newcomer plays before closing the game
-  bool verbose = false;  // the log's debug lines too
+  std::string scene;              // the first scene; empty = the content's choice
+  double soakSeconds = 0;         // > 0: an unattended soak of this much game time (headless)
+  unsigned seed = 1;              // the soak's random player
+  std::string newcomer;           // "keyboard", "mouse" or "touch": a newcomer plays from the title (headless)
+  int newcomerLevels = 1;         // levels the newcomer plays before closing the game
+  bool verbose = false;           // the log's debug lines too
 };
 
 // Parses the command line. Returns the exit code to use when the program should stop at once:

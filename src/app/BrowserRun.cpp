@@ -113,8 +113,7 @@ void Frame() {
         emscripten_cancel_main_loop();
         emscripten_force_exit(app.exitCode);
         return;
-      case Phase::Ended:
-        return;
+      case Phase::Ended: return;
     }
   } catch (const std::exception& e) {
     // The last line of defence: a clear message instead of an abort.

@@ -60,8 +60,8 @@ std::shared_ptr<engine::Mesh> Sphere(float radius, int rings, int segments) {
     for (int s = 0; s <= segments; ++s) {
       const float u = static_cast<float>(s) / static_cast<float>(segments);
       const float theta = u * 2 * kPi;
-      vertices.push_back({radius * std::sin(phi) * std::cos(theta), radius * std::cos(phi),
-                          radius * std::sin(phi) * std::sin(theta)});
+      vertices.push_back(
+          {radius * std::sin(phi) * std::cos(theta), radius * std::cos(phi), radius * std::sin(phi) * std::sin(theta)});
       uv.push_back({u, v});
     }
   }
@@ -102,9 +102,9 @@ void BuildDemo() {
   for (int x = -6; x < 6; ++x) {
     for (int z = -6; z < 6; ++z) {
       const bool light = ((x + z) & 1) == 0;
-      engine::GameObject* tile = Drawn("tile", quad, light ? engine::Vector4(0.86f, 0.35f, 0.30f, 1)
-                                                           : engine::Vector4(0.93f, 0.88f, 0.80f, 1),
-                                       floor);
+      engine::GameObject* tile =
+          Drawn("tile", quad, light ? engine::Vector4(0.86f, 0.35f, 0.30f, 1) : engine::Vector4(0.93f, 0.88f, 0.80f, 1),
+                floor);
       tile->transform().SetPosition({static_cast<float>(x) + 0.5f, 0, static_cast<float>(z) + 0.5f});
     }
   }

@@ -97,9 +97,12 @@ WindowedRun::WindowedRun(engine::World& world, engine::Window& window, int frame
   input_ = backend.get();
   auto& inputSystem = world_.GetSubsystem<engine::InputSystem>();
   auto* replay = dynamic_cast<ReplayInput*>(inputSystem.backend());
-  if (!inputSystem.backend()) inputSystem.SetBackend(std::move(backend));
-  else if (replay && !replay->hasLive()) replay->SetLive(std::move(backend));  // the watcher's way out
-  else unusedInput_ = std::move(backend);
+  if (!inputSystem.backend())
+    inputSystem.SetBackend(std::move(backend));
+  else if (replay && !replay->hasLive())
+    replay->SetLive(std::move(backend));  // the watcher's way out
+  else
+    unusedInput_ = std::move(backend);
   SyncSize();
   // F12, read from the game's input like every other key (so a script can press it too).
   if (!world_.Find(content::ScreenshotKey::kObjectName)) content::ScreenshotKey::Add();

@@ -11,7 +11,7 @@ class RenderSystem;
 class SdlInputBackend;
 class Window;
 class World;
-}
+}  // namespace engine
 
 namespace orbwander {
 class Replays;

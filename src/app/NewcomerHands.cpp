@@ -121,8 +121,10 @@ void NewcomerHands::Roll(engine::RawInput& raw, glm::vec2 push) {
   const glm::vec2 centre = screen_ * 0.5f;
   if (hands_ == Hands::Keyboard) {
     const auto hold = [&](KeyCode key, bool down) {
-      if (down) raw.keys.insert(key);
-      else raw.keys.erase(key);
+      if (down)
+        raw.keys.insert(key);
+      else
+        raw.keys.erase(key);
     };
     hold(KeyCode::RightArrow, push.x > kKeyDeadBand);
     hold(KeyCode::LeftArrow, push.x < -kKeyDeadBand);

@@ -76,7 +76,7 @@ class NewcomerHands {
   Gesture gesture_;
   std::map<int, Finger> fingers_;
   bool leaning_ = false;  // the left button is down where the hands pressed it: the pointer leans from there
-  bool regrab_ = false;  // the pointer is back in the middle with the button up: press it next frame
+  bool regrab_ = false;   // the pointer is back in the middle with the button up: press it next frame
 };
 
 }  // namespace orbwander::app

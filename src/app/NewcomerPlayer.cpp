@@ -53,9 +53,9 @@ constexpr float kMostNudge = 0.45f;
 // The key a keyboard player presses for a button on the screen; none when there is none.
 std::optional<KeyCode> KeyFor(const std::string& button) {
   static const std::map<std::string, KeyCode> kKeys{
-      {"Play", KeyCode::Return},       {"Next", KeyCode::RightArrow},  {"IStatus", KeyCode::P},
-      {"LevelUP", KeyCode::U},         {"LevelDOWN", KeyCode::D},      {"Smooth", KeyCode::L},
-      {"IVidGuide", KeyCode::G},       {"CloseGuide", KeyCode::G},     {"NextLevel", KeyCode::Return},
+      {"Play", KeyCode::Return},     {"Next", KeyCode::RightArrow}, {"IStatus", KeyCode::P},
+      {"LevelUP", KeyCode::U},       {"LevelDOWN", KeyCode::D},     {"Smooth", KeyCode::L},
+      {"IVidGuide", KeyCode::G},     {"CloseGuide", KeyCode::G},    {"NextLevel", KeyCode::Return},
       {"TryAgain", KeyCode::Return},
   };
   auto it = kKeys.find(button);
@@ -136,8 +136,7 @@ void NewcomerPlayer::Watch(const GameState& gs) {
     char line[160];
     if (gs.state == State::RUNNING && (before == State::LOADING || before == State::START || lastState_ < 0)) {
       const VornMap* map = gs.getVornMap();
-      std::snprintf(line, sizeof line, "level %d started (map %s)", level,
-                    map && map->id ? map->id->c_str() : "none");
+      std::snprintf(line, sizeof line, "level %d started (map %s)", level, map && map->id ? map->id->c_str() : "none");
       Note(line);
       walkThroughOn_ = level <= 1 && gs.settings.tutorial;
       lastStep_ = -1;
@@ -319,13 +318,12 @@ void NewcomerPlayer::Edit(engine::RawInput& raw, GameState& gs, Tutorial& tutori
   if (Press(raw, button)) {
     if (editor) {
       char line[160];
-      std::snprintf(line, sizeof line, "presses %s on tile %lld,%lld (%s)", button.c_str(),
-                    static_cast<long long>(editor->currentSelection.x),
-                    static_cast<long long>(editor->currentSelection.z),
-                    markedTile_ && editor->currentSelection.x == markedTile_->x &&
-                            editor->currentSelection.z == markedTile_->y
-                        ? "the marked tile"
-                        : "not the marked tile");
+      std::snprintf(
+          line, sizeof line, "presses %s on tile %lld,%lld (%s)", button.c_str(),
+          static_cast<long long>(editor->currentSelection.x), static_cast<long long>(editor->currentSelection.z),
+          markedTile_ && editor->currentSelection.x == markedTile_->x && editor->currentSelection.z == markedTile_->y
+              ? "the marked tile"
+              : "not the marked tile");
       Note(line);
     }
     hintSeenAt_ = -1;
@@ -467,7 +465,8 @@ bool NewcomerPlayer::SelectTile(engine::RawInput& raw, int x, int z) {
     if (!map || !camera) return false;
     // A click that selected a neighbour lands farther into the tile on the next try, away
     // from the tile it hit (something in front may hide the near part).
-    glm::vec2 into(static_cast<float>(x - editor->currentSelection.x), static_cast<float>(z - editor->currentSelection.z));
+    glm::vec2 into(static_cast<float>(x - editor->currentSelection.x),
+                   static_cast<float>(z - editor->currentSelection.z));
     const float away = std::min(kMostNudge, kNudgePerTry * static_cast<float>(selectTries_));
     if (glm::length(into) > 0) into = glm::normalize(into) * away;
     const float fx = static_cast<float>(x) + into.x;

@@ -75,7 +75,7 @@ class NewcomerPlayer : public engine::InputBackend {
 
   int lastState_ = -1;
   int screenSince_ = 0;  // frame the current screen came up
-  int waitUntil_ = 0;  // no new action before this frame
+  int waitUntil_ = 0;    // no new action before this frame
   bool levelNoted_ = false;
   bool choosing_ = true;  // on the title screen, still moving the chooser on
   std::string shownBeforeNext_;
@@ -86,11 +86,12 @@ class NewcomerPlayer : public engine::InputBackend {
   float turnLeft_ = 0;  // frames of the current turn still to go
   float turnDirection_ = 1;
   std::map<int, glm::ivec2> arrowMoves_;  // what an arrow key did to the editor selection
-  float arrowsLearntAt_ = 0;  // the view's heading when they were learnt
-  int selectTries_ = 0;  // tries at selecting the marked tile since the selection last got nearer
+  float arrowsLearntAt_ = 0;              // the view's heading when they were learnt
+  int selectTries_ = 0;                   // tries at selecting the marked tile since the selection last got nearer
   int closestGap_ = std::numeric_limits<int>::max();
   bool ringReached_ = false;
-  std::optional<glm::ivec2> markedTile_;  // the tile the edit step's marker stands on  // the move step's marker has been rolled onto
+  std::optional<glm::ivec2>
+      markedTile_;         // the tile the edit step's marker stands on  // the move step's marker has been rolled onto
   int pendingArrow_ = -1;  // the arrow key last pressed to move the selection, its effect not yet seen
   glm::ivec2 selectionBefore_{0, 0};
 };

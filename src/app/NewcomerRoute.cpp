@@ -50,10 +50,27 @@ bool CanStep(const VornMap& map, Key from, Key to) {
   const VornTile* b = TileAt(map, to);
   if (!a || !b) return false;
   float a1 = 0, a2 = 0, b1 = 0, b2 = 0;  // the two corners of each along the edge they share
-  if (to.x > from.x) { a1 = a->ne; a2 = a->se; b1 = b->nw; b2 = b->sw; }
-  else if (to.x < from.x) { a1 = a->nw; a2 = a->sw; b1 = b->ne; b2 = b->se; }
-  else if (to.z > from.z) { a1 = a->sw; a2 = a->se; b1 = b->nw; b2 = b->ne; }
-  else { a1 = a->nw; a2 = a->ne; b1 = b->sw; b2 = b->se; }
+  if (to.x > from.x) {
+    a1 = a->ne;
+    a2 = a->se;
+    b1 = b->nw;
+    b2 = b->sw;
+  } else if (to.x < from.x) {
+    a1 = a->nw;
+    a2 = a->sw;
+    b1 = b->ne;
+    b2 = b->se;
+  } else if (to.z > from.z) {
+    a1 = a->sw;
+    a2 = a->se;
+    b1 = b->nw;
+    b2 = b->ne;
+  } else {
+    a1 = a->nw;
+    a2 = a->ne;
+    b1 = b->sw;
+    b2 = b->se;
+  }
   return b1 - a1 <= kEdgeStep && b2 - a2 <= kEdgeStep;
 }
 

@@ -10,7 +10,7 @@ namespace orbwander::app {
 
 struct NewcomerOptions {
   Hands hands = Hands::Keyboard;
-  int levels = 1;  // levels played from the title screen before the newcomer closes the game
+  int levels = 1;            // levels played from the title screen before the newcomer closes the game
   double mostSeconds = 300;  // game time after which the run gives up
 };
 

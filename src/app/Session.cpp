@@ -60,7 +60,7 @@ std::filesystem::path KeysFile(const AppOptions& options) {
   return engine::DataFolder::Path() / KeyBindings::kFileName;
 #else
   return KeyBindings::PathBeside(options.config.empty() ? engine::Config::DefaultPath()
-                                                         : std::filesystem::path(options.config));
+                                                        : std::filesystem::path(options.config));
 #endif
 }
 
@@ -80,7 +80,8 @@ int WindowedFrames(const AppOptions& options) {
 int HeadlessFrames(const AppOptions& options, engine::World& world) {
   if (options.frames > 0) return options.frames;
   // A replay runs to the frame it was won in.
-  if (const Replays* replays = Replays::Of(world); replays && replays->playing()) return static_cast<int>(replays->frames());
+  if (const Replays* replays = Replays::Of(world); replays && replays->playing())
+    return static_cast<int>(replays->frames());
   return kDefaultHeadlessFrames;
 }
 
@@ -89,7 +90,8 @@ std::optional<int> StartSession(const AppOptions& options, Session& session) {
   const std::filesystem::path& assets = engine::Resources::Root();
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec)) {
-    std::fprintf(stderr, "orbwander: the game's files are missing: no folder \"%s\" (set ORBWANDER_ASSETS to where they are)\n",
+    std::fprintf(stderr,
+                 "orbwander: the game's files are missing: no folder \"%s\" (set ORBWANDER_ASSETS to where they are)\n",
                  assets.string().c_str());
     return 1;
   }

@@ -68,11 +68,8 @@ void SoakInput::MoveMouse(engine::RawInput& raw) {
       dragFramesLeft_ = kDragFrames;
       dragStep_ = std::uniform_real_distribution<float>(-12, 12)(random_);
       break;
-    case 2:
-      raw.wheel = std::uniform_real_distribution<float>(-2, 2)(random_);
-      break;
-    default:
-      break;  // only moved
+    case 2: raw.wheel = std::uniform_real_distribution<float>(-2, 2)(random_); break;
+    default: break;  // only moved
   }
 }
 

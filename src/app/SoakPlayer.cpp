@@ -54,8 +54,7 @@ void SoakPlayer::OnFrame() {
         if (!again) ++counts_.menus;
       }
       break;
-    }
-      break;
+    } break;
     default: break;  // loading: wait
   }
 }

@@ -99,13 +99,15 @@ int RunSoak(engine::World& world, const SoakOptions& options) {
   int files = 0;
   const int broken = CheckLevelFiles(files);
   const SoakPlayer::Counts& c = player->counts();
-  std::printf("soak: seed=%u frames=%ld gametime=%.0fs pauses=%d edits=%d restarts=%d wins=%d timeouts=%d menus=%d "
-              "videos=%d lastlevel=%d\n",
-              options.seed, frames, static_cast<double>(frames) * kFrameSeconds, c.pauses, c.edits, c.restarts,
-              c.wins, c.timeOuts, c.menus, c.videos, player->lastLevel);
-  std::printf("soak: memory after the first level's %.0f s: %.1f MiB resident; at the end: %.1f MiB resident, "
-              "%.1f MiB peak\n",
-              kBaselineAfter, MiB(baseline.residentKiB), MiB(end.residentKiB), MiB(end.peakKiB));
+  std::printf(
+      "soak: seed=%u frames=%ld gametime=%.0fs pauses=%d edits=%d restarts=%d wins=%d timeouts=%d menus=%d "
+      "videos=%d lastlevel=%d\n",
+      options.seed, frames, static_cast<double>(frames) * kFrameSeconds, c.pauses, c.edits, c.restarts, c.wins,
+      c.timeOuts, c.menus, c.videos, player->lastLevel);
+  std::printf(
+      "soak: memory after the first level's %.0f s: %.1f MiB resident; at the end: %.1f MiB resident, "
+      "%.1f MiB peak\n",
+      kBaselineAfter, MiB(baseline.residentKiB), MiB(end.residentKiB), MiB(end.peakKiB));
   std::printf("soak: level files %d, unloadable %d\n", files, broken);
   return broken == 0 ? 0 : 1;
 }

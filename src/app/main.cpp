@@ -46,8 +46,8 @@ int Run(const orbwander::app::AppOptions& options) {
   }
 
   if (session.window) {
-    const std::string summary = orbwander::app::RunWindowed(world, *session.window, orbwander::app::WindowedFrames(options),
-                                                            options.screenshot, options.frameTime);
+    const std::string summary = orbwander::app::RunWindowed(
+        world, *session.window, orbwander::app::WindowedFrames(options), options.screenshot, options.frameTime);
     // A run of a given length tells how it ended, as a headless one does.
     if (options.frames > 0) std::puts(summary.c_str());
     return 0;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 #else
   try {
     engine::Config::Global().Load(options.config.empty() ? engine::Config::DefaultPath()
-                                                             : std::filesystem::path(options.config));
+                                                         : std::filesystem::path(options.config));
     orbwander::app::ApplyLogLevel(options, engine::Config::Global());
     orbwander::OnlineServices::Install();
     const int code = Run(options);

@@ -111,8 +111,7 @@ void CameraDriver::OnFirstFrame() {
 void CameraDriver::Shipping() {
   engine::GameObject* followed = target.get();
   if (!followed) return;
-  transform().RotateAround(followed->transform().position(), kShippingAxis,
-                           speedshipping * engine::Time::deltaTime());
+  transform().RotateAround(followed->transform().position(), kShippingAxis, speedshipping * engine::Time::deltaTime());
 }
 
 void CameraDriver::ReadInput() {
@@ -166,13 +165,13 @@ void CameraDriver::ReadKeys(GameState* gs) {
   using engine::PadAxis;
   const auto held = [](std::string_view action) { return ActionKeys::Held(action) ? 1.0f : 0.0f; };
   // The right stick turns like the keys at full tilt; the right trigger zooms in, the left out.
-  const float turn = std::clamp(held(ActionKeys::kCameraRight) - held(ActionKeys::kCameraLeft) +
-                                    engine::Input::GetPadAxis(PadAxis::RightX),
-                                -1.0f, 1.0f);
-  const float zoomOut = std::clamp(held(ActionKeys::kZoomOut) - held(ActionKeys::kZoomIn) +
-                                       engine::Input::GetPadAxis(PadAxis::LeftTrigger) -
-                                       engine::Input::GetPadAxis(PadAxis::RightTrigger),
-                                   -1.0f, 1.0f);
+  const float turn = std::clamp(
+      held(ActionKeys::kCameraRight) - held(ActionKeys::kCameraLeft) + engine::Input::GetPadAxis(PadAxis::RightX),
+      -1.0f, 1.0f);
+  const float zoomOut =
+      std::clamp(held(ActionKeys::kZoomOut) - held(ActionKeys::kZoomIn) +
+                     engine::Input::GetPadAxis(PadAxis::LeftTrigger) - engine::Input::GetPadAxis(PadAxis::RightTrigger),
+                 -1.0f, 1.0f);
   if (turn == 0 && zoomOut == 0) return;
   x_ += turn * kKeyTurnRate * dt;
   desiredDistance_ *= std::exp(zoomOut * kKeyZoomRate * dt);
@@ -277,9 +276,8 @@ void CameraDriver::ClearSightOf(const engine::Vector3& ground, std::initializer_
     const engine::Ray aim = camera->ScreenPointToRay(camera->WorldToScreenPoint(point));
     const float reach = std::max(0.0f, glm::distance(aim.origin, ground) - shortOfAim);
     const auto seen = engine::Physics::RaycastAll(aim.origin, aim.direction, reach);
-    return std::any_of(seen.begin(), seen.end(), [](const engine::RaycastHit& h) {
-      return h.gameObject && IsOuterSide(h.gameObject->name());
-    });
+    return std::any_of(seen.begin(), seen.end(),
+                       [](const engine::RaycastHit& h) { return h.gameObject && IsOuterSide(h.gameObject->name()); });
   };
   if (std::none_of(aims.begin(), aims.end(), hiddenAlong)) return;
 

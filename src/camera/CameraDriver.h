@@ -27,8 +27,8 @@ class CameraDriver : public engine::Component {
   static bool IsOuterSide(std::string_view name);
 
   engine::Ref<engine::GameObject> target;  // the followed object (the marble); none: hold still
-  float targetHeight = 1.7f;  // focus point above the target's position
-  float distance = 5.0f;      // starting distance
+  float targetHeight = 1.7f;               // focus point above the target's position
+  float distance = 5.0f;                   // starting distance
   float maxDistance = 20.0f;
   float minDistance = 0.6f;
   float speed = 100.0f;  // touch turning speed
@@ -113,8 +113,8 @@ class CameraDriver : public engine::Component {
   float correctedDistance_ = 0;
   float zoom_ = 0;  // the last wheel reading
   bool viewHeld_ = false;
-  double frozenTime_ = 0;  // real time not yet eased while game time stands still
-  float sceneFieldOfView_ = 0;  // the view the scene gave the camera; 0 until first seen
+  double frozenTime_ = 0;               // real time not yet eased while game time stands still
+  float sceneFieldOfView_ = 0;          // the view the scene gave the camera; 0 until first seen
   engine::Ref<MapManager> mapManager_;  // fetched on first use
 };
 

@@ -10,7 +10,7 @@ namespace orbwander {
 class OrthoSmoothFollow : public engine::Component {
  public:
   engine::Ref<engine::GameObject> target;
-  float smoothTime = 0.3f;  // seconds to about reach the target
+  float smoothTime = 0.3f;            // seconds to about reach the target
   engine::Vector3 velocity{0, 0, 0};  // the smoothing's running velocity
 
   void OnFrame() override;

@@ -13,9 +13,9 @@ namespace orbwander::compat {
 template <typename T>
 std::shared_ptr<T[]> make_shared_array(std::size_t count) {
 #if defined(__cpp_lib_shared_ptr_arrays) && __cpp_lib_shared_ptr_arrays >= 201707L
-    return std::make_shared<T[]>(count);
+  return std::make_shared<T[]>(count);
 #else
-    return std::shared_ptr<T[]>(new T[count]());
+  return std::shared_ptr<T[]>(new T[count]());
 #endif
 }
 
@@ -23,9 +23,9 @@ std::shared_ptr<T[]> make_shared_array(std::size_t count) {
 template <typename T>
 std::shared_ptr<T[]> make_shared_array_for_overwrite(std::size_t count) {
 #if defined(__cpp_lib_smart_ptr_for_overwrite)
-    return std::make_shared_for_overwrite<T[]>(count);
+  return std::make_shared_for_overwrite<T[]>(count);
 #else
-    return std::shared_ptr<T[]>(new T[count]);
+  return std::shared_ptr<T[]>(new T[count]);
 #endif
 }
 

@@ -141,7 +141,7 @@ void ContactShadows::Lay(Shadow& shadow, const VornMap& map) {
       for (int a = 0; a + 1 < kGrid; ++a) {
         for (int b = 0; b + 1 < kGrid; ++b) {
           // Two triangles facing up: (a,b) (a,b+1) (a+1,b+1) and (a,b) (a+1,b+1) (a+1,b).
-          const engine::Vector3 corners[6] = {grid[a][b], grid[a][b + 1], grid[a + 1][b + 1],
+          const engine::Vector3 corners[6] = {grid[a][b], grid[a][b + 1],     grid[a + 1][b + 1],
                                               grid[a][b], grid[a + 1][b + 1], grid[a + 1][b]};
           for (const engine::Vector3& p : corners) {
             shadow.positions.push_back(p);

@@ -74,28 +74,41 @@ std::string_view PadAxisText(std::string_view action) {
 }  // namespace
 
 const std::vector<std::string_view>& ControlsPanel::Actions() {
-  static const std::vector<std::string_view> actions{
-      K::kRollForward, K::kRollBack, K::kRollLeft, K::kRollRight, K::kCameraLeft, K::kCameraRight,
-      K::kZoomIn,      K::kZoomOut,  K::kPause,    K::kRaise,     K::kLower,      K::kSmooth,
-      K::kRestart,     K::kScreenshot, K::kFullscreen, K::kShowFps};
+  static const std::vector<std::string_view> actions{K::kRollForward, K::kRollBack,    K::kRollLeft,   K::kRollRight,
+                                                     K::kCameraLeft,  K::kCameraRight, K::kZoomIn,     K::kZoomOut,
+                                                     K::kPause,       K::kRaise,       K::kLower,      K::kSmooth,
+                                                     K::kRestart,     K::kScreenshot,  K::kFullscreen, K::kShowFps};
   return actions;
 }
 
 std::string_view ControlsPanel::Title(std::string_view action) {
   static const std::array<std::pair<std::string_view, std::string_view>, 26> titles{{
-      {K::kRollForward, "Roll forward"},   {K::kRollBack, "Roll back"},
-      {K::kRollLeft, "Roll left"},         {K::kRollRight, "Roll right"},
-      {K::kCameraLeft, "Camera left"},     {K::kCameraRight, "Camera right"},
-      {K::kZoomIn, "Zoom in"},             {K::kZoomOut, "Zoom out"},
-      {K::kPause, "Pause"},                {K::kRaise, "Raise tile"},
-      {K::kLower, "Lower tile"},           {K::kSmooth, "Smooth tile"},
-      {K::kRestart, "Restart"},            {K::kScreenshot, "Screenshot"},
-      {K::kFullscreen, "Full screen"},     {K::kShowFps, "Show FPS"},
-      {K::kSelectForward, "Tile forward"}, {K::kSelectBack, "Tile back"},
-      {K::kSelectLeft, "Tile left"},       {K::kSelectRight, "Tile right"},
-      {K::kConfirm, "Confirm"},            {K::kBack, "Back"},
-      {K::kMenuLeft, "Menu left"},         {K::kMenuRight, "Menu right"},
-      {K::kMenuUp, "Menu up"},             {K::kMenuDown, "Menu down"},
+      {K::kRollForward, "Roll forward"},
+      {K::kRollBack, "Roll back"},
+      {K::kRollLeft, "Roll left"},
+      {K::kRollRight, "Roll right"},
+      {K::kCameraLeft, "Camera left"},
+      {K::kCameraRight, "Camera right"},
+      {K::kZoomIn, "Zoom in"},
+      {K::kZoomOut, "Zoom out"},
+      {K::kPause, "Pause"},
+      {K::kRaise, "Raise tile"},
+      {K::kLower, "Lower tile"},
+      {K::kSmooth, "Smooth tile"},
+      {K::kRestart, "Restart"},
+      {K::kScreenshot, "Screenshot"},
+      {K::kFullscreen, "Full screen"},
+      {K::kShowFps, "Show FPS"},
+      {K::kSelectForward, "Tile forward"},
+      {K::kSelectBack, "Tile back"},
+      {K::kSelectLeft, "Tile left"},
+      {K::kSelectRight, "Tile right"},
+      {K::kConfirm, "Confirm"},
+      {K::kBack, "Back"},
+      {K::kMenuLeft, "Menu left"},
+      {K::kMenuRight, "Menu right"},
+      {K::kMenuUp, "Menu up"},
+      {K::kMenuDown, "Menu down"},
   }};
   for (const auto& [name, title] : titles) {
     if (name == action) return title;
@@ -171,17 +184,24 @@ void ControlsPanel::Navigate() {
   const bool onButton = focus_ >= rows.size();
   std::size_t next = focus_;
   if (Pressed(K::kMenuUp)) {
-    if (onButton) next = focus_ == kReset ? perColumn - 1 : rows.size() - 1;
-    else if (focus_ % perColumn > 0) next = focus_ - 1;
+    if (onButton)
+      next = focus_ == kReset ? perColumn - 1 : rows.size() - 1;
+    else if (focus_ % perColumn > 0)
+      next = focus_ - 1;
   } else if (Pressed(K::kMenuDown)) {
     if (!onButton) next = focus_ % perColumn + 1 < perColumn ? focus_ + 1 : (focus_ < perColumn ? kReset : kBack);
   } else if (Pressed(K::kMenuLeft) || Pressed(K::kMenuRight)) {
-    if (onButton) next = focus_ == kReset ? kBack : kReset;
-    else next = focus_ < perColumn ? focus_ + perColumn : focus_ - perColumn;
+    if (onButton)
+      next = focus_ == kReset ? kBack : kReset;
+    else
+      next = focus_ < perColumn ? focus_ + perColumn : focus_ - perColumn;
   } else if (Pressed(K::kConfirm)) {
-    if (focus_ == kReset) ResetToDefaults();
-    else if (focus_ == kBack) Close();
-    else Choose(focus_);
+    if (focus_ == kReset)
+      ResetToDefaults();
+    else if (focus_ == kBack)
+      Close();
+    else
+      Choose(focus_);
     return;
   } else if (Pressed(K::kBack)) {
     Close();
@@ -282,8 +302,8 @@ ControlsPanel* BuildControlsPanel(engine::GameObject& gui) {
                                     std::string(ControlsPanel::Title(actions[i])), kRowTextSize);
     title->alignment = engine::TextAnchor::MiddleLeft;
     title->wrap = false;
-    engine::Text* keys = ui::Label("Keys", back->gameObject(), At({1, 0.5f}, {-8, 0}, {kKeysWidth, kRowSize.y}), "",
-                                   kRowTextSize);
+    engine::Text* keys =
+        ui::Label("Keys", back->gameObject(), At({1, 0.5f}, {-8, 0}, {kKeysWidth, kRowSize.y}), "", kRowTextSize);
     keys->alignment = engine::TextAnchor::MiddleRight;
     keys->wrap = false;
     panel->rows.push_back({actions[i], back, keys});

@@ -10,7 +10,8 @@ namespace orbwander::content {
 
 void FastForwardLabel::Add(engine::GameObject& parent, const ui::Placement& at) {
   constexpr int kFontSize = 22;
-  engine::Text* text = ui::TitleLabel(Replays::kFastForwardLabelName, parent, at, Replays::kFastForwardCaption, kFontSize);
+  engine::Text* text =
+      ui::TitleLabel(Replays::kFastForwardLabelName, parent, at, Replays::kFastForwardCaption, kFontSize);
   auto* shows = parent.AddComponent<FastForwardLabel>();
   shows->label = &text->gameObject();
   text->gameObject().SetActive(false);

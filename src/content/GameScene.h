@@ -10,7 +10,7 @@ namespace orbwander::content {
 
 // Values of the game scene that differ between plays (the defaults are the game's).
 struct GameSceneOptions {
-  float levelTime = 60.0f;  // seconds given for the level
+  float levelTime = 60.0f;              // seconds given for the level
   State initialState = State::RUNNING;  // START shows the level as the title screen's demo
 };
 

@@ -129,7 +129,8 @@ DialogParts Dialog(const std::string& name, engine::GameObject& parent, const st
   constexpr float kGap = 6;
   const float noteHeight = note.empty() ? 0 : kDialogNoteHeight + kGap;
   const float resultHeight = (result ? kResultHeight + kGap : 0) + (bestLine ? kBestHeight + kGap : 0);
-  const float buttonsHeight = kDialogButtonStep * static_cast<float>(buttons.size()) - (kDialogButtonStep - kDialogButton.y);
+  const float buttonsHeight =
+      kDialogButtonStep * static_cast<float>(buttons.size()) - (kDialogButtonStep - kDialogButton.y);
   const float height = kPadding + kTitleHeight + kGap + resultHeight + noteHeight + buttonsHeight + kPadding;
   DialogParts parts;
   parts.panel = ui::Panel(name, parent, At({0.5f, 0.5f}, {0, -drop}, {kDialogWidth, height}));
@@ -171,14 +172,14 @@ Hud BuildHud(engine::GameObject& mainUi, const Controller& controller) {
                                           "GUI/pause", Call(controller, &ControlGUIScript::ChangeStatus));
   hud.stateimage = status->gameObject().GetComponent<engine::Image>();
   const float controlTop = kMargin + (kHudButton - kControlSide) / 2;
-  hud.controlimage = ui::Picture("ControlType", mainUi, At({0, 1}, {kMargin + kHudButton + 6, -controlTop},
-                                                           {kControlSide, kControlSide}),
-                                 "GUI/none");
+  hud.controlimage =
+      ui::Picture("ControlType", mainUi,
+                  At({0, 1}, {kMargin + kHudButton + 6, -controlTop}, {kControlSide, kControlSide}), "GUI/none");
   hud.controlimage->raycastTarget = false;
 
   hud.energy = ui::Bar("TimeBar", mainUi, At({0.5f, 1}, {0, -kMargin}, kBarSize), "GUI/clock", kTimeBarStart);
-  hud.target = ui::Bar("TargetBar", mainUi, At({0.5f, 1}, {0, -kMargin - kBarStep}, kBarSize), "GUI/target",
-                       kTargetBarColor);
+  hud.target =
+      ui::Bar("TargetBar", mainUi, At({0.5f, 1}, {0, -kMargin - kBarStep}, kBarSize), "GUI/target", kTargetBarColor);
 
   const Vector2 toggleSize{kToggleSide, kToggleSide};
   hud.ttilt = ui::IconToggle("TTilt", mainUi, At({1, 1}, {-kMargin, -kMargin}, toggleSize), "GUI/tilt",
@@ -240,8 +241,8 @@ PausePanel BuildPausePanel(engine::GameObject& gui, const Controller& controller
                                            Call(controller, button.operation)));
     y -= kPauseButtonStep;
   }
-  parts.buttons.push_back(
-      ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls", std::move(openControls)));
+  parts.buttons.push_back(ui::TextButton("PauseControls", *panel, At({0.5f, 1}, {0, y}, kPauseButton), "Controls",
+                                         std::move(openControls)));
   return parts;
 }
 
@@ -283,9 +284,9 @@ TutorialMarkers* BuildTutorialOverlay(engine::GameObject& gui) {
   const ui::Placement bar{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kKeyHintTop}, {kKeyHintWidth, kKeyHintHeight}};
   engine::Image* panel = ui::Plain("KeyHint", *overlay, bar, kKeyHintBack);
   panel->raycastTarget = false;
-  engine::Image* keyboard = ui::Picture("KeyHintIcon", panel->gameObject(),
-                                        At({0, 0.5f}, {8, 0}, {kKeyHintHeight - 12, kKeyHintHeight - 12}),
-                                        "GUI/keyboard");
+  engine::Image* keyboard =
+      ui::Picture("KeyHintIcon", panel->gameObject(), At({0, 0.5f}, {8, 0}, {kKeyHintHeight - 12, kKeyHintHeight - 12}),
+                  "GUI/keyboard");
   keyboard->raycastTarget = false;
   const ui::Placement words{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(kKeyHintHeight - 4) / 2, 0}, {-(kKeyHintHeight + 8), -6}};
   engine::Text* text = ui::Label("KeyHintText", panel->gameObject(), words, "", kKeyHintSize);
@@ -340,7 +341,8 @@ void BuildGameScreen() {
   controller->AllTargetUI = complete.panel;
   // At the foot of the screen, beside the panel, while the level has a kept run (the panel
   // itself fills a wide screen's height).
-  engine::Button* watch = WatchBestRun::Add(*complete.panel, *gui, kDialogButton.x, kDialogButton.y, -kMargin, kMargin, 1, 0);
+  engine::Button* watch =
+      WatchBestRun::Add(*complete.panel, *gui, kDialogButton.x, kDialogButton.y, -kMargin, kMargin, 1, 0);
   controller->levelResult = complete.result;
   const DialogParts timeUp = Dialog("OutTimeUI", *gui, "Time is up", kTimeUpNote, true, kEndPanelDrop,
                                     {{"TryAgain", "Try again", &ControlGUIScript::restart},
@@ -393,8 +395,8 @@ void BuildGameScreen() {
     // Bottom right, where the watch button stood: clear of the end panel the run ends on.
     ui::TextButton(Replays::kLeaveButtonName, *gui, At({1, 0}, {-kMargin, kMargin}, kPauseButton), "Leave", [] {});
     // Top left, after the pause button and the control picture: clear of every panel.
-    FastForwardLabel::Add(*gui, At({0, 1}, {kMargin + kHudButton + kControlSide + 2 * kMargin, -kMargin},
-                                   {kPauseButton.x, kHudButton}));
+    FastForwardLabel::Add(
+        *gui, At({0, 1}, {kMargin + kHudButton + kControlSide + 2 * kMargin, -kMargin}, {kPauseButton.x, kHudButton}));
   }
 
   BuildFadeScreen(*gui);

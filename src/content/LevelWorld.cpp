@@ -37,7 +37,7 @@ constexpr float kMarbleSpeed = 1000.0f;
 constexpr float kMarbleDragGain = 1.5f;
 constexpr float kMarbleDrag = 2.5f;
 constexpr engine::Vector4 kMarbleColor{1, 1, 1, 1};  // the glass texture shows as it is
-constexpr float kMarbleShine = 1.0f;  // glass
+constexpr float kMarbleShine = 1.0f;                 // glass
 // The camera orbits this far from the marble: far enough to see the tiles around it and the
 // way ahead.
 constexpr float kCameraDistance = 7.0f;

@@ -67,8 +67,8 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller,
 
   ui::TitleLabel("Title", *menu, At({0.5f, 1}, {0, -18}, {460, 76}), "orbwander", kTitleSize, kTitleColor);
   engine::GameObject* tagline = ui::Plate("TaglinePlate", *menu, At({0.5f, 1}, {0, -100}, {480, 32}));
-  ui::Label("Tagline", *tagline, Stretch({0, 0}, {1, 1}, 4), "Roll the marble, reshape the ground, collect every target.",
-            kTaglineSize);
+  ui::Label("Tagline", *tagline, Stretch({0, 0}, {1, 1}, 4),
+            "Roll the marble, reshape the ground, collect every target.", kTaglineSize);
 
   // The chooser is a panel of its own: a new player, who has only level 1, does not see it.
   const float columnTop = (kChooserPanel.y + kColumnGap + kMenuPanel.y) / 2 - kColumnDrop;
@@ -77,13 +77,13 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller,
   ui::Label("Caption", *chooser, At({0.5f, 1}, {0, -6}, {200, 22}), "Level", kCaptionSize);
   ui::IconButton("Previous", *chooser, At({0, 0}, {14, 8}, {kArrowSide, kArrowSide}), "GUI/arrow-left",
                  Call(bound, &ControlGUIScript::previus));
-  controller.levelcurrent = ui::Label("LevelNumber", *chooser,
-                                      At({0.5f, 0}, {0, kBestTimeBottom + kBestTimeHeight}, {120, kLevelNumberHeight}),
-                                      "1", kLevelSize);
+  controller.levelcurrent =
+      ui::Label("LevelNumber", *chooser,
+                At({0.5f, 0}, {0, kBestTimeBottom + kBestTimeHeight}, {120, kLevelNumberHeight}), "1", kLevelSize);
   ui::IconButton("Next", *chooser, At({1, 0}, {-14, 8}, {kArrowSide, kArrowSide}), "GUI/arrow-right",
                  Call(bound, &ControlGUIScript::next));
-  chooser->AddComponent<ChooserBestTime>()->line = ui::Label(
-      "BestTime", *chooser, At({0.5f, 0}, {0, kBestTimeBottom}, {140, kBestTimeHeight}), "", kBestTimeSize);
+  chooser->AddComponent<ChooserBestTime>()->line =
+      ui::Label("BestTime", *chooser, At({0.5f, 0}, {0, kBestTimeBottom}, {140, kBestTimeHeight}), "", kBestTimeSize);
 
   const float menuTop = columnTop - kChooserPanel.y - kColumnGap;
   engine::GameObject* panel = ui::Panel("Menu", *menu, At({0.5f, 0.5f}, {0, menuTop - kMenuPanel.y / 2}, kMenuPanel));
@@ -91,8 +91,8 @@ engine::Canvas* BuildMenu(engine::GameObject& gui, ControlGUIScript& controller,
                                         Call(bound, &ControlGUIScript::PlayClick));
   engine::Button* controls =
       ui::TextButton("Controls", *panel, At({0, 0}, {20, 12}, kQuitButton), "Controls", std::move(openControls));
-  engine::Button* quit = ui::TextButton("Quit", *panel, At({1, 0}, {-20, 12}, kQuitButton), "Quit",
-                                        Call(bound, &ControlGUIScript::Quit));
+  engine::Button* quit =
+      ui::TextButton("Quit", *panel, At({1, 0}, {-20, 12}, kQuitButton), "Quit", Call(bound, &ControlGUIScript::Quit));
   // In the bottom right corner, where the level-complete panel has it too, while the level shown
   // has a kept run: a wide, low screen has no room under the menu, a narrow one none beside it.
   engine::Button* watch =

@@ -3,7 +3,7 @@
 namespace orbwander::content {
 
 // The map types the tutorial looks for, each a faint marker on its tile.
-inline constexpr const char* kMarkerTypes[] = {"MOVEObject",      "VIEWObject",         "CRAFTDOWNObject", "CRAFTUPObject",
+inline constexpr const char* kMarkerTypes[] = {"MOVEObject",        "VIEWObject",  "CRAFTDOWNObject", "CRAFTUPObject",
                                                "CRAFTSMOOTHObject", "PAUSEObject", "IDEAObject"};
 
 // The level pieces spawned from a map's targets, "Object/" + type:

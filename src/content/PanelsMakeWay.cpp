@@ -25,7 +25,8 @@ void PanelsMakeWay::OnFrame() {
       if (const std::optional<engine::Vector3> at = selecting->HighlightShownAt()) places.push_back(*at);
     }
     if (const Tutorial* walkThrough = tutorial.get(); walkThrough && gs->settings.tutorial) {
-      if (const std::optional<engine::Vector3> ring = TutorialMarkers::TileToEdit(*walkThrough)) places.push_back(*ring);
+      if (const std::optional<engine::Vector3> ring = TutorialMarkers::TileToEdit(*walkThrough))
+        places.push_back(*ring);
     }
     for (const engine::Vector3& place : places) {
       const engine::Vector3 p = camera->WorldToScreenPoint(place);

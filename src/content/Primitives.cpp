@@ -56,7 +56,8 @@ std::shared_ptr<engine::Mesh> BuildBall() {
     const float polar = kPi * static_cast<float>(ring) / kBallRings;
     for (int segment = 0; segment <= kBallSegments; ++segment) {
       const float azimuth = 2 * kPi * static_cast<float>(segment) / kBallSegments;
-      const engine::Vector3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth));
+      const engine::Vector3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                              std::sin(polar) * std::sin(azimuth));
       vertices.push_back(n * kBallRadius);
       normals.push_back(n);
       uv.emplace_back(static_cast<float>(segment) / kBallSegments, 1.0f - static_cast<float>(ring) / kBallRings);

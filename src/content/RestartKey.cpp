@@ -25,11 +25,8 @@ void RestartKey::OnFrame() {
       }
       break;
     case State::ENDLEVEL:
-    case State::ENDGAME:
-      screen->restart();
-      break;
-    default:
-      break;
+    case State::ENDGAME: screen->restart(); break;
+    default: break;
   }
 }
 

@@ -117,10 +117,14 @@ void ScreenKeys::OnFrame() {
   } else if (confirm && state != State::RUNNING) {
     if (pressFocused()) return;
     // The panel is not up yet in the frame the state changes: its first button's operation.
-    if (state == State::PAUSE) screen->ChangeStatus();
-    else if (state == State::ENDLEVEL) screen->nextLevel();
-    else if (state == State::ENDGAME) screen->restart();
-    else if (state == State::VIDEO) screen->offVideoGuide();
+    if (state == State::PAUSE)
+      screen->ChangeStatus();
+    else if (state == State::ENDLEVEL)
+      screen->nextLevel();
+    else if (state == State::ENDGAME)
+      screen->restart();
+    else if (state == State::VIDEO)
+      screen->offVideoGuide();
   } else if (Pressed(ActionKeys::kGuide)) {
     // The video guide's toggle, where it is offered (level 1): on, and off again.
     engine::Toggle* guide = screen->tvidguide.get();

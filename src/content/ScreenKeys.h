@@ -42,7 +42,7 @@ class ScreenKeys : public engine::Component {
 
   int FocusStep(State state);
 
-  int escapeFrames_ = 0;  // frames left to see the pause that back asked for
+  int escapeFrames_ = 0;            // frames left to see the pause that back asked for
   State lastState_ = State::START;  // as this component saw it in the last frame
   StickRepeat stickY_;
   StickRepeat stickX_;

@@ -67,8 +67,8 @@ LoadingCanvas AddLoadingCanvas(const std::string& name, int sortingOrder, bool b
   loading.canvas->sortingOrder = sortingOrder;
   if (backdrop) ui::Plain("Backdrop", *root, ui::Stretch(), kLoadingBackdrop);
   ui::TitleLabel("Title", *root, At({0.5f, 0.5f}, {0, top}, {400, 40}), "Loading", kLoadingTitleSize);
-  loading.bar = ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, top - 40}, kLoadingBarSize), "GUI/none",
-                        kLoadingBarColor).fill;
+  loading.bar =
+      ui::Bar("Progress", *root, At({0.5f, 0.5f}, {0, top - 40}, kLoadingBarSize), "GUI/none", kLoadingBarColor).fill;
   loading.canvas->enabled = false;
   return loading;
 }

@@ -119,7 +119,8 @@ void TutorialMarkers::KeepTileToEditInSight(const std::optional<engine::Vector3>
 bool TutorialMarkers::SelectionOnTileToEdit(const Tutorial& walkThrough) {
   const engine::GameObject* marker = walkThrough.gameobject.get();
   const Editor* editor = walkThrough.editor.get();
-  if (!marker || !editor || marker->name() != std::string(Tutorial::StepName(walkThrough.step)) + "Object") return false;
+  if (!marker || !editor || marker->name() != std::string(Tutorial::StepName(walkThrough.step)) + "Object")
+    return false;
   const engine::Vector3 at = marker->transform().position() + Tutorial::kMarkerOffset;
   const TileKey tile{static_cast<std::int64_t>(std::lround(at.x)), static_cast<std::int64_t>(std::lround(at.z))};
   return editor->currentSelection == tile;
@@ -170,8 +171,8 @@ void TutorialMarkers::FrameTheRing(const Tutorial& walkThrough, engine::Image& r
 void TutorialMarkers::OnFrame() {
   Tutorial* walkThrough = tutorial.get();
   const GameState* gs = GameState::Existing();
-  const bool active = walkThrough && gs && walkThrough->step != Step::NONE && gs->settings.tutorial &&
-                      gs->settings.currentlevel <= 1;
+  const bool active =
+      walkThrough && gs && walkThrough->step != Step::NONE && gs->settings.tutorial && gs->settings.currentlevel <= 1;
   // Only the markers of the hint playing now: a step just completed leaves its hint's markers
   // behind until the next step's hint starts.
   const bool showing = active && walkThrough->running && walkThrough->previusStep == walkThrough->step;
@@ -190,9 +191,8 @@ void TutorialMarkers::OnFrame() {
   }
   if (engine::Image* image = secondary.get()) {
     const bool editing = step == Step::CRAFTDOWN || step == Step::CRAFTUP || step == Step::CRAFTSMOOTH;
-    const std::optional<engine::Vector3> onTile = editing && walkThrough->startPosition != engine::Vector3(0)
-                                                      ? TileToEditShown(*walkThrough)
-                                                      : std::nullopt;
+    const std::optional<engine::Vector3> onTile =
+        editing && walkThrough->startPosition != engine::Vector3(0) ? TileToEditShown(*walkThrough) : std::nullopt;
     if (onTile) {
       image->gameObject().transform().SetPosition(*onTile);
       FrameTheRing(*walkThrough, *image);
@@ -206,12 +206,12 @@ void TutorialMarkers::OnFrame() {
   const Step now = walkThrough ? walkThrough->step : Step::NONE;
   const bool editingStep = now == Step::CRAFTDOWN || now == Step::CRAFTUP || now == Step::CRAFTSMOOTH;
   KeepTileToEditInSight(active && editingStep ? TileToEdit(*walkThrough) : std::nullopt);
-  const bool ringOutOfView = keys && playing && editingStep && !onTheRing && gs->state == State::PAUSE &&
-                             !TileToEditShown(*walkThrough);
+  const bool ringOutOfView =
+      keys && playing && editingStep && !onTheRing && gs->state == State::PAUSE && !TileToEditShown(*walkThrough);
   const std::string text = !(keys && playing) ? ""
-                           : onTheRing          ? KeysOnTheRing(now, pad)
-                           : ringOutOfView      ? KeysToFindTheRing(pad)
-                                                : KeysOf(now, pad);
+                           : onTheRing        ? KeysOnTheRing(now, pad)
+                           : ringOutOfView    ? KeysToFindTheRing(pad)
+                                              : KeysOf(now, pad);
   if (engine::Image* icon = keyIcon.get()) {
     const std::string_view picture = pad ? "GUI/gamepad" : "GUI/keyboard";
     if (picture != iconShown_) {
@@ -236,7 +236,8 @@ void TutorialMarkers::OnFrame() {
   const float across = parent ? engine::RectTransform::Of(parent->gameObject()).size().x : 0;
   const float width = std::max(0.0f, std::min(keyHintWidth, across - 2 * kKeyHintSideMargin - reserved));
   rect.SetSizeDelta(engine::Vector2(width, rect.sizeDelta().y));
-  rect.SetAnchoredPosition(paused ? engine::Vector2(-reserved / 2, keyHintPausedBottom) : engine::Vector2(0, -keyHintTop));
+  rect.SetAnchoredPosition(paused ? engine::Vector2(-reserved / 2, keyHintPausedBottom)
+                                  : engine::Vector2(0, -keyHintTop));
   // The icon and the words follow the panel at once, not only when the interface is next laid out.
   for (engine::Transform* child : panel->transform().children()) engine::RectTransform::Of(child->gameObject()).Sync();
 }

@@ -17,7 +17,7 @@ namespace orbwander::content::ui {
 
 namespace {
 
-constexpr float kCheckShare = 0.42f;  // of a toggle's side
+constexpr float kCheckShare = 0.42f;    // of a toggle's side
 constexpr float kCaptionShare = 0.45f;  // caption height, of the button's height
 constexpr float kOutlineShare = 0.04f;  // rim width, of the font size
 constexpr float kMinOutline = 1.0f;
@@ -25,7 +25,7 @@ constexpr float kMinOutline = 1.0f;
 constexpr float kBarPadding = 6.0f;
 constexpr float kBarGap = 6.0f;
 constexpr float kBarValueWidth = 72.0f;
-constexpr float kTrackShare = 0.4f;  // of the plate's height
+constexpr float kTrackShare = 0.4f;   // of the plate's height
 constexpr float kValueShare = 0.62f;  // the figure's font size, of the plate's height
 
 std::shared_ptr<engine::Sprite> SpriteOf(const std::string& resource) {

@@ -11,12 +11,13 @@
 
 namespace orbwander::content {
 
-engine::Button* WatchBestRun::Add(engine::GameObject& holder, engine::GameObject& parent, float width, float height, float x,
-                       float y, float anchorX, float anchorY) {
+engine::Button* WatchBestRun::Add(engine::GameObject& holder, engine::GameObject& parent, float width, float height,
+                                  float x, float y, float anchorX, float anchorY) {
   // On a panel of its own: over the moving scene the focus ring needs a dark ground to show on.
   constexpr float kBorder = 8;
-  engine::GameObject* plate = ui::Panel(std::string(kButtonName) + "Plate", parent,
-                                        ui::At({anchorX, anchorY}, {x, y}, {width + 2 * kBorder, height + 2 * kBorder}));
+  engine::GameObject* plate =
+      ui::Panel(std::string(kButtonName) + "Plate", parent,
+                ui::At({anchorX, anchorY}, {x, y}, {width + 2 * kBorder, height + 2 * kBorder}));
   engine::Button* made =
       ui::TextButton(kButtonName, *plate, ui::At({0.5f, 0.5f}, {0, 0}, {width, height}), kCaption, &WatchCurrentLevel);
   Attach(holder, plate);

@@ -24,8 +24,8 @@ class WatchBestRun : public engine::Component {
   static constexpr double kRecheckSeconds = 1.0;
 
   // Adds the button, hidden, to `parent` at `at`'s place, with this component on `holder`.
-  static engine::Button* Add(engine::GameObject& holder, engine::GameObject& parent, float width, float height, float x, float y,
-                  float anchorX, float anchorY);
+  static engine::Button* Add(engine::GameObject& holder, engine::GameObject& parent, float width, float height, float x,
+                             float y, float anchorX, float anchorY);
 
   // Puts this component on `holder` for a button made elsewhere (none: nothing is shown).
   static void Attach(engine::GameObject& holder, engine::GameObject* madeButton);

@@ -46,9 +46,7 @@ void GameState::OnFrame() {
   }
 
   switch (state) {
-    case State::START:
-      engine::Time::SetTimeScale(1);
-      break;
+    case State::START: engine::Time::SetTimeScale(1); break;
     case State::RUNNING:
       engine::Time::SetTimeScale(1);
       // Both tests see last frame's count; time-out wins a tie.
@@ -64,13 +62,10 @@ void GameState::OnFrame() {
     case State::PAUSE:
     case State::ENDLEVEL:
     case State::ENDGAME:
-    case State::LOADING:
-      engine::Time::SetTimeScale(0);
-      break;
+    case State::LOADING: engine::Time::SetTimeScale(0); break;
     case State::INIT:
     case State::QUIT:
-    case State::VIDEO:
-      break;
+    case State::VIDEO: break;
   }
 }
 

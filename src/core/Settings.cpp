@@ -62,7 +62,8 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
 }  // namespace
 
 Settings::Settings()
-    : gameid(engine::Guid::NewV4()), identity(CryptUtils::EncryptData(engine::DeviceInfo::deviceUniqueIdentifier())),
+    : gameid(engine::Guid::NewV4()),
+      identity(CryptUtils::EncryptData(engine::DeviceInfo::deviceUniqueIdentifier())),
       platform(engine::DeviceInfo::operatingSystem()) {
   if (const auto& getVersion = SettingsHooks::Current().getVersion) version = getVersion();
 }
@@ -118,7 +119,8 @@ void Settings::SaveAsIs() {
   // the fresh ones. Stored files and the server both rely on this order.
   const std::string path = FilePath();
   try {
-    if (const engine::FileWriteResult written = engine::WriteFileAtomically(path, SettingsXml::Write(*this)); !written) {
+    if (const engine::FileWriteResult written = engine::WriteFileAtomically(path, SettingsXml::Write(*this));
+        !written) {
       engine::Log::Error("Settings: not saved: " + written.error);
     }
   } catch (const std::exception& e) {  // a text the file format cannot carry

@@ -54,6 +54,7 @@ class Settings {
   static std::string DigestKey();
   static std::string FilePath();
   static std::string LegacyFilePath();
+
  private:
   void SaveAsIs();
 };

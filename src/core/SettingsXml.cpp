@@ -46,16 +46,26 @@ Settings SettingsXml::Read(std::string_view bytes) {
     const std::string what = "element <" + std::string(name) + ">";
     // A text the writer cannot write again would make every later save fail.
     const std::string text = XmlReader::CheckedText(XmlReader::ElementText(e), what);
-    if (name == "gameid") s.gameid = text;
-    else if (name == "tutorial") s.tutorial = XmlReader::ToBool(text, what);
-    else if (name == "music") s.music = XmlReader::ToBool(text, what);
-    else if (name == "maxlevel") s.maxlevel = XmlReader::ToInt32(text, what);
-    else if (name == "currentlevel") s.currentlevel = XmlReader::ToInt32(text, what);
-    else if (name == "tilt") s.tilt = XmlReader::ToBool(text, what);
-    else if (name == "identity") s.identity = text;
-    else if (name == "digest") s.digest = text;
-    else if (name == "version") s.version = text;
-    else if (name == "platform") s.platform = text;
+    if (name == "gameid")
+      s.gameid = text;
+    else if (name == "tutorial")
+      s.tutorial = XmlReader::ToBool(text, what);
+    else if (name == "music")
+      s.music = XmlReader::ToBool(text, what);
+    else if (name == "maxlevel")
+      s.maxlevel = XmlReader::ToInt32(text, what);
+    else if (name == "currentlevel")
+      s.currentlevel = XmlReader::ToInt32(text, what);
+    else if (name == "tilt")
+      s.tilt = XmlReader::ToBool(text, what);
+    else if (name == "identity")
+      s.identity = text;
+    else if (name == "digest")
+      s.digest = text;
+    else if (name == "version")
+      s.version = text;
+    else if (name == "platform")
+      s.platform = text;
   }
   return s;
 }

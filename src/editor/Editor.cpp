@@ -273,7 +273,8 @@ std::vector<engine::Vector3> Editor::StartPlaces() {
     const VornMap& map = *manager->getMap();
     places.emplace_back(static_cast<float>(map.startx), 0.0f, static_cast<float>(map.startz));
   }
-  if (engine::GameObject* spawn = engine::GameObject::Find(kSpawnPointName)) places.push_back(spawn->transform().position());
+  if (engine::GameObject* spawn = engine::GameObject::Find(kSpawnPointName))
+    places.push_back(spawn->transform().position());
   return places;
 }
 

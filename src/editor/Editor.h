@@ -123,7 +123,7 @@ class Editor : public engine::Component {
   std::vector<engine::Ref<engine::GraphicRaycaster>> raycasters_;
   engine::Ref<engine::EventSystem> m_EventSystem_;
   engine::Ref<MapManager> levelmap_;
-  bool chosen_ = false;  // a tap or an arrow key has chosen the selection
+  bool chosen_ = false;     // a tap or an arrow key has chosen the selection
   TileKey unchosen_{0, 0};  // the selection as the editor itself set it; another was set from outside
   // The highlight and the top it was laid over (rebuilt when either changes).
   engine::Ref<engine::GameObject> highlight_;

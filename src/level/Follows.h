@@ -24,8 +24,8 @@ class Follows : public engine::Component {
 
   engine::Ref<engine::GameObject> hole;    // the home
   engine::Ref<engine::GameObject> player;  // the player's marble
-  float maxlimit = 0;  // attraction range
-  float minlimit = 0;  // the marble closer than this does not attract
+  float maxlimit = 0;                      // attraction range
+  float minlimit = 0;                      // the marble closer than this does not attract
   float speed = kInitialSpeed;
   engine::Vector3 startpos{0, 0, 0};
   engine::Ref<GameState> gs;

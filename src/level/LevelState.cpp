@@ -120,8 +120,8 @@ void LevelState::OnCreate() {
     FadeImg = fade->GetComponentInChildren<engine::Image>();
   }
   if (engine::Image* image = FadeImg.get()) {
-    image->transform().SetLocalScale(engine::Vector3(static_cast<float>(engine::Screen::width()),
-                                                     static_cast<float>(engine::Screen::height()), 0));
+    image->transform().SetLocalScale(
+        engine::Vector3(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()), 0));
   }
 
   // A level that cannot be set up must not count as won (nothing to collect reads as all

@@ -72,7 +72,7 @@ class PlayerController : public engine::Component {
   engine::Ref<GameState> gs_;
   float moveHorizontal_ = 0;
   float moveVertical_ = 0;
-  bool dragged_ = false;  // this frame's move is a drag's distance, not a held key
+  bool dragged_ = false;             // this frame's move is a drag's distance, not a held key
   engine::Vector2 dragStart_{0, 0};  // where the left button went down
   bool mouseDragging_ = false;       // the left button has been down since dragStart_
   float inputaccstartz_ = 0;

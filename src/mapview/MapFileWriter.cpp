@@ -40,10 +40,10 @@ struct Document {
 // The writer of one file.
 struct Channel {
   std::filesystem::path file;
-  std::optional<Document> waiting;  // the next document to write
-  Bytes current;                    // the one being written or retried
-  bool running = false;             // a worker owns the file
-  bool hurry = false;               // cut the next pause short
+  std::optional<Document> waiting;                                           // the next document to write
+  Bytes current;                                                             // the one being written or retried
+  bool running = false;                                                      // a worker owns the file
+  bool hurry = false;                                                        // cut the next pause short
   enum class Attempt { kNone, kWritten, kFailed } attempt = Attempt::kNone;  // the last one at `current`
   std::string lastError;
 };
@@ -200,7 +200,8 @@ void MapFileWriter::AbandonPending() {
 }
 
 MapFileWriter::Handle MapFileWriter::Start(std::filesystem::path file, std::string bytes,
-                                           std::shared_ptr<std::atomic<bool>> saving, std::shared_ptr<SaveTally> tally) {
+                                           std::shared_ptr<std::atomic<bool>> saving,
+                                           std::shared_ptr<SaveTally> tally) {
   auto asker = std::make_shared<Asker>();
   asker->saving = std::move(saving);
   asker->tally = std::move(tally);
@@ -288,7 +289,8 @@ bool MapFileWriter::SettleAll(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   bool all = true;
   for (const auto& channel : channels) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!Settle(channel->file, std::max(left, std::chrono::milliseconds(0)))) continue;
     all = false;
     std::string error;

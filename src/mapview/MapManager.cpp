@@ -76,8 +76,7 @@ void MapManager::CreateMap(const std::string& namemap) {
 
   gameobject = engine::GameObject::Create(namemap);
   if (!vornmap_) return;
-  numsynckeys =
-      vornmap_->SyncKeys(static_cast<float>(vornmap_->startx), static_cast<float>(vornmap_->startz), range);
+  numsynckeys = vornmap_->SyncKeys(static_cast<float>(vornmap_->startx), static_cast<float>(vornmap_->startz), range);
   vornmap_->DrawMapStep(*this);
 }
 

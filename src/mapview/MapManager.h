@@ -43,7 +43,7 @@ class MapManager : public engine::Component, public VornMapDrawer {
   static constexpr float kResyncPeriod = 1.5f;  // seconds between add/remove list rebuilds
   static constexpr std::int32_t kInitialFps = 50;
   static constexpr std::int32_t kFpsPerDrawStep = 10;  // fps / 10 draw steps a frame
-  static constexpr std::int32_t kMinimumDrawFps = 10;     // below this, nothing is drawn
+  static constexpr std::int32_t kMinimumDrawFps = 10;  // below this, nothing is drawn
   // After each write attempt the writer of a file pauses this long; what is asked for
   // meanwhile is written after the pause.
   static constexpr std::chrono::milliseconds kSavePause{1000};

@@ -83,7 +83,8 @@ bool MapManager::Doomed(const engine::GameObject& object) const {
 }
 
 void MapManager::Doom(engine::GameObject& object) {
-  if (doomed_.size() >= kDoomedPruneSize) std::erase_if(doomed_, [](const auto& entry) { return !entry.second.alive(); });
+  if (doomed_.size() >= kDoomedPruneSize)
+    std::erase_if(doomed_, [](const auto& entry) { return !entry.second.alive(); });
   doomed_.emplace(object.instanceId(), &object);
   engine::Destroy(&object);
 }

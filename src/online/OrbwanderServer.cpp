@@ -64,8 +64,8 @@ std::string OrbwanderServer::PathSegment(std::string_view text) {
   std::string out;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '~';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~';
     if (plain) {
       out += ch;
     } else {
@@ -95,10 +95,12 @@ void OrbwanderServer::saveSettings(const Settings& settings) {
       return;
     }
   }
-  StartSequence(OrbwanderRequest("PUT", url + "/settings/" + PathSegment(settings.gameid.value_or("")), ToJson(settings)));
+  StartSequence(
+      OrbwanderRequest("PUT", url + "/settings/" + PathSegment(settings.gameid.value_or("")), ToJson(settings)));
 }
 
-engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::string requestUrl, std::string bodyJsonString) {
+engine::Sequence OrbwanderServer::OrbwanderRequest(std::string method, std::string requestUrl,
+                                                   std::string bodyJsonString) {
   // Owned by this sequence: a scene change that ends it abandons the transfer silently.
   auto request = std::make_unique<engine::WebRequest>(std::move(requestUrl), std::move(method));
   request->SetBody(std::move(bodyJsonString));

@@ -13,7 +13,8 @@ class Settings;
 
 // Sends the settings record to the settings server on every save: one PUT of the record as
 // JSON, whose status goes to the log (a success at the debug level). Fire and forget: no
-// retry, no queue, and nothing in the game changes with the outcome. One shared instance per scene, on the object "server".
+// retry, no queue, and nothing in the game changes with the outcome. One shared instance per scene, on the object
+// "server".
 class OrbwanderServer : public engine::Component {
  public:
   static constexpr const char* kObjectName = "server";

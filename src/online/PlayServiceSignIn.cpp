@@ -40,7 +40,9 @@ void PlayServiceSignIn::InitPlayService(GameState& gameState) {
   Start(ForGameState(gameState));
 }
 
-void PlayServiceSignIn::SignInCallback(GameState& gameState, bool success) { OnSignIn(success, ForGameState(gameState)); }
+void PlayServiceSignIn::SignInCallback(GameState& gameState, bool success) {
+  OnSignIn(success, ForGameState(gameState));
+}
 
 void PlayServiceSignIn::Start(const TakeIdentity& take) {
   GamesService& service = OnlineServices::gamesService();

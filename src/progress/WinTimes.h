@@ -21,8 +21,8 @@ class WinTimes : public engine::Component {
  public:
   struct Outcome {
     std::int32_t level = 0;
-    std::int64_t run = 0;             // hundredths of a second
-    std::optional<BestTime> before;   // the best before this run
+    std::int64_t run = 0;            // hundredths of a second
+    std::optional<BestTime> before;  // the best before this run
     bool newBest = false;
   };
 

@@ -47,13 +47,14 @@ std::vector<std::string> InputRecording::Frame(int frame, const engine::InputSta
   for (int i = 0; i < state.touchCount(); ++i) {
     const engine::Touch touch = state.GetTouch(i);
     if (const char* phase = PhaseName(touch.phase)) {
-      lines.push_back(at + "touch " + std::to_string(touch.fingerId) + " " + phase + " " + Float(touch.position.x) + " " +
-                      Float(touch.position.y));
+      lines.push_back(at + "touch " + std::to_string(touch.fingerId) + " " + phase + " " + Float(touch.position.x) +
+                      " " + Float(touch.position.y));
     }
   }
   if (state.acceleration() != acceleration_) {
     acceleration_ = state.acceleration();
-    lines.push_back(at + "accel " + Float(acceleration_.x) + " " + Float(acceleration_.y) + " " + Float(acceleration_.z));
+    lines.push_back(at + "accel " + Float(acceleration_.x) + " " + Float(acceleration_.y) + " " +
+                    Float(acceleration_.z));
   }
   // Last: an axis line holds its value whatever the lines above would make of it.
   for (std::string_view name : engine::InputState::kAxisNames) {

@@ -74,7 +74,8 @@ class Reader {
     const std::string_view word = Word(i);
     T value{};
     const auto [end, error] = compat::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) Fail("'" + engine::Log::Excerpt(word, 40) + "' is not a number");
+    if (error != std::errc() || end != word.data() + word.size())
+      Fail("'" + engine::Log::Excerpt(word, 40) + "' is not a number");
     if constexpr (std::is_floating_point_v<T>) {
       if (!std::isfinite(value)) Fail("not a finite number");
     }
@@ -259,7 +260,9 @@ Replay ReadReplay(std::string_view text) {
       in.Fail("unknown entry '" + engine::Log::Excerpt(key, 20) + "'");
     }
   }
-  if (counted != r.frames) throw ReplayError("the frame lengths cover " + std::to_string(counted) + " of " + std::to_string(r.frames) + " frames");
+  if (counted != r.frames)
+    throw ReplayError("the frame lengths cover " + std::to_string(counted) + " of " + std::to_string(r.frames) +
+                      " frames");
   try {
     const engine::InputScript parsed = engine::ParseScript(script);
     for (const engine::InputScript::Event& event : parsed.events) {

@@ -37,10 +37,10 @@ struct Replay {
   };
 
   std::int32_t level = 1;
-  float time = 0;             // the level clock when it was won
-  std::int64_t frames = 0;    // the level's frames up to the one it was won in
-  int width = 0, height = 0;  // the window's size in pixels
-  engine::Clock::State clock;  // the clock before the level's first frame
+  float time = 0;               // the level clock when it was won
+  std::int64_t frames = 0;      // the level's frames up to the one it was won in
+  int width = 0, height = 0;    // the window's size in pixels
+  engine::Clock::State clock;   // the clock before the level's first frame
   double averageDeltaTime = 0;  // the game state's frame-time average then, and its frame rate
   double fps = 0;
   int controlType = 0;  // what steered the marble, and the tilt and walk-through switches

@@ -102,7 +102,8 @@ void Replays::StartPlayback() {
   for (const std::string& line : r.input) script += line + "\n";
   // The devices keep working for the watcher: the replay's input polls them, to leave.
   auto& input = world_.GetSubsystem<engine::InputSystem>();
-  auto backend = std::make_unique<ReplayInput>(engine::ScriptedInput(engine::ParseScript(script)), input.ReleaseBackend());
+  auto backend =
+      std::make_unique<ReplayInput>(engine::ScriptedInput(engine::ParseScript(script)), input.ReleaseBackend());
   playbackInput_ = backend.get();
   input.SetBackend(std::move(backend));
 
@@ -114,8 +115,8 @@ void Replays::StartPlayback() {
   playing_ = true;
   played_ = 0;
   expectedPaused_.reset();
-  engine::Log::Info("watching the best run of level " + std::to_string(r.level) + " (" +
-                    std::to_string(r.frames) + " frames)");
+  engine::Log::Info("watching the best run of level " + std::to_string(r.level) + " (" + std::to_string(r.frames) +
+                    " frames)");
   world_.scenes().LoadScene(Scenes::kGame);
   sceneHandle_ = world_.scenes().activeSceneHandle();
 }
@@ -189,8 +190,10 @@ void Replays::LateFrame(engine::World& /*world*/) {
     if (!recordingHasTerrain_) {
       recording_.reset();  // the level never loaded its map
     } else if (GameState* gs = GameState::Existing()) {
-      if (gs->state == State::ENDLEVEL) FinishRecording();
-      else if (gs->state == State::ENDGAME || gs->state == State::LOADING || gs->state == State::QUIT) recording_.reset();
+      if (gs->state == State::ENDLEVEL)
+        FinishRecording();
+      else if (gs->state == State::ENDGAME || gs->state == State::LOADING || gs->state == State::QUIT)
+        recording_.reset();
     }
   }
   Snapshot();
@@ -267,8 +270,10 @@ void Replays::KeepPauseAsRecorded() {
   }
   GameState* gs = GameState::Existing();
   if (!gs || !expectedPaused_ || played_ > played_replay_->frames) return;
-  if (gs->state == State::RUNNING && *expectedPaused_) gs->Pause();
-  else if (gs->state == State::PAUSE && !*expectedPaused_) gs->Resume();
+  if (gs->state == State::RUNNING && *expectedPaused_)
+    gs->Pause();
+  else if (gs->state == State::PAUSE && !*expectedPaused_)
+    gs->Resume();
 }
 
 void Replays::PlayFrame() {
@@ -278,8 +283,10 @@ void Replays::PlayFrame() {
   Editor* editor = ui ? ui->GetComponent<Editor>() : nullptr;
   for (const Replay::Edit& edit : played_replay_->edits) {
     if (edit.frame != played_) continue;
-    if (editor) editor->ApplyRecorded(edit.tile, edit.action, edit.step);
-    else engine::Log::Warning("replay: no editor for the edit of frame " + std::to_string(edit.frame));
+    if (editor)
+      editor->ApplyRecorded(edit.tile, edit.action, edit.step);
+    else
+      engine::Log::Warning("replay: no editor for the edit of frame " + std::to_string(edit.frame));
   }
 }
 

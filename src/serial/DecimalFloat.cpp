@@ -26,60 +26,60 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 }  // namespace
 
 bool DecimalFloat::Quick(std::string_view text, float& value) {
-    const char* const end = text.data() + text.size();
-    float quick = 0.0f;
-    if (text.empty() || QuickPrefix(text.data(), end, quick) != end) return false;
-    value = quick;
-    return true;
+  const char* const end = text.data() + text.size();
+  float quick = 0.0f;
+  if (text.empty() || QuickPrefix(text.data(), end, quick) != end) return false;
+  value = quick;
+  return true;
 }
 
 const char* DecimalFloat::QuickPrefix(const char* p, const char* const end, float& value) {
-    const bool negative = p != end && *p == '-';
-    if (negative) ++p;
-    std::uint64_t mantissa = 0;
-    int exponent = 0;
-    const auto digits = [&](bool fraction) {
-        const char* const start = p;
-        for (; p != end && IsDigit(*p); ++p) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            if (mantissa > kLargestExactInteger) return false;
-            if (fraction) --exponent;
-        }
-        return p != start;
-    };
-    if (!digits(false)) return nullptr;
-    if (p != end && *p == '.') {
-        ++p;
-        if (!digits(true)) return nullptr;
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  int exponent = 0;
+  const auto digits = [&](bool fraction) {
+    const char* const start = p;
+    for (; p != end && IsDigit(*p); ++p) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+      if (mantissa > kLargestExactInteger) return false;
+      if (fraction) --exponent;
     }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        const bool down = p != end && *p == '-';
-        if (p != end && (*p == '-' || *p == '+')) ++p;
-        const char* const start = p;
-        int written = 0;
-        for (; p != end && IsDigit(*p); ++p) {
-            if (p - start == kExponentDigits) return nullptr;
-            written = written * 10 + (*p - '0');
-        }
-        if (p == start) return nullptr;
-        exponent += down ? -written : written;
+    return p != start;
+  };
+  if (!digits(false)) return nullptr;
+  if (p != end && *p == '.') {
+    ++p;
+    if (!digits(true)) return nullptr;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool down = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    const char* const start = p;
+    int written = 0;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (p - start == kExponentDigits) return nullptr;
+      written = written * 10 + (*p - '0');
     }
-    if (exponent < -kLargestPower || exponent > kLargestPower) return nullptr;
-    if (mantissa == 0) {
-        value = negative ? -0.0f : 0.0f;
-        return p;
-    }
-    double wide = static_cast<double>(mantissa);
-    wide = exponent >= 0 ? wide * kPowers[exponent] : wide / kPowers[-exponent];
-    if (wide < static_cast<double>(std::numeric_limits<float>::min()) ||
-        wide > static_cast<double>(std::numeric_limits<float>::max())) {
-        return nullptr;
-    }
-    if ((compat::bit_cast<std::uint64_t>(wide) & kBelowFloat) == kTie) return nullptr;
-    const float result = static_cast<float>(wide);
-    value = negative ? -result : result;
+    if (p == start) return nullptr;
+    exponent += down ? -written : written;
+  }
+  if (exponent < -kLargestPower || exponent > kLargestPower) return nullptr;
+  if (mantissa == 0) {
+    value = negative ? -0.0f : 0.0f;
     return p;
+  }
+  double wide = static_cast<double>(mantissa);
+  wide = exponent >= 0 ? wide * kPowers[exponent] : wide / kPowers[-exponent];
+  if (wide < static_cast<double>(std::numeric_limits<float>::min()) ||
+      wide > static_cast<double>(std::numeric_limits<float>::max())) {
+    return nullptr;
+  }
+  if ((compat::bit_cast<std::uint64_t>(wide) & kBelowFloat) == kTie) return nullptr;
+  const float result = static_cast<float>(wide);
+  value = negative ? -result : result;
+  return p;
 }
 
 }  // namespace orbwander

@@ -9,11 +9,11 @@ namespace orbwander {
 // allows (tab, line feed, carriage return and everything from space up, without the
 // surrogates and U+FFFE, U+FFFF).
 class XmlChars {
-public:
-    // Length in bytes of the character that starts at text[i], or 0 when it is malformed
-    // or not allowed.
-    static std::size_t Length(std::string_view text, std::size_t i);
-    static bool Valid(std::string_view text);
+ public:
+  // Length in bytes of the character that starts at text[i], or 0 when it is malformed
+  // or not allowed.
+  static std::size_t Length(std::string_view text, std::size_t i);
+  static bool Valid(std::string_view text);
 };
 
 }  // namespace orbwander

@@ -11,11 +11,11 @@ namespace orbwander {
 // and a document type declaration after the root. The document must have been parsed with
 // XmlWellFormed::kParseOptions added, which keep those nodes for the check to see.
 class XmlWellFormed {
-public:
-    static constexpr unsigned kParseOptions = pugi::parse_fragment | pugi::parse_declaration | pugi::parse_doctype;
+ public:
+  static constexpr unsigned kParseOptions = pugi::parse_fragment | pugi::parse_declaration | pugi::parse_doctype;
 
-    // Throws XmlReadError naming the first fault found.
-    static void Check(const pugi::xml_document& document);
+  // Throws XmlReadError naming the first fault found.
+  static void Check(const pugi::xml_document& document);
 };
 
 }  // namespace orbwander

@@ -32,48 +32,48 @@
 namespace orbwander {
 
 class XmlWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 enum class XmlStyle { File, Indented };
 
 class XmlWriter {
-public:
-    explicit XmlWriter(XmlStyle style = XmlStyle::File);
+ public:
+  explicit XmlWriter(XmlStyle style = XmlStyle::File);
 
-    // Room for a document of about this many bytes, so that a large one is not copied as
-    // it grows.
-    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
+  // Room for a document of about this many bytes, so that a large one is not copied as
+  // it grows.
+  void Reserve(std::size_t bytes) { out_.reserve(bytes); }
 
-    void StartElement(std::string_view name);
-    // Only between StartElement and the element's first content.
-    void Attribute(std::string_view name, std::string_view value);
-    // The two schema namespace declarations every stored record's root carries.
-    void SchemaNamespaces();
-    void Text(std::string_view text);
-    void EndElement();
-    // StartElement, Text, EndElement.
-    void TextElement(std::string_view name, std::string_view text);
+  void StartElement(std::string_view name);
+  // Only between StartElement and the element's first content.
+  void Attribute(std::string_view name, std::string_view value);
+  // The two schema namespace declarations every stored record's root carries.
+  void SchemaNamespaces();
+  void Text(std::string_view text);
+  void EndElement();
+  // StartElement, Text, EndElement.
+  void TextElement(std::string_view name, std::string_view text);
 
-    // The document; every element must be closed. The writer is spent afterwards.
-    std::string Finish();
+  // The document; every element must be closed. The writer is spent afterwards.
+  std::string Finish();
 
-private:
-    struct Open {
-        std::string name;
-        bool hasChildren = false;
-        bool hasText = false;
-    };
+ private:
+  struct Open {
+    std::string name;
+    bool hasChildren = false;
+    bool hasText = false;
+  };
 
-    void CloseStartTag();
-    void NewLine(std::size_t depth);
+  void CloseStartTag();
+  void NewLine(std::size_t depth);
 
-    XmlStyle style_;
-    std::string out_;
-    std::vector<Open> open_;
-    bool startTagOpen_ = false;
-    bool rootDone_ = false;
+  XmlStyle style_;
+  std::string out_;
+  std::vector<Open> open_;
+  bool startTagOpen_ = false;
+  bool rootDone_ = false;
 };
 
 }  // namespace orbwander

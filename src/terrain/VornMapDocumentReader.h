@@ -11,8 +11,8 @@ class VornMap;
 // character references, unknown elements, attributes in any order, other line ends), and the
 // error that names what is wrong when a file cannot be read. Throws XmlReadError.
 class VornMapDocumentReader {
-public:
-    static std::unique_ptr<VornMap> Read(std::string bytes);
+ public:
+  static std::unique_ptr<VornMap> Read(std::string bytes);
 };
 
 }  // namespace orbwander

@@ -8,16 +8,16 @@ namespace orbwander {
 
 // What the redraw asks of whoever turns tile sides into drawn objects.
 class VornMapDrawer {
-public:
-    virtual ~VornMapDrawer() = default;
+ public:
+  virtual ~VornMapDrawer() = default;
 
-    // Creates side `side` of tile p, or rebuilds it when it exists, from the map's
-    // GetVertices(p.x, p.z, side, test), GetTriangles and GetUV(p, side).
-    virtual void CreateOrUpdateSide(TileKey p, std::string_view side, bool test) = 0;
-    // Removes side `side` of tile p; nothing happens when there is none.
-    virtual void DestroyWall(TileKey p, std::string_view side) = 0;
-    // Removes every drawn side of tile p.
-    virtual void DestroyTile(TileKey p) = 0;
+  // Creates side `side` of tile p, or rebuilds it when it exists, from the map's
+  // GetVertices(p.x, p.z, side, test), GetTriangles and GetUV(p, side).
+  virtual void CreateOrUpdateSide(TileKey p, std::string_view side, bool test) = 0;
+  // Removes side `side` of tile p; nothing happens when there is none.
+  virtual void DestroyWall(TileKey p, std::string_view side) = 0;
+  // Removes every drawn side of tile p.
+  virtual void DestroyTile(TileKey p) = 0;
 };
 
 }  // namespace orbwander

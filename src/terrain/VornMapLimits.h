@@ -20,21 +20,21 @@ class VornTile;
 // - Tiles in the file: at most 2048 x 2048; a level is a few thousand, and a million-tile
 //   map still loads.
 class VornMapLimits {
-public:
-    static constexpr float kHeight = 10000.0f;
-    static constexpr std::int64_t kCoordinate = 100000;
-    static constexpr std::size_t kTiles = std::size_t{2048} * 2048;
+ public:
+  static constexpr float kHeight = 10000.0f;
+  static constexpr std::int64_t kCoordinate = 100000;
+  static constexpr std::size_t kTiles = std::size_t{2048} * 2048;
 
-    // False for NaN and infinities too.
-    static constexpr bool HeightFits(float height) { return height >= -kHeight && height <= kHeight; }
-    static constexpr bool CoordinateFits(std::int64_t value) { return value >= -kCoordinate && value <= kCoordinate; }
-    // Its key and its five heights.
-    static bool TileFits(const VornTile& tile);
+  // False for NaN and infinities too.
+  static constexpr bool HeightFits(float height) { return height >= -kHeight && height <= kHeight; }
+  static constexpr bool CoordinateFits(std::int64_t value) { return value >= -kCoordinate && value <= kCoordinate; }
+  // Its key and its five heights.
+  static bool TileFits(const VornTile& tile);
 
-    // Throws XmlReadError naming the first thing outside the limits: the start, the number
-    // of tiles, a tile ("height "se" NaN of the 2nd tile (0, -3) ...") or a target. Looks at
-    // the stored lists, as read from a file.
-    static void Check(const VornMap& map);
+  // Throws XmlReadError naming the first thing outside the limits: the start, the number
+  // of tiles, a tile ("height "se" NaN of the 2nd tile (0, -3) ...") or a target. Looks at
+  // the stored lists, as read from a file.
+  static void Check(const VornMap& map);
 };
 
 }  // namespace orbwander

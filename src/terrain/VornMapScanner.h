@@ -16,8 +16,8 @@ class VornMap;
 // caller then reads the file with VornMapDocumentReader, which also names what is wrong,
 // so a file reads the same whichever reader takes it.
 class VornMapScanner {
-public:
-    static std::unique_ptr<VornMap> Read(std::string_view bytes);
+ public:
+  static std::unique_ptr<VornMap> Read(std::string_view bytes);
 };
 
 }  // namespace orbwander

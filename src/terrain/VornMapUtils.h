@@ -5,9 +5,9 @@
 namespace orbwander {
 
 class VornMapUtils {
-public:
-    // Euclidean distance between two tile keys, computed in float and returned as double.
-    static double distance(TileKey d1, TileKey d2);
+ public:
+  // Euclidean distance between two tile keys, computed in float and returned as double.
+  static double distance(TileKey d1, TileKey d2);
 };
 
 }  // namespace orbwander

@@ -283,8 +283,7 @@ void ControlGUIScript::ShowBars(GameState& state) {
     case State::START:
     case State::QUIT:
     case State::LOADING:
-    case State::VIDEO:
-      break;
+    case State::VIDEO: break;
   }
 }
 

@@ -43,8 +43,8 @@ bool Contains(const std::vector<T>& list, T value) {
 // `list` of the action and the list of every other action of `bindings` in the same place:
 // gives the action `value` alone, and the one that had it the action's old first value.
 template <typename T>
-std::string_view Rebind(std::vector<ActionBinding>& bindings, ActionBinding& bound,
-                        std::vector<T> ActionBinding::*list, T value) {
+std::string_view Rebind(std::vector<ActionBinding>& bindings, ActionBinding& bound, std::vector<T> ActionBinding::*list,
+                        T value) {
   const std::vector<T> old = bound.*list;
   std::string_view swapped;
   for (ActionBinding& other : bindings) {
@@ -115,8 +115,8 @@ void KeepAside(const std::filesystem::path& file, const std::string& why) {
     engine::Log::Error("keys: " + file.string() + " cannot be read (" + reason + ") nor kept aside (" + moved.error +
                        "); using the default keys");
   } else {
-    engine::Log::Error("keys: " + file.string() + " cannot be read (" + reason + "); kept as " +
-                       moved.target.string() + ", using the default keys");
+    engine::Log::Error("keys: " + file.string() + " cannot be read (" + reason + "); kept as " + moved.target.string() +
+                       ", using the default keys");
   }
 }
 
@@ -222,8 +222,8 @@ bool KeyBindings::LoadFromText(std::string_view text, std::string_view source) {
                                engine::Log::Excerpt(padKey.str()) + "' is no action with pad buttons; ignored");
           continue;
         }
-        if (auto pads = NamesList<PadButton>(padNode, source, "pad." + std::string(padKey.str()),
-                                             engine::PadButtonFromName)) {
+        if (auto pads =
+                NamesList<PadButton>(padNode, source, "pad." + std::string(padKey.str()), engine::PadButtonFromName)) {
           binding->pads = std::move(*pads);
         }
       }
@@ -244,10 +244,12 @@ std::string KeyBindings::ToText() const {
   std::string out =
       "# orbwander's keys: each action = the keys that do it, named as docs/controls.md names them.\n"
       "# An empty list leaves the action without a key; [pad] lists gamepad buttons the same way.\n";
-  for (const ActionBinding& b : actions_) out += std::string(b.action) + " = " + ListText(b.keys, engine::KeyName) + "\n";
+  for (const ActionBinding& b : actions_)
+    out += std::string(b.action) + " = " + ListText(b.keys, engine::KeyName) + "\n";
   out += "\n[" + std::string(kPadTable) + "]\n";
   for (const ActionBinding& b : actions_) {
-    if (TakesPadButtons(b.action)) out += std::string(b.action) + " = " + ListText(b.pads, engine::PadButtonName) + "\n";
+    if (TakesPadButtons(b.action))
+      out += std::string(b.action) + " = " + ListText(b.pads, engine::PadButtonName) + "\n";
   }
   return out;
 }

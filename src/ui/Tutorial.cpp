@@ -179,12 +179,8 @@ bool Tutorial::SearchMarker() {
 
 void Tutorial::ByStep() {
   switch (step) {
-    case Step::VIEW:
-      WatchView();
-      break;
-    case Step::NONE:
-      nextStep();
-      break;
+    case Step::VIEW: WatchView(); break;
+    case Step::NONE: nextStep(); break;
     case Step::CRAFTUP:
     case Step::CRAFTDOWN:
     case Step::CRAFTSMOOTH:
@@ -294,8 +290,8 @@ void Tutorial::runningOff() {
 }
 
 void Tutorial::disable() {
-  for (const Ref<GameObject>* pictogram : {&TouchRightUnselect, &TouchRightSelect, &TouchLeftUnselect,
-                                           &TouchLeftSelect, &MouseLeftButton, &MouseRightButton, &MouseUnclick}) {
+  for (const Ref<GameObject>* pictogram : {&TouchRightUnselect, &TouchRightSelect, &TouchLeftUnselect, &TouchLeftSelect,
+                                           &MouseLeftButton, &MouseRightButton, &MouseUnclick}) {
     Show(*pictogram, false);
   }
 }

@@ -25,7 +25,8 @@ inline engine::Vector3 InsideScreen(const engine::GameObject& object, engine::Ve
   const engine::Vector3 at = object.transform().position();
   const engine::Vector2 below(corners[0].x - at.x, corners[0].y - at.y);
   const engine::Vector2 above(corners[2].x - at.x, corners[2].y - at.y);
-  const engine::Vector2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const engine::Vector2 screen(static_cast<float>(engine::Screen::width()),
+                               static_cast<float>(engine::Screen::height()));
   for (int axis = 0; axis < 2; ++axis) {
     // Larger than the screen: its low edge stays on it.
     if (position[axis] + above[axis] > screen[axis]) position[axis] = screen[axis] - above[axis];

@@ -17,11 +17,8 @@ Tutorial::Step TutorialProgress::StartingStep(Tutorial::Step reached, Tutorial::
   switch (reached) {
     case Step::CRAFTDOWN:
     case Step::CRAFTUP:
-    case Step::CRAFTSMOOTH:
-      after = reached;
-      return Step::PAUSE;
-    default:
-      return reached;
+    case Step::CRAFTSMOOTH: after = reached; return Step::PAUSE;
+    default: return reached;
   }
 }
 

@@ -23,8 +23,10 @@ ProgramRun ProgramRun::Start(const std::vector<std::string>& args, const std::ma
     ::close(out[0]);
     ::close(err[0]);
     for (const auto& [name, value] : env) {
-      if (value.empty()) ::unsetenv(name.c_str());
-      else ::setenv(name.c_str(), value.c_str(), 1);
+      if (value.empty())
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<char*> argv{const_cast<char*>(ORBWANDER_PROGRAM)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -39,7 +41,8 @@ ProgramRun ProgramRun::Start(const std::vector<std::string>& args, const std::ma
   std::string* texts[2] = {&run.out, &run.err};
   int open = 2;
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.hung = true;
       ::kill(pid, SIGKILL);

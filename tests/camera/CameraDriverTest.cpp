@@ -62,7 +62,8 @@ TEST_F(CameraDriverTest, KeepsTheMarbleOnScreenThroughARoll) {
     farthest = std::max(farthest, glm::length(Vector3(at.x, 0, at.z)));
   }
   EXPECT_GT(farthest, 5.0f) << "the marble went somewhere";
-  EXPECT_NEAR(driver->yaw(), 600 * CameraDriver::kDragTurnPerWidth / kScreenWidth, 1) << "and the camera was swung round";
+  EXPECT_NEAR(driver->yaw(), 600 * CameraDriver::kDragTurnPerWidth / kScreenWidth, 1)
+      << "and the camera was swung round";
   EXPECT_EQ(GameState::Instance()->currentControlType, ControlType::KEYBOARD);
 }
 
@@ -93,7 +94,8 @@ TEST_P(Zoom, InProportionToTheDistanceWithinItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(Camera, Zoom,
                          testing::Values(ZoomCase{"inANotch", 5, 1, 4.6f}, ZoomCase{"inANotchFromFarther", 10, 1, 9.2f},
-                                         ZoomCase{"outANotch", 5, -1, 5.4f}, ZoomCase{"inNoCloserThanTheLimit", 5, 50, 0.6f},
+                                         ZoomCase{"outANotch", 5, -1, 5.4f},
+                                         ZoomCase{"inNoCloserThanTheLimit", 5, 50, 0.6f},
                                          ZoomCase{"outNoFartherThanTheLimit", 5, -50, 20}),
                          [](const testing::TestParamInfo<ZoomCase>& p) { return std::string(p.param.name); });
 
@@ -170,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                  ControlType::MOUSE},
         TurnCase{"yawHasNoLimit", "f1 mouse move 0 500\nf2 mouse down 1\nf3 mouse move 5000 500", 5000 * kDrag, 20,
                  ControlType::MOUSE},
-        TurnCase{"oneFingerNeverTurns", "f1 touch 0 began 1000 500\nf2 touch 0 moved 1200 600\nf3 touch 0 moved 1400 700",
-                 0, 20, ControlType::NONE},
+        TurnCase{"oneFingerNeverTurns",
+                 "f1 touch 0 began 1000 500\nf2 touch 0 moved 1200 600\nf3 touch 0 moved 1400 700", 0, 20,
+                 ControlType::NONE},
         TurnCase{"secondFingerOnTheRightTurns",
                  "f1 touch 0 began 100 500\nf1 touch 1 began 1000 500\nf3 touch 1 moved 1096 554", 6, 18,
                  ControlType::TOUCH},
@@ -179,17 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "f1 touch 0 began 1000 500\nf1 touch 1 began 1200 500\nf3 touch 0 moved 1096 554\n"
                  "f3 touch 1 moved 1392 500",
                  6, 18, ControlType::TOUCH},
-        TurnCase{"aFingerThatMovedToTheLeftHalfDoesNotTurn",
-                 "f1 touch 0 began 1000 500\nf1 touch 1 began 100 500\nf3 touch 0 moved 904 500\nf3 touch 1 moved 300 900",
-                 0, 20, ControlType::TOUCH},
+        TurnCase{
+            "aFingerThatMovedToTheLeftHalfDoesNotTurn",
+            "f1 touch 0 began 1000 500\nf1 touch 1 began 100 500\nf3 touch 0 moved 904 500\nf3 touch 1 moved 300 900",
+            0, 20, ControlType::TOUCH},
         TurnCase{"aFingerOnTheRightTurnsOnlyWhileMoving",
                  "f1 touch 0 began 100 500\nf1 touch 1 began 1000 500\nf3 touch 0 moved 196 500", 0, 20,
                  ControlType::TOUCH},
-        TurnCase{"theMiddleIsNotTheRight", "f1 touch 0 began 100 500\nf1 touch 1 began 800 500\nf3 touch 1 moved 960 500",
-                 0, 20, ControlType::TOUCH},
-        TurnCase{"threeFingersDoNothing",
-                 "f1 touch 0 began 100 500\nf1 touch 1 began 1000 500\nf1 touch 2 began 1500 500\nf3 touch 1 moved 1096 554",
-                 0, 20, ControlType::NONE}),
+        TurnCase{"theMiddleIsNotTheRight",
+                 "f1 touch 0 began 100 500\nf1 touch 1 began 800 500\nf3 touch 1 moved 960 500", 0, 20,
+                 ControlType::TOUCH},
+        TurnCase{
+            "threeFingersDoNothing",
+            "f1 touch 0 began 100 500\nf1 touch 1 began 1000 500\nf1 touch 2 began 1500 500\nf3 touch 1 moved 1096 554",
+            0, 20, ControlType::NONE}),
     [](const testing::TestParamInfo<TurnCase>& p) { return std::string(p.param.name); });
 
 TEST_F(CameraDriverTest, ClampAngleWrapsOnceThenClamps) {

@@ -56,8 +56,8 @@ TEST_F(BestTimesScreensTest, TheChooserShowsTheBestOfTheLevelShownAsThePlayerMov
     const char* level;
     const char* best;
   } steps[] = {
-      {nullptr, "3", "Not won yet"},  {"Previous", "2", "Best 0:42.15"}, {"Previous", "1", "Best 1:01.50"},
-      {"Previous", "1", "Best 1:01.50"}, {"Next", "2", "Best 0:42.15"},   {"Next", "3", "Not won yet"},
+      {nullptr, "3", "Not won yet"},     {"Previous", "2", "Best 0:42.15"}, {"Previous", "1", "Best 1:01.50"},
+      {"Previous", "1", "Best 1:01.50"}, {"Next", "2", "Best 0:42.15"},     {"Next", "3", "Not won yet"},
   };
   for (const auto& s : steps) {
     if (s.press) Press(s.press);

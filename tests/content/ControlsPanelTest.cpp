@@ -35,9 +35,7 @@ class ControlsPanelTest : public ScreensTest {
 
   KeyBindings& bindings() { return world.GetSubsystem<KeyBindings>(); }
   Keys KeysOf(std::string_view action) { return bindings().Find(action)->keys; }
-  content::ControlsPanel& panel() {
-    return *Named("ControlsUI")->GetComponent<content::ControlsPanel>();
-  }
+  content::ControlsPanel& panel() { return *Named("ControlsUI")->GetComponent<content::ControlsPanel>(); }
   std::string Status() { return panel().status.get()->text; }
   std::string RowText(std::string_view action) {
     for (const auto& row : panel().rows) {

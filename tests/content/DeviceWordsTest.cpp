@@ -53,8 +53,10 @@ class PressingInput : public engine::InputBackend {
     const bool down = now == 0;
     switch (hands_) {
       case Hands::Keys:
-        if (down) raw.keys = {key_};
-        else raw.keys.clear();
+        if (down)
+          raw.keys = {key_};
+        else
+          raw.keys.clear();
         break;
       case Hands::Mouse:
         raw.mousePosition = at_;
@@ -138,7 +140,7 @@ class DeviceWords : public ScreensTest {
 struct HandsCase {
   const char* name;
   Hands hands;
-  ControlType control;  // after Play (the keys have steered nothing yet)
+  ControlType control;       // after Play (the keys have steered nothing yet)
   const char* firstPicture;  // of the first hint
   const char* pauseWords;    // in the pause screen's subtitle
 };

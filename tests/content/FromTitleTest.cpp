@@ -53,8 +53,10 @@ class KeysFromStart : public engine::InputBackend {
     ++frame_;
     for (const KeyEvent& e : events_) {
       if (e.frame != frame_) continue;
-      if (e.down) raw.keys.insert(e.key);
-      else raw.keys.erase(e.key);
+      if (e.down)
+        raw.keys.insert(e.key);
+      else
+        raw.keys.erase(e.key);
     }
   }
 
@@ -67,7 +69,8 @@ TEST_F(ScreensTest, FromTheTitleThroughAWonLevelToTheNext) {
   engine::Resources::SetRoot(ORBWANDER_ASSETS);
   Title(1);
   GameState::Instance()->settings.tutorial = false;
-  auto keys = std::make_unique<KeysFromStart>(ReadKeys(std::string(ORBWANDER_TEST_DATA) + "/../levels/solve-level1.txt"));
+  auto keys =
+      std::make_unique<KeysFromStart>(ReadKeys(std::string(ORBWANDER_TEST_DATA) + "/../levels/solve-level1.txt"));
   KeysFromStart* player = keys.get();
   world.GetSubsystem<engine::InputSystem>().SetBackend(std::move(keys));
 

@@ -232,8 +232,7 @@ TEST_F(ScreenFocusTest, TheControlIconShowsTheGamepadWhenItWasUsedLast) {
       {"the arrow keys", "1 key down RightArrow\n8 key up RightArrow\n", ControlType::KEYBOARD, "GUI/keyboard"},
       {"the left stick", "1 pad 0 axis leftx -1\n8 pad 0 axis leftx 0\n", ControlType::GAMEPAD, "GUI/gamepad"},
       {"a click", "1 mouse click 0\n", ControlType::MOUSE, "GUI/mouse"},
-      {"the pad's start", "1 pad 0 button start tap\n3 pad 0 button start tap\n", ControlType::GAMEPAD,
-       "GUI/gamepad"},
+      {"the pad's start", "1 pad 0 button start tap\n3 pad 0 button start tap\n", ControlType::GAMEPAD, "GUI/gamepad"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);

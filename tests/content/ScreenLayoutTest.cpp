@@ -29,7 +29,8 @@ struct ScreenSize {
   int height;
 };
 
-constexpr ScreenSize kSizes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1440}, {2560, 1080}, {500, 700}};
+constexpr ScreenSize kSizes[] = {{800, 480},   {1024, 768},  {1280, 720}, {1920, 1080},
+                                 {2560, 1440}, {2560, 1080}, {500, 700}};
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   // Touching edges are fine; a shared area of a pixel or more is not.

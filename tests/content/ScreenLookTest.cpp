@@ -74,9 +74,7 @@ bool IsAncestor(const engine::GameObject& elder, const engine::GameObject& objec
 }
 
 float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float Luminance(engine::Vector3 c) {
-  return 0.2126f * Linear(c.x) + 0.7152f * Linear(c.y) + 0.0722f * Linear(c.z);
-}
+float Luminance(engine::Vector3 c) { return 0.2126f * Linear(c.x) + 0.7152f * Linear(c.y) + 0.0722f * Linear(c.z); }
 float Contrast(engine::Vector3 a, engine::Vector3 b) {
   const float la = Luminance(a);
   const float lb = Luminance(b);
@@ -130,17 +128,18 @@ class ScreenLookTest : public ScreensTest {
 
   std::vector<Drawn> VisibleWidgets() {
     std::vector<Drawn> shown;
-    world.GetSubsystem<engine::UiSystem>().Traverse([&](engine::Graphic& graphic, engine::GraphicRaycaster*, int depth) {
-      if (graphic.color.a <= 0) return;
-      if (const auto* text = dynamic_cast<const engine::Text*>(&graphic); text && text->text.empty()) return;
-      if (const auto* image = dynamic_cast<const engine::Image*>(&graphic); image && image->fillAmount <= 0) return;
-      engine::GameObject& object = graphic.gameObject();
-      const engine::Transform* parent = object.transform().parent();
-      // The walk-through's hands and rings point at places in the scene, wherever they are.
-      if (parent && parent->gameObject().name() == "TutorialUI" && object.name() != "KeyHint") return;
-      const std::string name = (parent ? parent->gameObject().name() + "/" : "") + object.name();
-      shown.push_back({name, &object, &graphic, engine::RectTransform::Of(object).screenRect(), depth});
-    });
+    world.GetSubsystem<engine::UiSystem>().Traverse(
+        [&](engine::Graphic& graphic, engine::GraphicRaycaster*, int depth) {
+          if (graphic.color.a <= 0) return;
+          if (const auto* text = dynamic_cast<const engine::Text*>(&graphic); text && text->text.empty()) return;
+          if (const auto* image = dynamic_cast<const engine::Image*>(&graphic); image && image->fillAmount <= 0) return;
+          engine::GameObject& object = graphic.gameObject();
+          const engine::Transform* parent = object.transform().parent();
+          // The walk-through's hands and rings point at places in the scene, wherever they are.
+          if (parent && parent->gameObject().name() == "TutorialUI" && object.name() != "KeyHint") return;
+          const std::string name = (parent ? parent->gameObject().name() + "/" : "") + object.name();
+          shown.push_back({name, &object, &graphic, engine::RectTransform::Of(object).screenRect(), depth});
+        });
     return shown;
   }
 
@@ -189,8 +188,8 @@ class ScreenLookTest : public ScreensTest {
         for (int j = 0; j < 3; ++j) {
           const engine::Vector2 p(letters.xMin() + letters.width * (i + 0.5f) / 7,
                                   letters.yMin() + letters.height * (j + 0.5f) / 3);
-          const engine::Vector3 back = text.HasOutline() ? Over(text.outlineColor, Behind(widgets, w, p, scene))
-                                                         : Behind(widgets, w, p, scene);
+          const engine::Vector3 back =
+              text.HasOutline() ? Over(text.outlineColor, Behind(widgets, w, p, scene)) : Behind(widgets, w, p, scene);
           worst = std::min(worst, Contrast(Over(text.color, back), back));
         }
       }
@@ -379,8 +378,8 @@ TEST_F(ScreenLookTest, TheButtonsOfAKeptRun) {
   CheckScreen("title with a run to watch");
   // The keyboard and the pad reach it too: up from Play wraps round to it.
   const auto next = world.clock().frameCount() + 1;
-  world.GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(
-      engine::ParseScript("f" + std::to_string(next) + " key tap UpArrow\n")));
+  world.GetSubsystem<engine::InputSystem>().SetBackend(
+      std::make_unique<engine::ScriptedInput>(engine::ParseScript("f" + std::to_string(next) + " key tap UpArrow\n")));
   Frames(3);
   CheckFocus("title, up from Play", content::WatchBestRun::kButtonName);
   world.GetSubsystem<engine::InputSystem>().SetBackend(nullptr);

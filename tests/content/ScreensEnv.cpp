@@ -18,7 +18,8 @@ namespace orbwander::test {
 ScreensTest::ScreensTest() { world.GetSubsystem<engine::UiSystem>(); }
 
 void ScreensTest::Title(int maxlevel) {
-  world.GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(engine::ParseScript("")));
+  world.GetSubsystem<engine::InputSystem>().SetBackend(
+      std::make_unique<engine::ScriptedInput>(engine::ParseScript("")));
   // As a finished session leaves the settings for the next start: the start-up has just put
   // the current level back to 1, whatever the highest level reached.
   GameState* state = GameState::Instance();

@@ -145,8 +145,8 @@ class ScreensRenderTest : public ::testing::Test {
     return nullptr;
   }
   void PressKeyIn(int frames, const char* key) {
-    world_->GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(engine::ParseScript(
-        "f" + std::to_string(world_->clock().frameCount() + frames) + " key tap " + key + "\n")));
+    world_->GetSubsystem<engine::InputSystem>().SetBackend(std::make_unique<engine::ScriptedInput>(
+        engine::ParseScript("f" + std::to_string(world_->clock().frameCount() + frames) + " key tap " + key + "\n")));
   }
 
   engine::test::TempFolder folder_;
@@ -272,7 +272,8 @@ TEST_F(ScreensRenderTest, F12SavesThePictureAndSaysWhereOrWhyNot) {
     ASSERT_NE(strip, nullptr) << "no notice shown";
     const std::string shown = key->notice->text;
     if (c.blocked) {
-      EXPECT_EQ(shown.rfind("Screenshot not saved: cannot make the folder \"" + folder.string() + "\"", 0), 0u) << shown;
+      EXPECT_EQ(shown.rfind("Screenshot not saved: cannot make the folder \"" + folder.string() + "\"", 0), 0u)
+          << shown;
       EXPECT_EQ(engine::test::ReadText(folder), "not a folder");
       EXPECT_TRUE(log.Contains("not saved: cannot make the folder")) << log.text();
     } else {

@@ -29,12 +29,41 @@ constexpr const char* kRollEast = "f2 key down RightArrow\n";
 
 TEST_F(ScreensTest, GameSceneHoldsEveryObjectTheScreensLookUpByName) {
   Level(1);
-  const char* const names[] = {
-      "GUI", "MainUI", "StopUI", "AllTargetUI", "OutTimeUI", "FadeScreen", "EventSystem", "IStatus", "TMusic",
-      "TTilt", "IVidGuide", "EditorUI", "LevelUP", "LevelDOWN", "Smooth", "TutorialUI", "TouchRightUnselect",
-      "TouchRightSelect", "TouchLeftUnselect", "TouchLeftSelect", "PrimaryTarget", "SecondaryTarget",
-      "MouseUnclick", "MouseRightButton", "MouseLeftButton", "VideoGuideUI", "LoadingUI", "PauseUI",
-      "StopGameUI", "RestartGameUI", "BackGroundMusic", "FpsText", "Player", "MainCamera", "LevelController"};
+  const char* const names[] = {"GUI",
+                               "MainUI",
+                               "StopUI",
+                               "AllTargetUI",
+                               "OutTimeUI",
+                               "FadeScreen",
+                               "EventSystem",
+                               "IStatus",
+                               "TMusic",
+                               "TTilt",
+                               "IVidGuide",
+                               "EditorUI",
+                               "LevelUP",
+                               "LevelDOWN",
+                               "Smooth",
+                               "TutorialUI",
+                               "TouchRightUnselect",
+                               "TouchRightSelect",
+                               "TouchLeftUnselect",
+                               "TouchLeftSelect",
+                               "PrimaryTarget",
+                               "SecondaryTarget",
+                               "MouseUnclick",
+                               "MouseRightButton",
+                               "MouseLeftButton",
+                               "VideoGuideUI",
+                               "LoadingUI",
+                               "PauseUI",
+                               "StopGameUI",
+                               "RestartGameUI",
+                               "BackGroundMusic",
+                               "FpsText",
+                               "Player",
+                               "MainCamera",
+                               "LevelController"};
   for (const char* name : names) EXPECT_NE(Named(name), nullptr) << name;
   // Only the heads-up display shows while the level runs.
   for (const char* hidden : {"AllTargetUI", "OutTimeUI", "PauseUI", "StopGameUI", "RestartGameUI", "VideoGuideUI"}) {
@@ -213,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, GuideEscape,
     testing::Values(GuideEscapeCase{"tapped", "f5 key tap G\nf20 key tap Escape\n"},
                     GuideEscapeCase{"held", "f5 key tap G\nf20 key down Escape\nf50 key up Escape\n"},
-                    GuideEscapeCase{"fromThePause", "f5 key tap P\nf10 key tap G\nf20 key down Escape\nf30 key up Escape\n"}),
+                    GuideEscapeCase{"fromThePause",
+                                    "f5 key tap P\nf10 key tap G\nf20 key down Escape\nf30 key up Escape\n"}),
     [](const testing::TestParamInfo<GuideEscapeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ScreensTest, KeysPauseAndGoOn) {

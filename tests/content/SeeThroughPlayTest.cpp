@@ -29,7 +29,8 @@ class SeeThroughPlay : public ScreensTest {
     for (engine::GameObject* object : world.AllObjects()) {
       if (!object->GetComponent<AutoTransparent>()) continue;
       const engine::Transform* tile = object->transform().parent();
-      if (tile && (tiles.empty() || tiles.back() != tile->gameObject().name())) tiles.push_back(tile->gameObject().name());
+      if (tile && (tiles.empty() || tiles.back() != tile->gameObject().name()))
+        tiles.push_back(tile->gameObject().name());
     }
     return tiles;
   }

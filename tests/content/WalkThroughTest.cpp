@@ -262,9 +262,10 @@ TEST_F(KeyboardWalkThrough, EveryStepIsDoneWithKeysAloneWhileTheClockWaits) {
     Key key;
     Tutorial::Step next;
   };
-  for (const Edit& edit : {Edit{Tutorial::Step::CRAFTDOWN, "CRAFTDOWNObject", "D", Key::D, Tutorial::Step::CRAFTUP},
-                           Edit{Tutorial::Step::CRAFTUP, "CRAFTUPObject", "U", Key::U, Tutorial::Step::CRAFTSMOOTH},
-                           Edit{Tutorial::Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", "L", Key::L, Tutorial::Step::RESUME}}) {
+  for (const Edit& edit :
+       {Edit{Tutorial::Step::CRAFTDOWN, "CRAFTDOWNObject", "D", Key::D, Tutorial::Step::CRAFTUP},
+        Edit{Tutorial::Step::CRAFTUP, "CRAFTUPObject", "U", Key::U, Tutorial::Step::CRAFTSMOOTH},
+        Edit{Tutorial::Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", "L", Key::L, Tutorial::Step::RESUME}}) {
     SCOPED_TRACE(edit.marker);
     ASSERT_EQ(tutorial().step, edit.step);
     ASSERT_TRUE(HintPlayed());
@@ -322,9 +323,15 @@ class PadWalkThrough : public KeyboardWalkThrough {
       raw.keys.clear();
       engine::RawInput::Pad pad;
       const std::pair<Key, PadButton> buttons[] = {
-          {Key::UpArrow, PadButton::DpUp},     {Key::DownArrow, PadButton::DpDown}, {Key::LeftArrow, PadButton::DpLeft},
-          {Key::RightArrow, PadButton::DpRight}, {Key::P, PadButton::Start},        {Key::D, PadButton::Y},
-          {Key::U, PadButton::X},              {Key::L, PadButton::RightShoulder}, {Key::G, PadButton::LeftShoulder},
+          {Key::UpArrow, PadButton::DpUp},
+          {Key::DownArrow, PadButton::DpDown},
+          {Key::LeftArrow, PadButton::DpLeft},
+          {Key::RightArrow, PadButton::DpRight},
+          {Key::P, PadButton::Start},
+          {Key::D, PadButton::Y},
+          {Key::U, PadButton::X},
+          {Key::L, PadButton::RightShoulder},
+          {Key::G, PadButton::LeftShoulder},
           {Key::Escape, PadButton::B},
       };
       for (const auto& [key, button] : buttons) pad.buttons[static_cast<std::size_t>(button)] = held_.contains(key);
@@ -466,7 +473,9 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
   EXPECT_TRUE(onScreen(project(engine::Vector3(static_cast<float>(sel.x), CentreOf(sel), static_cast<float>(sel.z)))));
 
   engine::GameObject* reticle = Named("SecondaryTarget");
-  const auto reticleShown = [&] { return reticle->GetComponent<engine::Graphic>()->enabled && reticle->activeInHierarchy(); };
+  const auto reticleShown = [&] {
+    return reticle->GetComponent<engine::Graphic>()->enabled && reticle->activeInHierarchy();
+  };
   ASSERT_TRUE(FramesUntil(reticleShown, 400)) << "the hint marks the tile to edit";
   // Turning the view while paused (the hint stops meanwhile), and the camera still easing when
   // the hint comes again: the reticle follows the tile or goes, frame by frame.
@@ -482,7 +491,8 @@ TEST_F(KeyboardWalkThrough, TheTileToEditAndTheSelectionAreInViewAndTheReticleSt
     const engine::Vector3 shown = reticle->transform().position();
     ASSERT_LT(glm::distance(engine::Vector2(shown), engine::Vector2(ring)), 2.0f) << "frame " << frame;
     // Round the ring, not over it: the ring fits inside the reticle's clear inner circle.
-    const engine::Vector3 edge = project(ringTop + engine::Camera::main()->transform().right() * content::kRingOuterRadius);
+    const engine::Vector3 edge =
+        project(ringTop + engine::Camera::main()->transform().right() * content::kRingOuterRadius);
     const float ringAcross = 2 * glm::distance(engine::Vector2(edge), engine::Vector2(ring));
     const float reticleAcross = engine::RectTransform::Of(*reticle).screenRect().width;
     ASSERT_LE(ringAcross, reticleAcross * content::TutorialMarkers::kReticleClearShare + 0.5f) << "frame " << frame;
@@ -644,7 +654,8 @@ TEST_F(KeyboardWalkThrough, ABlockInFrontOfTheRingToEditIsSeeThrough) {
     engine::Camera* camera = engine::Camera::main();
     const engine::Vector3 aim = ring + engine::Vector3(0, 0.3f, 0);
     const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(aim));
-    for (const auto& hit : engine::Physics::RaycastAll(ray.origin, ray.direction, glm::distance(ray.origin, ring) - 0.5f)) {
+    for (const auto& hit :
+         engine::Physics::RaycastAll(ray.origin, ray.direction, glm::distance(ray.origin, ring) - 0.5f)) {
       engine::Transform* parent = hit.gameObject ? hit.gameObject->transform().parent() : nullptr;
       if (!parent || !CameraDriver::IsOuterSide(hit.gameObject->name())) continue;
       const std::string& name = parent->gameObject().name();
@@ -680,7 +691,8 @@ TEST_F(KeyboardWalkThrough, TheMouseHintPointsAtTheMarkedTileUntilThatTileIsSele
     TileKey selected;
     bool atButton;
   };
-  for (const Case& c : {Case{{marked.x + 1, marked.z}, false}, Case{{marked.x, marked.z - 1}, false}, Case{marked, true}}) {
+  for (const Case& c :
+       {Case{{marked.x + 1, marked.z}, false}, Case{{marked.x, marked.z - 1}, false}, Case{marked, true}}) {
     SCOPED_TRACE(std::to_string(c.selected.x) + "," + std::to_string(c.selected.z));
     editor().currentSelection = c.selected;
     gs().setCurrentControlType(ControlType::MOUSE);  // ends the hint playing now
@@ -726,12 +738,11 @@ TEST(WalkThroughStart, AKeptStepStartsTheWalkThroughOrLeadsThroughThePause) {
     Step starts;
     Step afterPause;
   };
-  for (const Case& c : {Case{Step::MOVE, Step::MOVE, Step::CRAFTDOWN}, Case{Step::VIEW, Step::VIEW, Step::CRAFTDOWN},
-                        Case{Step::PAUSE, Step::PAUSE, Step::CRAFTDOWN},
-                        Case{Step::CRAFTDOWN, Step::PAUSE, Step::CRAFTDOWN},
-                        Case{Step::CRAFTUP, Step::PAUSE, Step::CRAFTUP},
-                        Case{Step::CRAFTSMOOTH, Step::PAUSE, Step::CRAFTSMOOTH},
-                        Case{Step::RESUME, Step::RESUME, Step::CRAFTDOWN}, Case{Step::IDEA, Step::IDEA, Step::CRAFTDOWN}}) {
+  for (const Case& c :
+       {Case{Step::MOVE, Step::MOVE, Step::CRAFTDOWN}, Case{Step::VIEW, Step::VIEW, Step::CRAFTDOWN},
+        Case{Step::PAUSE, Step::PAUSE, Step::CRAFTDOWN}, Case{Step::CRAFTDOWN, Step::PAUSE, Step::CRAFTDOWN},
+        Case{Step::CRAFTUP, Step::PAUSE, Step::CRAFTUP}, Case{Step::CRAFTSMOOTH, Step::PAUSE, Step::CRAFTSMOOTH},
+        Case{Step::RESUME, Step::RESUME, Step::CRAFTDOWN}, Case{Step::IDEA, Step::IDEA, Step::CRAFTDOWN}}) {
     Step after = Step::NONE;
     EXPECT_EQ(TutorialProgress::StartingStep(c.reached, after), c.starts) << Tutorial::StepName(c.reached);
     EXPECT_EQ(after, c.afterPause) << Tutorial::StepName(c.reached);
@@ -774,8 +785,8 @@ TEST_P(HintsOnScreen, EveryHintStaysOnTheScreenAndPointsAtItsThing) {
   // The window: its picture and the camera's view of the same size.
   engine::Screen::SetSize(screen.width, screen.height);
   ASSERT_EQ(world.FindSubsystem<engine::RenderSystem>(), nullptr);
-  world.AddSubsystem(
-      std::make_unique<engine::RenderSystem>(world, std::make_unique<engine::NullBackend>(screen.width, screen.height)));
+  world.AddSubsystem(std::make_unique<engine::RenderSystem>(
+      world, std::make_unique<engine::NullBackend>(screen.width, screen.height)));
   ASSERT_EQ(engine::Camera::main()->pixelWidth(), screen.width);
   const auto w = static_cast<float>(screen.width);
   const auto h = static_cast<float>(screen.height);
@@ -813,7 +824,8 @@ TEST_P(HintsOnScreen, EveryHintStaysOnTheScreenAndPointsAtItsThing) {
                 if (name.rfind("Mouse", 0) == 0 || name.rfind("Touch", 0) == 0) pointed = pointed || r.Contains(button);
               }
               if (editing && name == "SecondaryTarget") {
-                const engine::Vector3 ring = Named(std::string(Tutorial::StepName(step)) + "Object")->transform().position();
+                const engine::Vector3 ring =
+                    Named(std::string(Tutorial::StepName(step)) + "Object")->transform().position();
                 const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ring + Tutorial::kMarkerOffset);
                 EXPECT_GT(p.z, 0);
                 pointed = pointed || r.Contains(engine::Vector2(p.x, p.y));
@@ -849,9 +861,9 @@ TEST_F(WalkThroughTest, OnlyTheStepsDoneAtAPlaceShowTheirRing) {
     Step step;
     const char* marker;
     bool shown;
-  } steps[] = {{Step::MOVE, "MOVEObject", true},         {Step::VIEW, "VIEWObject", false},
-               {Step::PAUSE, "PAUSEObject", false},      {Step::CRAFTDOWN, "CRAFTDOWNObject", true},
-               {Step::CRAFTUP, "CRAFTUPObject", true},   {Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", true},
+  } steps[] = {{Step::MOVE, "MOVEObject", true},       {Step::VIEW, "VIEWObject", false},
+               {Step::PAUSE, "PAUSEObject", false},    {Step::CRAFTDOWN, "CRAFTDOWNObject", true},
+               {Step::CRAFTUP, "CRAFTUPObject", true}, {Step::CRAFTSMOOTH, "CRAFTSMOOTHObject", true},
                {Step::IDEA, "IDEAObject", false}};
   for (const auto& at : steps) {
     SCOPED_TRACE(Tutorial::StepName(at.step));
@@ -896,7 +908,9 @@ struct TurnCase {
   ControlType control;
 };
 
-void TurnByKey(engine::RawInput& raw, int, float way) { raw.keys = {way > 0 ? engine::KeyCode::E : engine::KeyCode::Q}; }
+void TurnByKey(engine::RawInput& raw, int, float way) {
+  raw.keys = {way > 0 ? engine::KeyCode::E : engine::KeyCode::Q};
+}
 
 void TurnByRightDrag(engine::RawInput& raw, int, float way) {
   raw.mouseButtons[1] = true;
@@ -910,8 +924,9 @@ void TurnByTwoFingers(engine::RawInput& raw, int frame, float way) {
   // The left finger holds, the right one swipes on the right half, again and again.
   const float x = (way < 0 ? 1200.0f : 700.0f) + 8.0f * way * static_cast<float>(frame % 60);
   const auto phase = frame % 60 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
-  raw.touches = {engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
-                 engine::Touch{1, {x, 360}, {frame % 60 == 0 ? 0 : 8 * way, 0}, phase}};
+  raw.touches = {
+      engine::Touch{0, {300, 360}, {0, 0}, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Stationary},
+      engine::Touch{1, {x, 360}, {frame % 60 == 0 ? 0 : 8 * way, 0}, phase}};
 }
 
 class ViewTurns : public WalkThroughTest, public testing::WithParamInterface<TurnCase> {};
@@ -926,7 +941,10 @@ TEST_P(ViewTurns, AQuarterTurnEitherWayDoesTheViewStep) {
     auto* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
     ASSERT_NE(driver, nullptr);
     // The camera set to look that way, then the step begun afresh there.
-    input_->poll = [&](engine::RawInput& raw) { raw.mouseButtons[1] = true; raw.mouseDelta = {(start - driver->yaw()) / CameraDriver::MouseDegreesPerPixel(), 0}; };
+    input_->poll = [&](engine::RawInput& raw) {
+      raw.mouseButtons[1] = true;
+      raw.mouseDelta = {(start - driver->yaw()) / CameraDriver::MouseDegreesPerPixel(), 0};
+    };
     Frames(1);
     input_->poll = [](engine::RawInput& raw) { raw.mouseButtons[1] = false; };
     Frames(90);

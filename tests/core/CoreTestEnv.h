@@ -47,7 +47,9 @@ class CoreTest : public ::testing::Test {
   std::filesystem::path DataFile(const std::string& name) const { return folder_.path() / name; }
   std::string SettingsBytes() const { return ReadText(DataFile("settings.xml")); }
 
-  static std::string Fixture() { return ReadText(std::filesystem::path(ORBWANDER_TEST_DATA) / "settings/settings.xml"); }
+  static std::string Fixture() {
+    return ReadText(std::filesystem::path(ORBWANDER_TEST_DATA) / "settings/settings.xml");
+  }
 
   engine::test::TempFolder machine_;
   engine::test::TempFolder folder_;

@@ -58,8 +58,8 @@ TEST_F(CryptUtilsTest, RoundTripsDeterministicallyWithTheBase64LengthOfWholeBloc
 TEST_F(CryptUtilsTest, TheKeyIsAConfigurationValueWithTheBuiltInDefault) {
   EXPECT_EQ(CryptUtils::PrivateKey(), "7C2E9A41-5B3D-4F86-A0D7-3E19C64B8F25");
   const std::string before = CryptUtils::EncryptData("someone");
-  ASSERT_TRUE(engine::Config::Global().LoadFromString("[crypto]\nprivate_key = \"11111111-2222-3333-4444-555555555555\"\n",
-                                                      "test"));
+  ASSERT_TRUE(engine::Config::Global().LoadFromString(
+      "[crypto]\nprivate_key = \"11111111-2222-3333-4444-555555555555\"\n", "test"));
   EXPECT_EQ(CryptUtils::PrivateKey(), "11111111-2222-3333-4444-555555555555");
   const std::string after = CryptUtils::EncryptData("someone");
   EXPECT_NE(after, before);

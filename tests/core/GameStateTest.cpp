@@ -117,7 +117,7 @@ TEST_F(GameStateTest, EscapeHeldPausesOnlyWhileRunningAndNeverTogglesBack) {
   EXPECT_EQ(gs->state, State::PAUSE);
   EXPECT_EQ(engine::Time::timeScale(), 0);
   EXPECT_EQ(gs->time, timeBefore);  // the update ended there
-  Frame();  // still held while paused: nothing changes
+  Frame();                          // still held while paused: nothing changes
   EXPECT_EQ(gs->state, State::PAUSE);
   EXPECT_EQ(engine::Time::timeScale(), 0);
   gs->Resume();
@@ -150,8 +150,8 @@ TEST_F(GameStateTest, TheTimeScaleFollowsTheState) {
     float scale;
   };
   const Case cases[] = {
-      {State::INIT, 0.5f},    {State::START, 1},   {State::PAUSE, 0},   {State::RUNNING, 1},  {State::ENDLEVEL, 0},
-      {State::ENDGAME, 0},    {State::QUIT, 0.5f}, {State::LOADING, 0}, {State::VIDEO, 0.5f},
+      {State::INIT, 0.5f}, {State::START, 1},   {State::PAUSE, 0},   {State::RUNNING, 1},  {State::ENDLEVEL, 0},
+      {State::ENDGAME, 0}, {State::QUIT, 0.5f}, {State::LOADING, 0}, {State::VIDEO, 0.5f},
   };
   GameState* gs = Playing();
   for (const Case& c : cases) {

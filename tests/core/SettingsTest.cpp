@@ -29,7 +29,9 @@ const std::string kHead =
     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><Settings xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
 
-std::string Element(const std::string& name, const std::string& text) { return "<" + name + ">" + text + "</" + name + ">"; }
+std::string Element(const std::string& name, const std::string& text) {
+  return "<" + name + ">" + text + "</" + name + ">";
+}
 
 std::string Document(const std::string& children) { return kHead + children + "</Settings>"; }
 
@@ -45,9 +47,7 @@ bool IsLowerGuid(const std::string& g) {
 
 class SettingsTest : public CoreTest {};
 
-TEST_F(SettingsTest, TheFixtureHeadIsTheHeadWeWrite) {
-  ASSERT_EQ(Fixture().substr(0, kHead.size()), kHead);
-}
+TEST_F(SettingsTest, TheFixtureHeadIsTheHeadWeWrite) { ASSERT_EQ(Fixture().substr(0, kHead.size()), kHead); }
 
 TEST_F(SettingsTest, AFreshRecordHasTheConstructorValues) {
   const Settings s;
@@ -69,9 +69,10 @@ TEST_F(SettingsTest, FileBytesOfAFreshRecordAndAfterASecondSave) {
   Settings s;
   s.platform = "TestOS 1";
   s.Save();
-  const std::string fresh = Document(Element("gameid", *s.gameid) + Element("tutorial", "true") + Element("music", "false") +
-                                     Element("maxlevel", "1") + Element("currentlevel", "1") + Element("tilt", "false") +
-                                     Element("identity", *s.identity) + Element("platform", "TestOS 1"));
+  const std::string fresh =
+      Document(Element("gameid", *s.gameid) + Element("tutorial", "true") + Element("music", "false") +
+               Element("maxlevel", "1") + Element("currentlevel", "1") + Element("tilt", "false") +
+               Element("identity", *s.identity) + Element("platform", "TestOS 1"));
   EXPECT_EQ(SettingsBytes(), fresh);
   ASSERT_TRUE(s.digest);
   const std::string firstDigest = *s.digest;
@@ -79,11 +80,11 @@ TEST_F(SettingsTest, FileBytesOfAFreshRecordAndAfterASecondSave) {
   s.maxlevel = 2;
   s.Save();
   // The file carries the digest and platform of the save before; the record has fresh ones.
-  const std::string second = Document(Element("gameid", *s.gameid) + Element("tutorial", "true") +
-                                      Element("music", "false") + Element("maxlevel", "2") + Element("currentlevel", "1") +
-                                      Element("tilt", "false") + Element("identity", *s.identity) +
-                                      Element("digest", firstDigest) +
-                                      Element("platform", engine::DeviceInfo::operatingSystem()));
+  const std::string second =
+      Document(Element("gameid", *s.gameid) + Element("tutorial", "true") + Element("music", "false") +
+               Element("maxlevel", "2") + Element("currentlevel", "1") + Element("tilt", "false") +
+               Element("identity", *s.identity) + Element("digest", firstDigest) +
+               Element("platform", engine::DeviceInfo::operatingSystem()));
   EXPECT_EQ(SettingsBytes(), second);
   EXPECT_NE(*s.digest, firstDigest);
   EXPECT_EQ(*s.digest, s.ComputeDigest());
@@ -125,9 +126,10 @@ TEST_F(SettingsTest, ReadingTakesWhatIsPresentAndKeepsConstructorValuesForTheRes
     int maxlevel, currentlevel;
   };
   const Case cases[] = {
-      {"no tilt element", Element("music", "true") + Element("maxlevel", "5") + Element("currentlevel", "2"), true, true,
-       false, 5, 2},
-      {"numeric booleans", Element("tutorial", "0") + Element("music", "1") + Element("tilt", "1"), false, true, true, 1, 1},
+      {"no tilt element", Element("music", "true") + Element("maxlevel", "5") + Element("currentlevel", "2"), true,
+       true, false, 5, 2},
+      {"numeric booleans", Element("tutorial", "0") + Element("music", "1") + Element("tilt", "1"), false, true, true,
+       1, 1},
       {"unknown elements", Element("colour", "red") + Element("maxlevel", "9") + "<extra><x>1</x></extra>", true, false,
        false, 9, 1},
       {"blanks between elements", "\n  " + Element("currentlevel", " 7 ") + "\n", true, false, false, 1, 7},
@@ -237,7 +239,8 @@ TEST_F(SettingsTest, AFileThatIsNotAPlainSmallFileIsKeptAsideWithoutBeingRead) {
       {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a pipe, not a file"},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
       {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
-      {"too large", [](const fs::path& p) { WriteText(p, Document(Element("maxlevel", "3") + std::string(70000, ' '))); },
+      {"too large",
+       [](const fs::path& p) { WriteText(p, Document(Element("maxlevel", "3") + std::string(70000, ' '))); },
        "is larger than 65536 bytes"},
   };
   for (const auto& c : cases) {
@@ -281,7 +284,8 @@ TEST_F(SettingsTest, LevelsOutsideTheRangeAreBroughtWithinAndLogged) {
       EXPECT_EQ(field == "maxlevel" ? s.maxlevel : s.currentlevel, c.kept) << field << " " << c.stored;
       EXPECT_EQ(field == "maxlevel" ? s.currentlevel : s.maxlevel, 1) << field << " " << c.stored;
       const bool changed = std::to_string(c.kept) != c.stored;
-      EXPECT_EQ(log.Contains(field + " " + c.stored + " is outside 1 to 10000; using " + std::to_string(c.kept)), changed)
+      EXPECT_EQ(log.Contains(field + " " + c.stored + " is outside 1 to 10000; using " + std::to_string(c.kept)),
+                changed)
           << log.text();
     }
     WriteText(DataFile("orbwander.xml"), "<int>" + c.stored + "</int>");

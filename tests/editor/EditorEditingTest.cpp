@@ -55,7 +55,8 @@ class EditorEditingTest : public EditorPlayTest {
     return rebuilt;
   }
   // Tiles whose top was rebuilt since `before`: exactly the 3 by 3 block around `centre`.
-  void ExpectRebuiltBlock(const std::map<std::pair<std::int64_t, std::int64_t>, std::uint64_t>& before, TileKey centre) {
+  void ExpectRebuiltBlock(const std::map<std::pair<std::int64_t, std::int64_t>, std::uint64_t>& before,
+                          TileKey centre) {
     for (const auto& [key, version] : Versions()) {
       const bool inBlock = std::abs(key.first - centre.x) <= 1 && std::abs(key.second - centre.z) <= 1;
       EXPECT_EQ(version != before.at(key), inBlock) << "tile " << key.first << "," << key.second;

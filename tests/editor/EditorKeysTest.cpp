@@ -41,7 +41,8 @@ class EditorKeysTest : public EditorPlayTest {
 TEST_F(EditorKeysTest, ArrowsMoveTheSelectionTheWayTheyPointWhereverTheCameraLooks) {
   Play();
   Pause();
-  const ArrowCase arrows[] = {{"UpArrow", {0, 1}}, {"RightArrow", {1, 0}}, {"DownArrow", {0, -1}}, {"LeftArrow", {-1, 0}}};
+  const ArrowCase arrows[] = {
+      {"UpArrow", {0, 1}}, {"RightArrow", {1, 0}}, {"DownArrow", {0, -1}}, {"LeftArrow", {-1, 0}}};
   for (float turn : {0.0f, 90.0f, 180.0f, 270.0f, 35.0f}) {
     // Paused, a held camera stays where it is put.
     CameraDriver* driver = engine::Camera::main()->gameObject().GetComponent<CameraDriver>();
@@ -58,8 +59,8 @@ TEST_F(EditorKeysTest, ArrowsMoveTheSelectionTheWayTheyPointWhereverTheCameraLoo
       EXPECT_TRUE(Neighbours(before, after)) << arrow.key << " turned " << turn;
       const engine::Vector2 moved = glm::normalize(TopOf(after) - from);
       // Within 45 degrees or so of the arrow (a camera looking down the grid's diagonal splits it).
-      EXPECT_GT(glm::dot(moved, arrow.onScreen), 0.6f) << arrow.key << " turned " << turn << ": moved " << moved.x
-                                                       << "," << moved.y;
+      EXPECT_GT(glm::dot(moved, arrow.onScreen), 0.6f)
+          << arrow.key << " turned " << turn << ": moved " << moved.x << "," << moved.y;
     }
   }
 }
@@ -101,9 +102,8 @@ class DiagonalViewTest : public EditorKeysTest {
 TEST_F(DiagonalViewTest, BetweenTwoAxesEachArrowStepsAlongTheGridAndAllFourDiffer) {
   Play();
   Pause();
-  const DiagonalView views[] = {{30, 45},  {30, 135},    {30, 225},    {30, 315},   {30, -45},
-                                {60, 45},  {10, 135},    {80, 225},    {45, 315},   {30, 44.999f},
-                                {30, 45.001f}, {20, 45}, {30, 90},     {30, 0}};
+  const DiagonalView views[] = {{30, 45},  {30, 135}, {30, 225},     {30, 315},     {30, -45}, {60, 45}, {10, 135},
+                                {80, 225}, {45, 315}, {30, 44.999f}, {30, 45.001f}, {20, 45},  {30, 90}, {30, 0}};
   for (const DiagonalView& view : views) {
     const std::string seen = LookAtMiddle(view);
     ASSERT_EQ(editor().currentSelection, kMiddle) << seen;

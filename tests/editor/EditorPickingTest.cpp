@@ -51,13 +51,17 @@ TEST_F(EditorPlayTest, ATapSelectsTheTileUnderThePointerAndADragOrTheInterfaceDo
       {"mouse click", "f1 mouse move {x} {y}\nf1 mouse click 0\n", false, true},
       {"mouse released a pixel away", "f1 mouse move {x} {y}\nf1 mouse down 0\nf2 mouse move {x1} {y}\nf2 mouse up 0\n",
        false, false},
-      {"mouse dragged away and back", "f1 mouse move {x} {y}\nf1 mouse down 0\nf2 mouse move {x30} {y}\n"
-       "f3 mouse move {x} {y}\nf3 mouse up 0\n", false, true},
+      {"mouse dragged away and back",
+       "f1 mouse move {x} {y}\nf1 mouse down 0\nf2 mouse move {x30} {y}\n"
+       "f3 mouse move {x} {y}\nf3 mouse up 0\n",
+       false, true},
       {"finger tap", "f1 touch 0 began {x} {y}\nf2 touch 0 ended {x} {y}\n", false, true},
-      {"finger moved before lifting", "f1 touch 0 began {x} {y}\nf2 touch 0 moved {x30} {y}\nf3 touch 0 ended {x30} {y}\n",
+      {"finger moved before lifting",
+       "f1 touch 0 began {x} {y}\nf2 touch 0 moved {x30} {y}\nf3 touch 0 ended {x30} {y}\n", false, false},
+      {"two fingers",
+       "f1 touch 0 began {x} {y}\nf1 touch 1 began {x30} {y}\nf2 touch 0 ended {x} {y}\n"
+       "f2 touch 1 ended {x30} {y}\n",
        false, false},
-      {"two fingers", "f1 touch 0 began {x} {y}\nf1 touch 1 began {x30} {y}\nf2 touch 0 ended {x} {y}\n"
-       "f2 touch 1 ended {x30} {y}\n", false, false},
       {"click on the interface", "f1 mouse move {x} {y}\nf1 mouse click 0\n", true, false},
   };
   Play();
@@ -108,7 +112,8 @@ TEST_F(EditorPlayTest, ATapOnAWallSelectsItsTile) {
     for (int x = 0; x < camera->pixelWidth() && !pixel; x += 8) {
       const engine::Ray ray = camera->ScreenPointToRay(engine::Vector2(x + 0.5f, y + 0.5f));
       engine::RaycastHit hit;
-      if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, editor().rayDistance, editor().maskLayer())) continue;
+      if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, editor().rayDistance, editor().maskLayer()))
+        continue;
       const std::string& side = hit.gameObject->name();
       if (side == "UP" || side.find("INTERNAL") != std::string::npos || !hit.gameObject->transform().parent()) continue;
       // Not the first selection, so the tap must change it.

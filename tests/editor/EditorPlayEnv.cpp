@@ -129,9 +129,7 @@ engine::Vector2 EditorPlayTest::TopOf(TileKey key) const {
   return ScreenOf({static_cast<float>(key.x), tile.c, static_cast<float>(key.z)});
 }
 
-const VornTile& EditorPlayTest::Tile(TileKey key) const {
-  return MapManager::Instance()->getMap()->map.At(key);
-}
+const VornTile& EditorPlayTest::Tile(TileKey key) const { return MapManager::Instance()->getMap()->map.At(key); }
 
 engine::GameObject* EditorPlayTest::TileObject(TileKey key) const { return world.Find(MapManager::TileName(key)); }
 
@@ -140,7 +138,8 @@ engine::MeshRenderer& EditorPlayTest::Side(TileKey key, const std::string& side)
   if (!tile) throw std::logic_error("no tile object " + MapManager::TileName(key));
   for (engine::Transform* child : tile->transform().children()) {
     engine::GameObject& object = child->gameObject();
-    if (object.name() == side && object.GetComponent<engine::MeshRenderer>()) return *object.GetComponent<engine::MeshRenderer>();
+    if (object.name() == side && object.GetComponent<engine::MeshRenderer>())
+      return *object.GetComponent<engine::MeshRenderer>();
   }
   throw std::logic_error("tile " + MapManager::TileName(key) + " has no side " + side);
 }
@@ -151,12 +150,14 @@ EditorPlayTest::Shown EditorPlayTest::Highlight() const {
   if (found.size() != 1) return shown;  // none yet; more than one would be a fault the callers see
   auto* renderer = found.front()->GetComponent<engine::MeshRenderer>();
   auto* filter = found.front()->GetComponent<engine::MeshFilter>();
-  if (!renderer || !filter || !filter->mesh() || !renderer->enabled || !found.front()->activeInHierarchy()) return shown;
+  if (!renderer || !filter || !filter->mesh() || !renderer->enabled || !found.front()->activeInHierarchy())
+    return shown;
   const engine::Mesh& mesh = *filter->mesh();
   if (mesh.triangles().empty()) return shown;
   shown.color = renderer->material().color;
   const engine::Bounds& b = mesh.bounds();
-  shown.tile = TileKey{static_cast<std::int64_t>(std::lround(b.center.x)), static_cast<std::int64_t>(std::lround(b.center.z))};
+  shown.tile =
+      TileKey{static_cast<std::int64_t>(std::lround(b.center.x)), static_cast<std::int64_t>(std::lround(b.center.z))};
   shown.lowest = b.min().y;
   shown.highest = b.max().y;
   return shown;

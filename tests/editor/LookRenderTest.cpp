@@ -117,14 +117,16 @@ TEST_F(LookRenderTest, TheShadowUnderARaisedMarbleIsSmallerAndLighter) {
   const Vector3 ground(3, 1, 3);
   PlayStill(ground, 50, 6);
   marble().GetComponent<engine::MeshRenderer>()->enabled = false;  // only its shadow shows
-  PutMarble({3, 1.5f + 10, 3});  // far too high for a shadow
+  PutMarble({3, 1.5f + 10, 3});                                    // far too high for a shadow
   const auto bare = Snap();
   const auto measure = [&](const engine::Texture& shot) {
     Darkening d;
     const Vector2 a = ScreenOf(ground + Vector3(-1.2f, 0, -1.2f)), b = ScreenOf(ground + Vector3(1.2f, 0, 1.2f));
     const Vector2 c = ScreenOf(ground + Vector3(-1.2f, 0, 1.2f)), e = ScreenOf(ground + Vector3(1.2f, 0, -1.2f));
-    const int x0 = static_cast<int>(std::min({a.x, b.x, c.x, e.x})), x1 = static_cast<int>(std::max({a.x, b.x, c.x, e.x}));
-    const int y0 = static_cast<int>(std::min({a.y, b.y, c.y, e.y})), y1 = static_cast<int>(std::max({a.y, b.y, c.y, e.y}));
+    const int x0 = static_cast<int>(std::min({a.x, b.x, c.x, e.x})),
+              x1 = static_cast<int>(std::max({a.x, b.x, c.x, e.x}));
+    const int y0 = static_cast<int>(std::min({a.y, b.y, c.y, e.y})),
+              y1 = static_cast<int>(std::max({a.y, b.y, c.y, e.y}));
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {
         const double drop = At(*bare, x, y).luminance() - At(shot, x, y).luminance();

@@ -139,7 +139,8 @@ TEST(AudioClip, DecodesOggVorbis) {
   };
   for (const Case c : {Case{1, 22050}, Case{2, 44100}}) {
     SCOPED_TRACE(c.channels);
-    const auto file = std::filesystem::temp_directory_path() / ("orbwander-tone-" + std::to_string(c.channels) + ".ogg");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("orbwander-tone-" + std::to_string(c.channels) + ".ogg");
     const std::string error = WriteOggTone(file, c.channels, c.rate, 441.0f, 0.5f);
     ASSERT_TRUE(error.empty()) << error;
     auto clip = AudioClip::LoadFile(file);

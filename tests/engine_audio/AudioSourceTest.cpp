@@ -246,11 +246,11 @@ TEST_F(AudioSourceTest, PositionalSoundsComeFromTheirSideOfTheListener) {
     Vector3 listenerEuler;
     bool louderRight;
   };
-  for (const Case& c : {Case{"to the right", {3, 0, 2}, {0, 0, 0}, true},
-                        Case{"to the left", {-3, 0, 2}, {0, 0, 0}, false},
-                        // Turned to face -x, the listener has +z on its right.
-                        Case{"right of the turned listener", {0, 0, 3}, {0, 270, 0}, true},
-                        Case{"left of the turned listener", {0, 0, -3}, {0, 270, 0}, false}}) {
+  for (const Case& c :
+       {Case{"to the right", {3, 0, 2}, {0, 0, 0}, true}, Case{"to the left", {-3, 0, 2}, {0, 0, 0}, false},
+        // Turned to face -x, the listener has +z on its right.
+        Case{"right of the turned listener", {0, 0, 3}, {0, 270, 0}, true},
+        Case{"left of the turned listener", {0, 0, -3}, {0, 270, 0}, false}}) {
     SCOPED_TRACE(c.what);
     object->transform().SetPosition(c.position);
     camera->transform().SetEulerAngles(c.listenerEuler);

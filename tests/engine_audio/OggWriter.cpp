@@ -13,7 +13,6 @@ extern "C" {
 namespace engine::test {
 namespace {
 
-
 int Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet) {
   for (;;) {
     int rc = avcodec_receive_packet(codec, packet);
@@ -69,8 +68,8 @@ std::string WriteOggTone(const std::filesystem::path& file, int channels, int ra
     }
     av_frame_unref(frame);
   }
-  if (!error.empty() || (rc = avcodec_send_frame(codec, nullptr)) < 0 || (rc = Drain(codec, format, stream, packet)) < 0 ||
-      (rc = av_write_trailer(format)) < 0) {
+  if (!error.empty() || (rc = avcodec_send_frame(codec, nullptr)) < 0 ||
+      (rc = Drain(codec, format, stream, packet)) < 0 || (rc = av_write_trailer(format)) < 0) {
     if (error.empty()) error = AvError("finish", rc);
   }
   if (format->pb) avio_closep(&format->pb);

@@ -30,7 +30,8 @@ TEST(FrameRateReport, TellsTheMedianAndTheRateNineFramesInTenReach) {
   for (const Case& c : cases) {
     const auto rates = Report(c.fast, 1.0 / 60, c.slow, 1.0 / 20).Summary();
     ASSERT_TRUE(rates) << c.what;
-    EXPECT_EQ(rates->frames, static_cast<std::size_t>(c.fast + c.slow)) << c.what << ": the loading frames are left out";
+    EXPECT_EQ(rates->frames, static_cast<std::size_t>(c.fast + c.slow))
+        << c.what << ": the loading frames are left out";
     EXPECT_NEAR(rates->median, c.median, 1e-6) << c.what;
     EXPECT_NEAR(rates->tenthPercentile, c.tenth, 1e-6) << c.what;
   }

@@ -34,8 +34,8 @@ struct KeyWatcher : engine::Component {
 TEST(FrameServices, ScriptedKeysReachComponentsInTheirFrame) {
   World world;
   auto& input = world.GetSubsystem<engine::InputSystem>();
-  input.SetBackend(std::make_unique<engine::ScriptedInput>(
-      engine::ParseScript("f2 key down Escape\nf4 key up Escape\nf5 quit\n")));
+  input.SetBackend(
+      std::make_unique<engine::ScriptedInput>(engine::ParseScript("f2 key down Escape\nf4 key up Escape\nf5 quit\n")));
   auto* w = GameObject::Create("w")->AddComponent<KeyWatcher>();
   for (int i = 0; i < 6 && !world.quitRequested(); ++i) world.RunFrame(0.02);
   EXPECT_EQ(w->seen, (std::vector<std::string>{"f1", "f2 down held", "f3 held", "f4 up", "f5"}));

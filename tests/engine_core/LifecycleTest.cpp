@@ -43,15 +43,14 @@ TEST_P(FixedSteps, AccumulateFromScaledTime) {
   EXPECT_EQ(r->steps, c.expectedSteps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifecycle, FixedSteps,
-    testing::Values(StepCase{"sixtyHertzOneSecond", 1.0 / 60, 1.0f, 60, 50},
-                    StepCase{"frameEqualsStep", 0.02, 1.0f, 10, 10},
-                    StepCase{"slowFramesTakeSeveralSteps", 0.05, 1.0f, 4, 10},
-                    StepCase{"scaleZeroRunsNoSteps", 1.0 / 60, 0.0f, 120, 0},
-                    StepCase{"halfScaleHalvesSteps", 0.02, 0.5f, 20, 10},
-                    StepCase{"stallIsCapped", 10.0, 1.0f, 1, 16}),
-    [](const testing::TestParamInfo<StepCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lifecycle, FixedSteps,
+                         testing::Values(StepCase{"sixtyHertzOneSecond", 1.0 / 60, 1.0f, 60, 50},
+                                         StepCase{"frameEqualsStep", 0.02, 1.0f, 10, 10},
+                                         StepCase{"slowFramesTakeSeveralSteps", 0.05, 1.0f, 4, 10},
+                                         StepCase{"scaleZeroRunsNoSteps", 1.0 / 60, 0.0f, 120, 0},
+                                         StepCase{"halfScaleHalvesSteps", 0.02, 0.5f, 20, 10},
+                                         StepCase{"stallIsCapped", 10.0, 1.0f, 1, 16}),
+                         [](const testing::TestParamInfo<StepCase>& p) { return p.param.name; });
 
 TEST(Lifecycle, ScaledFrameTimeIsExactlyZeroAtScaleZeroAndPhysicsSeesTheStep) {
   World world;

@@ -119,10 +119,10 @@ TEST(Log, LevelNamesReadInAnyCase) {
     const char* name;
     std::optional<LogLevel> level;
   } cases[] = {
-      {"debug", LogLevel::Debug},     {"info", LogLevel::Info},     {"warning", LogLevel::Warning},
-      {"error", LogLevel::Error},     {"DEBUG", LogLevel::Debug},   {"Warning", LogLevel::Warning},
-      {"", std::nullopt},             {"verbose", std::nullopt},    {"warn", std::nullopt},
-      {"info ", std::nullopt},        {"debugging", std::nullopt},  {"err", std::nullopt},
+      {"debug", LogLevel::Debug}, {"info", LogLevel::Info},    {"warning", LogLevel::Warning},
+      {"error", LogLevel::Error}, {"DEBUG", LogLevel::Debug},  {"Warning", LogLevel::Warning},
+      {"", std::nullopt},         {"verbose", std::nullopt},   {"warn", std::nullopt},
+      {"info ", std::nullopt},    {"debugging", std::nullopt}, {"err", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(Log::LevelNamed(c.name), c.level) << "'" << c.name << "'";
   for (const LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {

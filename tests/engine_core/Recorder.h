@@ -11,12 +11,17 @@ namespace enginetest {
 // Writes every callback it receives into a shared journal, prefixed by its label.
 class Recorder : public engine::Component {
  public:
-  Recorder(std::vector<std::string>& journal, std::string label)
-      : journal_(journal), label_(std::move(label)) {}
+  Recorder(std::vector<std::string>& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
   void OnCreate() override { Note("create"); }
   void OnFirstFrame() override { Note("first"); }
-  void OnFrame() override { Note("frame"); ++frames; }
-  void OnPhysicsStep() override { Note("step"); ++steps; }
+  void OnFrame() override {
+    Note("frame");
+    ++frames;
+  }
+  void OnPhysicsStep() override {
+    Note("step");
+    ++steps;
+  }
   void OnQuit() override { Note("quit"); }
 
   int frames = 0;

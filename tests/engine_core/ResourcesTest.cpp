@@ -53,9 +53,10 @@ TEST_F(ResourcesTest, PathsThatClimbOutOfTheAssetsAreRefused) {
     const char* path;
     bool safe;
   };
-  const Case cases[] = {{"levels/level1", true},  {"Texture/tile-red", true}, {"../outside", false},
-                        {"levels/../../outside", false}, {"/etc/passwd", false}, {"", false},
-                        {"a\\..\\b", false}, {"levels/..hidden", true}};
+  const Case cases[] = {{"levels/level1", true}, {"Texture/tile-red", true},
+                        {"../outside", false},   {"levels/../../outside", false},
+                        {"/etc/passwd", false},  {"", false},
+                        {"a\\..\\b", false},     {"levels/..hidden", true}};
   for (const Case& c : cases) EXPECT_EQ(Resources::IsSafePath(c.path), c.safe) << c.path;
   engine::LogCapture quiet;
   EXPECT_FALSE(Resources::LoadText("levels/../../outside"));

@@ -27,12 +27,10 @@ struct SharedThing : engine::Component {
 class SceneLoad : public testing::Test {
  protected:
   void SetUp() override {
-    world.scenes().RegisterScene("one", [this] {
-      GameObject::Create("one-object")->AddComponent<Recorder>(journal, "one");
-    });
-    world.scenes().RegisterScene("two", [this] {
-      GameObject::Create("two-object")->AddComponent<Recorder>(journal, "two");
-    });
+    world.scenes().RegisterScene("one",
+                                 [this] { GameObject::Create("one-object")->AddComponent<Recorder>(journal, "one"); });
+    world.scenes().RegisterScene("two",
+                                 [this] { GameObject::Create("two-object")->AddComponent<Recorder>(journal, "two"); });
     ASSERT_TRUE(world.scenes().LoadScene("one"));
   }
   World world;

@@ -29,15 +29,15 @@ TEST(PadDeadZone, SticksAreRadialAndRescaled) {
     glm::vec2 out;
   } cases[] = {
       {{0.0f, 0.0f}, {0.0f, 0.0f}},
-      {{0.1f, -0.1f}, {0.0f, 0.0f}},             // rest jitter
-      {{d, 0.0f}, {0.0f, 0.0f}},                 // on the edge
-      {{0.0f, -(d + 0.08f)}, {0.0f, -0.1f}},     // just past: near 0, not d
-      {{(1 + d) / 2, 0.0f}, {0.5f, 0.0f}},       // halfway between the zone and full
+      {{0.1f, -0.1f}, {0.0f, 0.0f}},          // rest jitter
+      {{d, 0.0f}, {0.0f, 0.0f}},              // on the edge
+      {{0.0f, -(d + 0.08f)}, {0.0f, -0.1f}},  // just past: near 0, not d
+      {{(1 + d) / 2, 0.0f}, {0.5f, 0.0f}},    // halfway between the zone and full
       {{1.0f, 0.0f}, {1.0f, 0.0f}},
       {{-1.0f, 0.0f}, {-1.0f, 0.0f}},
-      {{0.14f, 0.14f}, {0.0f, 0.0f}},            // the length decides, not each axis
-      {{0.15f, 0.15f}, {0.010723f, 0.010723f}},  // length 0.212: just past
-      {{0.3f, 0.3f}, {0.198223f, 0.198223f}},    // length 0.424 -> 0.280, still at 45 degrees
+      {{0.14f, 0.14f}, {0.0f, 0.0f}},                      // the length decides, not each axis
+      {{0.15f, 0.15f}, {0.010723f, 0.010723f}},            // length 0.212: just past
+      {{0.3f, 0.3f}, {0.198223f, 0.198223f}},              // length 0.424 -> 0.280, still at 45 degrees
       {{1.0f, 1.0f}, {std::sqrt(0.5f), std::sqrt(0.5f)}},  // a square pad's corner is clipped to 1
       {{NAN, 0.5f}, {0.0f, 0.0f}},
   };

@@ -23,14 +23,14 @@ TEST(InputState, KeyboardAxesRampTowardsTheirKeys) {
       {{K::RightArrow}, 0.1f, 0.3f, 0.0f},
       {{K::RightArrow}, 0.1f, 0.6f, 0.0f},
       {{K::RightArrow, K::W}, 0.1f, 0.9f, 0.3f},
-      {{K::RightArrow, K::W}, 0.1f, 1.0f, 0.6f},   // clamped at 1
-      {{K::LeftArrow, K::W}, 0.1f, -0.3f, 0.9f},   // reversal: from 0, not from 1
-      {{K::A}, 0.1f, -0.6f, 0.6f},                 // A is left too; W let go falls back
+      {{K::RightArrow, K::W}, 0.1f, 1.0f, 0.6f},  // clamped at 1
+      {{K::LeftArrow, K::W}, 0.1f, -0.3f, 0.9f},  // reversal: from 0, not from 1
+      {{K::A}, 0.1f, -0.6f, 0.6f},                // A is left too; W let go falls back
       {{}, 0.1f, -0.3f, 0.3f},
-      {{K::A, K::D}, 0.1f, 0.0f, 0.0f},            // both directions cancel
-      {{K::D, K::S}, 0.0f, 0.0f, 0.0f},            // no time passed, nothing moves
+      {{K::A, K::D}, 0.1f, 0.0f, 0.0f},  // both directions cancel
+      {{K::D, K::S}, 0.0f, 0.0f, 0.0f},  // no time passed, nothing moves
       {{K::D, K::S}, 1.0f, 1.0f, -1.0f},
-      {{K::UpArrow}, 0.2f, 0.4f, 0.6f},            // reversal snaps Vertical, Horizontal falls
+      {{K::UpArrow}, 0.2f, 0.4f, 0.6f},  // reversal snaps Vertical, Horizontal falls
   };
   InputState state;
   RawInput raw;
@@ -58,7 +58,7 @@ TEST(InputState, AxisKeysCanBeRebound) {
   raw.keys = {KeyCode::J, KeyCode::W};
   state.BeginFrame(raw, 0.1f);
   EXPECT_NEAR(state.GetAxis("Horizontal"), -0.3f, 1e-5f);
-  EXPECT_NEAR(state.GetAxis("Vertical"), 0.3f, 1e-5f);  // the other axis keeps its keys
+  EXPECT_NEAR(state.GetAxis("Vertical"), 0.3f, 1e-5f);        // the other axis keeps its keys
   state.SetAxisKeys("Sideways", {KeyCode::Q}, {KeyCode::E});  // logged, nothing changes
   state.BeginFrame(raw, 0.1f);
   EXPECT_NEAR(state.GetAxis("Horizontal"), -0.6f, 1e-5f);

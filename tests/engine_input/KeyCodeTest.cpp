@@ -22,10 +22,10 @@ TEST(KeyCode, NamesUsedByScripts) {
     std::string_view name;
     std::optional<KeyCode> key;
   } cases[] = {
-      {"Escape", KeyCode::Escape}, {"U", KeyCode::U},       {"u", KeyCode::U},
-      {"UpArrow", KeyCode::UpArrow}, {"F11", KeyCode::F11}, {"F1", KeyCode::F1},
-      {"7", KeyCode::Digit7},      {"escape", KeyCode::Escape}, {"LeftShift", KeyCode::LeftShift},
-      {"Escpe", std::nullopt},     {"None", std::nullopt},  {"", std::nullopt},
+      {"Escape", KeyCode::Escape},   {"U", KeyCode::U},           {"u", KeyCode::U},
+      {"UpArrow", KeyCode::UpArrow}, {"F11", KeyCode::F11},       {"F1", KeyCode::F1},
+      {"7", KeyCode::Digit7},        {"escape", KeyCode::Escape}, {"LeftShift", KeyCode::LeftShift},
+      {"Escpe", std::nullopt},       {"None", std::nullopt},      {"", std::nullopt},
       {"F13", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyFromName(c.name), c.key) << "'" << c.name << "'";

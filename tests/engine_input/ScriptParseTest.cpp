@@ -72,12 +72,16 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheProblem) {
 }
 
 TEST(ParseScript, AByteOrderMarkBeforeTheFirstLineIsNoPartOfItsTime) {
-  const InputScript script = ParseScript("\xEF\xBB\xBF" "f2 key down Space\nf3 quit\n");
+  const InputScript script = ParseScript(
+      "\xEF\xBB\xBF"
+      "f2 key down Space\nf3 quit\n");
   ASSERT_EQ(script.events.size(), 2u);
   EXPECT_EQ(script.events[0].frame, 2);
   EXPECT_EQ(script.events[0].line, 1);
   // Only at the very start: elsewhere it is still a bad word.
-  EXPECT_THROW(ParseScript("f1 quit\n\xEF\xBB\xBF" "f2 quit\n"), ScriptError);
+  EXPECT_THROW(ParseScript("f1 quit\n\xEF\xBB\xBF"
+                           "f2 quit\n"),
+               ScriptError);
 }
 
 // What a script holds is echoed in the message, never more than a readable piece of it, and a
@@ -89,7 +93,8 @@ TEST(ParseScript, MessagesQuoteTheLineCutShortAndWithControlBytesShown) {
     std::string text;
     std::string says;
   } cases[] = {
-      {"a 10 MB key name", "f1 key down " + huge + "\n", "unknown key '" + std::string(40, 'K') + "...' in 'f1 key down "},
+      {"a 10 MB key name", "f1 key down " + huge + "\n",
+       "unknown key '" + std::string(40, 'K') + "...' in 'f1 key down "},
       {"a 10 MB time", huge + "s quit\n", "bad time '" + std::string(40, 'K') + "...'"},
       {"a 10 MB axis name", "f1 axis " + huge + " 1\n", "unknown axis '" + std::string(40, 'K') + "...'"},
       {"a NUL in a key name", std::string("f1 key down Esc") + '\0' + "ape\n", "unknown key 'Esc\\x00ape'"},

@@ -122,7 +122,8 @@ TEST(ScriptedInput, TouchPhasesDeltasAndIndicesFrameByFrame) {
 TEST(ScriptedInput, ManyFingersKeepTheirOrderAndTheirOwnMoves) {
   constexpr int kFingers = 300;
   std::string script;
-  for (int id = kFingers - 1; id >= 0; --id) script += "f1 touch " + std::to_string(id) + " began " + std::to_string(id) + " 0\n";
+  for (int id = kFingers - 1; id >= 0; --id)
+    script += "f1 touch " + std::to_string(id) + " began " + std::to_string(id) + " 0\n";
   for (int id = 0; id < kFingers; ++id) {
     script += "f2 touch " + std::to_string(id) + (id % 2 ? " moved " + std::to_string(id) + " 5\n" : " ended\n");
   }
@@ -252,7 +253,7 @@ TEST(ScriptedInput, DragMovesTheMouseEvenlyOverItsFrames) {
     glm::vec3 position;
     float mouseX, mouseY;
   } expected[] = {
-      {{0, 0, 0}, 0, 0},   {{10, 10, 0}, 1, 1},   {{20, 0, 0}, 1, -1},
+      {{0, 0, 0}, 0, 0},     {{10, 10, 0}, 1, 1},   {{20, 0, 0}, 1, -1},
       {{30, -10, 0}, 1, -1}, {{40, -20, 0}, 1, -1}, {{40, -20, 0}, 0, 0},
   };
   for (const auto& e : expected) {
@@ -288,7 +289,8 @@ TEST(ScriptedInput, AFrameWithThousandsOfTouchesStaysBounded) {
   LogCapture log;
   ScriptRunner run(script);
   EXPECT_EQ(run.Step().touchCount(), static_cast<int>(ScriptedInput::kMaxFingers));
-  EXPECT_TRUE(log.Contains("script line 1001: touch 1000 began with 1000 fingers down already; ignored")) << log.text().substr(0, 2000);
+  EXPECT_TRUE(log.Contains("script line 1001: touch 1000 began with 1000 fingers down already; ignored"))
+      << log.text().substr(0, 2000);
   EXPECT_TRUE(log.Contains("script: 98990 more touch commands ignored in frame 1")) << log.text().substr(0, 2000);
   log.Clear();
   const InputState& f2 = run.Step();

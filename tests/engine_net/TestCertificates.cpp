@@ -85,9 +85,8 @@ TestCertificates TestCertificates::Make() {
   TestCertificates out;
   out.caCertPem = ToPem([&](BIO* b) { return PEM_write_bio_X509(b, ca.get()); });
   out.serverCertPem = ToPem([&](BIO* b) { return PEM_write_bio_X509(b, server.get()); });
-  out.serverKeyPem = ToPem([&](BIO* b) {
-    return PEM_write_bio_PrivateKey(b, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
-  });
+  out.serverKeyPem = ToPem(
+      [&](BIO* b) { return PEM_write_bio_PrivateKey(b, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr); });
   return out;
 }
 

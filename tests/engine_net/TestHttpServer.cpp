@@ -123,8 +123,9 @@ void TestHttpServer::Serve(int fd) {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
-    const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Test\r\nContent-Type: text/plain\r\nContent-Length: " +
-                              std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+    const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
+                              " Test\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body_.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body_;
     if (ssl) {
       SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
     } else {

@@ -159,7 +159,8 @@ TEST(WebRequest, VerifiesHttpsCertificatesAgainstTheConfiguredAuthority) {
     std::string caFile;  // empty: the system's authorities
     bool accepted;
   };
-  const Case cases[] = {{"test authority", trusted, true}, {"other authority", other, false}, {"system authorities", "", false}};
+  const Case cases[] = {
+      {"test authority", trusted, true}, {"other authority", other, false}, {"system authorities", "", false}};
   for (const Case& c : cases) {
     TestHttpServer server(200, "ok", TestHttpServer::Tls{certs.serverCertPem, certs.serverKeyPem});
     WebRequest request(server.baseUrl() + "/api/settings/g", "PUT");
@@ -196,7 +197,8 @@ TEST(WebRequest, LoadingTheCertificateStoreNeverHoldsAFrame) {
   std::thread feeder([&] {
     // Feeds the store once the frames are done, or after 5 s to free a poll stuck in it.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!framesDone && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!framesDone && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!framesDone) neededTheWatchdog = true;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int fd = -1;

@@ -161,7 +161,8 @@ TEST(Determinism, TheSameInputGivesTheSameMarbleToTheBit) {
   const auto parted = std::mismatch(first.checkpoints.begin(), first.checkpoints.end(), expected.begin());
   EXPECT_EQ(first.checkpoints, expected)
       << "the simulation parted between step " << (parted.first - first.checkpoints.begin()) * kCheckpointEvery + 1
-      << " and step " << (parted.first - first.checkpoints.begin() + 1) * kCheckpointEvery << ". If the change is meant, "
+      << " and step " << (parted.first - first.checkpoints.begin() + 1) * kCheckpointEvery
+      << ". If the change is meant, "
       << "put these values in kExpected (tests/engine_physics/DeterminismTest.cpp):\n"
       << Table(first.checkpoints);
   // Nothing one world leaves behind changes the next one.

@@ -61,7 +61,8 @@ TEST_P(Force, ForOneStepChangesVelocityByForceTimesStepOverMass) {
 INSTANTIATE_TEST_SUITE_P(Physics, Force,
                          testing::Values(ForceCase{"unitMass", 1, {{50, 0, 0}}, {1, 0, 0}},
                                          ForceCase{"heavierBodyMovesLess", 4, {{50, 0, 0}}, {0.25f, 0, 0}},
-                                         ForceCase{"forcesInOneStepAddUp", 2, {{10, 0, 5}, {30, 0, -15}}, {0.4f, 0, -0.1f}}),
+                                         ForceCase{
+                                             "forcesInOneStepAddUp", 2, {{10, 0, 5}, {30, 0, -15}}, {0.4f, 0, -0.1f}}),
                          [](const testing::TestParamInfo<ForceCase>& p) { return p.param.name; });
 
 TEST(Physics, ForcesAddedOutsideTheStepWaitForTheNextStep) {

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, Marble,
     testing::Values(
         // 40 separate tiles; at 8 units per second the marble crosses more than 20 seams.
-        MarbleCase{"overSeamsOnAFlatFloorItDoesNotHop", [] { FlatRow(40); }, Vector3(0, 0.5f, 0),
-                   Vector3(8, 0, 0), 3.0f,
+        MarbleCase{"overSeamsOnAFlatFloorItDoesNotHop", [] { FlatRow(40); }, Vector3(0, 0.5f, 0), Vector3(8, 0, 0),
+                   3.0f,
                    [](const Track& run) {
                      EXPECT_GT(run.end.x, 20.5f) << "it crossed at least 20 seams";
                      EXPECT_LT(run.maxUpSpeed, 0.05f);

@@ -258,8 +258,11 @@ TEST(Casts, FindCollidersFarApartAndLarge) {
     const char* name;
     Vector3 at;
   };
-  const Place places[] = {{"Origin", {0, 0, 0}},      {"NorthWest", {-300, 1, -200}}, {"East", {250, 2, 0}},
-                          {"FarAway", {1e6f, 0, 0}}, {"Negative", {-7, -3, -9}}};
+  const Place places[] = {{"Origin", {0, 0, 0}},
+                          {"NorthWest", {-300, 1, -200}},
+                          {"East", {250, 2, 0}},
+                          {"FarAway", {1e6f, 0, 0}},
+                          {"Negative", {-7, -3, -9}}};
   for (const Place& p : places) Floor(p.name, p.at.x, p.at.y, p.at.z);
   GameObject* slab = GameObject::Create("Slab");
   slab->transform().SetPosition(Vector3(0, -20, 0));
@@ -298,8 +301,13 @@ namespace {
 // stands at `height`.
 GameObject* GroundWithSpike(float height, const Vector3& scale = Vector3(1)) {
   auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetVertices({{-0.5f, 1, -0.5f}, {0.5f, 1, -0.5f}, {0.5f, 1, 0.5f}, {-0.5f, 1, 0.5f},
-                     {3, 1, 3}, {4, 1, 3}, {3.5f, height, 3.5f}});
+  mesh->SetVertices({{-0.5f, 1, -0.5f},
+                     {0.5f, 1, -0.5f},
+                     {0.5f, 1, 0.5f},
+                     {-0.5f, 1, 0.5f},
+                     {3, 1, 3},
+                     {4, 1, 3},
+                     {3.5f, height, 3.5f}});
   mesh->SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6});
   GameObject* side = GameObject::Create("UP");
   side->AddComponent<engine::MeshCollider>(mesh);

@@ -104,7 +104,8 @@ TEST(Config, AFileTooDeepTooLargeOrNotAFileIsRefusedWithDefaults) {
     std::string says;
   } cases[] = {
       {"deep.toml", Repeat("k", 20000, ".") + " = 1\n", "line 1: tables or values nest deeper than 32 levels"},
-      {"deep-header.toml", "frames = 2\n[" + Repeat("k", 40, ".") + "]\nx = 1\n", "line 2: tables or values nest deeper"},
+      {"deep-header.toml", "frames = 2\n[" + Repeat("k", 40, ".") + "]\nx = 1\n",
+       "line 2: tables or values nest deeper"},
       {"deep-inline.toml", "a = " + Repeat("{b=", 40, "") + "1" + Repeat("}", 40, "") + "\n", "nest deeper than 32"},
       {"deep and large.toml", Repeat("k", 50000, ".") + " = 1\n", "is larger than 65536 bytes"},
       {"large.toml", "frames = 3\n#" + std::string(Config::kMaxFileBytes, 'x') + "\n", "is larger than 65536 bytes"},
@@ -132,7 +133,8 @@ TEST(Config, AHugeBadEnvironmentValueIsQuotedCutShort) {
   ScopedEnv huge("ORBWANDER_WINDOW_WIDTH", std::string(1'000'000, '9') + "x");
   LogCapture log;
   EXPECT_EQ(Config().GetInt("window.width", 1280), 1280);
-  EXPECT_TRUE(log.Contains("ORBWANDER_WINDOW_WIDTH='" + std::string(80, '9') + "...' is not a whole number")) << log.text().substr(0, 300);
+  EXPECT_TRUE(log.Contains("ORBWANDER_WINDOW_WIDTH='" + std::string(80, '9') + "...' is not a whole number"))
+      << log.text().substr(0, 300);
   EXPECT_LT(log.text().size(), 300u);
 }
 
@@ -186,8 +188,8 @@ TEST(Config, DefaultPathFollowsXdgConfigHome) {
     EXPECT_EQ(Config::DefaultPath(), std::filesystem::path("/tmp/cfg/orbwander/orbwander.toml"));
   }
   ScopedEnv home("HOME", "/home/player");
-  for (std::optional<std::string> xdg : {std::optional<std::string>(), std::optional<std::string>(""),
-                                         std::optional<std::string>("relative/cfg")}) {
+  for (std::optional<std::string> xdg :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/cfg")}) {
     ScopedEnv unset("XDG_CONFIG_HOME", xdg);
     EXPECT_EQ(Config::DefaultPath(), std::filesystem::path("/home/player/.config/orbwander/orbwander.toml"))
         << xdg.value_or("(unset)");

@@ -21,9 +21,8 @@ using test::TempFolder;
 using test::WriteText;
 
 bool IsHex64(const std::string& id) {
-  return id.size() == 64 && std::all_of(id.begin(), id.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return id.size() == 64 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 TEST(DeviceInfo, IdentifierIsAStableHashOfTheMachineId) {

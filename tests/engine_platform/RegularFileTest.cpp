@@ -38,8 +38,10 @@ TEST(RegularFile, ReadsAFileUpToTheLimitAndRefusesOneByteMore) {
     WriteText(folder / "file", c.bytes);
     const FileReadResult read = ReadRegularFile(folder / "file", c.limit);
     EXPECT_EQ(read.status, c.status) << c.name << ": " << read.error;
-    if (c.status == Status::Ok) EXPECT_EQ(read.bytes, c.bytes) << c.name;
-    else EXPECT_NE(read.error.find("larger than " + std::to_string(c.limit) + " bytes"), std::string::npos) << read.error;
+    if (c.status == Status::Ok)
+      EXPECT_EQ(read.bytes, c.bytes) << c.name;
+    else
+      EXPECT_NE(read.error.find("larger than " + std::to_string(c.limit) + " bytes"), std::string::npos) << read.error;
   }
 }
 

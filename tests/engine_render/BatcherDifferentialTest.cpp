@@ -125,11 +125,26 @@ struct EditKind {
   std::uint32_t weight;
 };
 constexpr EditKind kEditKinds[] = {
-    {"move", 3},          {"turn", 1},          {"scale", 1},         {"colour", 2},
-    {"texture", 2},       {"shader", 2},        {"interior", 1},      {"switch", 2},
-    {"activate", 2},      {"mesh edit", 2},     {"mesh set", 2},      {"mesh new", 1},
-    {"renderer gone", 1}, {"filter gone", 1},   {"object gone", 1},   {"object gone at frame end", 1},
-    {"object new", 4},    {"second renderer", 1}, {"filter added", 2}, {"reparent", 1},
+    {"move", 3},
+    {"turn", 1},
+    {"scale", 1},
+    {"colour", 2},
+    {"texture", 2},
+    {"shader", 2},
+    {"interior", 1},
+    {"switch", 2},
+    {"activate", 2},
+    {"mesh edit", 2},
+    {"mesh set", 2},
+    {"mesh new", 1},
+    {"renderer gone", 1},
+    {"filter gone", 1},
+    {"object gone", 1},
+    {"object gone at frame end", 1},
+    {"object new", 4},
+    {"second renderer", 1},
+    {"filter added", 2},
+    {"reparent", 1},
     {"level off and on", 0},  // at fixed frames, not drawn at random
 };
 constexpr std::uint32_t kKinds = sizeof(kEditKinds) / sizeof(kEditKinds[0]);
@@ -147,8 +162,7 @@ std::uint32_t DrawKind(std::mt19937& random) {
 
 const std::vector<std::shared_ptr<Texture>>& Textures() {
   static const std::vector<std::shared_ptr<Texture>> textures = {
-      Texture::Solid({0.2f, 0.8f, 0.2f, 1}), Texture::Solid({0.6f, 0.5f, 0.4f, 1}),
-      Texture::Solid({1, 1, 1, 0.5f})};
+      Texture::Solid({0.2f, 0.8f, 0.2f, 1}), Texture::Solid({0.6f, 0.5f, 0.4f, 1}), Texture::Solid({1, 1, 1, 0.5f})};
   return textures;
 }
 
@@ -184,21 +198,18 @@ class Scene {
       return;
     }
     GameObject* object = objects_[1 + e.a % (objects_.size() - 1)].get();  // not the level's root
-    if (!object) return;  // gone in both
+    if (!object) return;                                                   // gone in both
     auto* renderer = object->GetComponent<MeshRenderer>();
     auto* filter = object->GetComponent<MeshFilter>();
     Transform& transform = object->transform();
     const float step = 0.5f * static_cast<float>(static_cast<int>(e.b % 9) - 4);
     switch (e.kind) {
       case 0:
-        transform.SetLocalPosition(transform.localPosition() + Vector3(step, 0.25f * static_cast<float>(e.c % 3), step / 2));
+        transform.SetLocalPosition(transform.localPosition() +
+                                   Vector3(step, 0.25f * static_cast<float>(e.c % 3), step / 2));
         break;
-      case 1:
-        transform.Rotate({0, 90, 0});
-        break;
-      case 2:
-        transform.SetLocalScale({1, 1 + static_cast<float>(e.b % 3), 1});
-        break;
+      case 1: transform.Rotate({0, 90, 0}); break;
+      case 2: transform.SetLocalScale({1, 1 + static_cast<float>(e.b % 3), 1}); break;
       case 3:
         if (renderer) renderer->material().color = {0.25f * static_cast<float>(e.b % 5), 1, 0.5f, e.c % 2 ? 1 : 0.5f};
         break;
@@ -219,12 +230,8 @@ class Scene {
       case 7:
         if (renderer) renderer->enabled = !renderer->enabled;
         break;
-      case 8:
-        object->SetActive(!object->activeSelf());
-        break;
-      case 9:
-        EditMesh(*meshes_[e.b % meshes_.size()], e.c);
-        break;
+      case 8: object->SetActive(!object->activeSelf()); break;
+      case 9: EditMesh(*meshes_[e.b % meshes_.size()], e.c); break;
       case 10:
         if (filter) filter->SetMesh(e.c % 6 == 0 ? nullptr : meshes_[e.b % meshes_.size()]);
         break;
@@ -252,17 +259,14 @@ class Scene {
         made->AddComponent<MeshRenderer>()->material().color = {0.5f, 0.5f, 1, 1};
         break;
       }
-      case 17:
-        object->AddComponent<MeshRenderer>()->material().color = {0, 0, 1, 1};
-        break;
+      case 17: object->AddComponent<MeshRenderer>()->material().color = {0, 0, 1, 1}; break;
       case 18:
         if (!filter) object->AddComponent<MeshFilter>(meshes_[e.b % meshes_.size()]);
         break;
       case 19:
         if (GameObject* parent = objects_[e.b % objects_.size()].get()) transform.SetParent(&parent->transform());
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

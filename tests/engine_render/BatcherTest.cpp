@@ -38,8 +38,8 @@ void BuildGrid(int size, const std::shared_ptr<Texture>& top, const std::shared_
       const auto fx = static_cast<float>(x), fz = static_cast<float>(z);
       AddMeshObject("UP", UpSquare(fx, fz, 1), top, Shader::kDiffuse, tile);
       // Through the tile's centre line (so that it falls in the same chunk as the top), facing -z.
-      AddMeshObject("NORTH", Quad({fx - 0.5f, 0, fz}, {fx - 0.5f, 1, fz}, {fx + 0.5f, 1, fz}, {fx + 0.5f, 0, fz}),
-                    wall, Shader::kDiffuse, tile);
+      AddMeshObject("NORTH", Quad({fx - 0.5f, 0, fz}, {fx - 0.5f, 1, fz}, {fx + 0.5f, 1, fz}, {fx + 0.5f, 0, fz}), wall,
+                    Shader::kDiffuse, tile);
     }
   }
 }
@@ -114,23 +114,35 @@ GameObject* SideOf(int x, int z, const char* name) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, OneChange,
     ::testing::Values(
-        ChangeCase{"mesh edited", [] { SideOf(3, 3, "UP")->GetComponent<MeshFilter>()->mesh()->RecalculateNormals(); }, 1},
+        ChangeCase{"mesh edited", [] { SideOf(3, 3, "UP")->GetComponent<MeshFilter>()->mesh()->RecalculateNormals(); },
+                   1},
         ChangeCase{"tile hidden", [] { GameObject::Find("3,3")->SetActive(false); }, 1},
         ChangeCase{"renderer disabled", [] { SideOf(12, 3, "UP")->GetComponent<MeshRenderer>()->enabled = false; }, 1},
-        ChangeCase{"renderer switched off and on", [] {
+        ChangeCase{"renderer switched off and on",
+                   [] {
                      auto* r = SideOf(12, 3, "UP")->GetComponent<MeshRenderer>();
                      r->enabled = false;
                      r->enabled = true;
-                   }, 0},
-        ChangeCase{"mesh object replaced", [] {
+                   },
+                   0},
+        ChangeCase{"mesh object replaced",
+                   [] {
                      auto* filter = SideOf(4, 12, "UP")->GetComponent<MeshFilter>();
                      filter->SetMesh(UpSquare(4, 12, 2));
-                   }, 1},
-        ChangeCase{"texture swapped", [] {
-                     SideOf(15, 15, "UP")->GetComponent<MeshRenderer>()->material().mainTexture = Texture::Solid({1, 0, 0, 1});
-                   }, 1},
+                   },
+                   1},
+        ChangeCase{
+            "texture swapped",
+            [] {
+              SideOf(15, 15, "UP")->GetComponent<MeshRenderer>()->material().mainTexture = Texture::Solid({1, 0, 0, 1});
+            },
+            1},
         ChangeCase{"tile destroyed now", [] { DestroyImmediate(GameObject::Find("17,17")); }, 1},
-        ChangeCase{"colour changed", [] { SideOf(9, 9, "NORTH")->GetComponent<MeshRenderer>()->material().color = {1, 0, 0, 1}; }, 1},
+        ChangeCase{"colour changed",
+                   [] {
+                     SideOf(9, 9, "NORTH")->GetComponent<MeshRenderer>()->material().color = {1, 0, 0, 1};
+                   },
+                   1},
         ChangeCase{"side rebuilt in place",
                    [] {
                      GameObject* up = SideOf(1, 1, "UP");
@@ -141,12 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                      up->AddComponent<MeshRenderer>()->material().mainTexture = Texture::Solid({1, 1, 1, 1});
                    },
                    1},
-        ChangeCase{"tile moved", [] { GameObject::Find("6,6")->transform().SetPosition({6, 0.5f, 6}); }, 1},
-        ChangeCase{"side turned", [] { SideOf(6, 14, "NORTH")->transform().Rotate({0, 90, 0}); }, 1},
-        ChangeCase{"two chunks", [] {
+        ChangeCase{"tile moved",
+                   [] {
+                     GameObject::Find("6,6")->transform().SetPosition({6, 0.5f, 6});
+                   },
+                   1},
+        ChangeCase{"side turned",
+                   [] {
+                     SideOf(6, 14, "NORTH")->transform().Rotate({0, 90, 0});
+                   },
+                   1},
+        ChangeCase{"two chunks",
+                   [] {
                      GameObject::Find("0,0")->SetActive(false);
                      GameObject::Find("19,19")->SetActive(false);
-                   }, 2}),
+                   },
+                   2}),
     [](const ::testing::TestParamInfo<ChangeCase>& p) {
       std::string name;
       for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -178,7 +200,8 @@ TEST_F(Headless, AMeshRefilledAndHandedOverIsDrawnWithoutCountingAsAnEdit) {
     SCOPED_TRACE(round);
     const std::shared_ptr<Mesh> square = UpSquare(3, 3, 2);
     std::vector<std::int32_t> repeated;
-    for (int i = 0; i <= round; ++i) repeated.insert(repeated.end(), square->triangles().begin(), square->triangles().end());
+    for (int i = 0; i <= round; ++i)
+      repeated.insert(repeated.end(), square->triangles().begin(), square->triangles().end());
     const std::uint64_t edited = Mesh::latestVersion();
     Mesh& next = *meshes[round % 2];
     const std::uint64_t version = next.version();
@@ -413,7 +436,10 @@ TEST(Batcher, TwoWorldsAliveAtOnceKeepTheirMovesAndRenderersApart) {
          o->transform().SetPosition({1, 0, 0});
        },
        true, 1, 0},
-      {"an unwatched transform moves", [](World& w) { w.CreateObject("plain", nullptr)->transform().Rotate({0, 90, 0}); },
+      {"an unwatched transform moves",
+       [](World& w) {
+         w.CreateObject("plain", nullptr)->transform().Rotate({0, 90, 0});
+       },
        true, 0, 0},
       {"a renderer is made",
        [](World& w) {

@@ -74,19 +74,18 @@ TEST_P(ScreenRoundTrip, WorldToScreenAndScreenRayAreInverses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cameras, ScreenRoundTrip,
-    ::testing::Values(ProjectionCase{1280, 720, false, {0, 0, 0}, {0, 0, 0}, 60},
-                      ProjectionCase{640, 480, false, {3, 5, -2}, {30, 45, 0}, 60},
-                      ProjectionCase{1080, 2340, false, {-10, 8, 4}, {60, 200, 10}, 40},
-                      ProjectionCase{320, 200, false, {1, 2, 3}, {-20, 300, 0}, 90},
-                      ProjectionCase{1280, 720, true, {0, 10, 0}, {90, 0, 0}, 60},
-                      ProjectionCase{300, 900, true, {2, 3, 4}, {35, 120, 5}, 60}),
-    [](const ::testing::TestParamInfo<ProjectionCase>& p) {
-      const ProjectionCase& c = p.param;
-      return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.orthographic ? "Ortho" : "Persp") +
-             std::to_string(p.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Cameras, ScreenRoundTrip,
+                         ::testing::Values(ProjectionCase{1280, 720, false, {0, 0, 0}, {0, 0, 0}, 60},
+                                           ProjectionCase{640, 480, false, {3, 5, -2}, {30, 45, 0}, 60},
+                                           ProjectionCase{1080, 2340, false, {-10, 8, 4}, {60, 200, 10}, 40},
+                                           ProjectionCase{320, 200, false, {1, 2, 3}, {-20, 300, 0}, 90},
+                                           ProjectionCase{1280, 720, true, {0, 10, 0}, {90, 0, 0}, 60},
+                                           ProjectionCase{300, 900, true, {2, 3, 4}, {35, 120, 5}, 60}),
+                         [](const ::testing::TestParamInfo<ProjectionCase>& p) {
+                           const ProjectionCase& c = p.param;
+                           return std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                  (c.orthographic ? "Ortho" : "Persp") + std::to_string(p.index);
+                         });
 
 // Values worked out by hand: the view looks along +z, +x right, +y up, origin bottom left.
 TEST(CameraProjection, KnownPixels) {

@@ -126,8 +126,9 @@ class GlScene : public ::testing::Test {
 
 // A 2 by 2 picture: top row red, bottom row blue (rows from the top).
 std::shared_ptr<Texture> RedOverBlue() {
-  return std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>{255, 40, 40, 255, 255, 40, 40, 255,  //
-                                                                   40, 40, 255, 255, 40, 40, 255, 255});
+  return std::make_shared<Texture>(2, 2,
+                                   std::vector<std::uint8_t>{255, 40, 40, 255, 255, 40, 40, 255,  //
+                                                             40, 40, 255, 255, 40, 40, 255, 255});
 }
 
 TEST_F(GlScene, ALitTexturedSceneShowsItsColoursAndLight) {
@@ -179,8 +180,9 @@ TEST_F(GlScene, TexturesAreTheRightWayUpAndBackFacesAreCulled) {
 TEST_F(GlScene, TransparentShadersBlendOverWhatIsBehind) {
   AddMeshObject("wall", Quad({-3, 0, 2}, {-3, 2, 2}, {3, 2, 2}, {3, 0, 2}), Texture::Solid({1, 0, 0, 1}));
   // In front of the wall's left part: the ghost shader takes the colour's alpha.
-  GameObject* ghost = AddMeshObject("ghost", Quad({-2.5f, 0.5f, 1}, {-2.5f, 1.5f, 1}, {-1.5f, 1.5f, 1}, {-1.5f, 0.5f, 1}),
-                                    Texture::Solid({0, 0, 1, 1}), Shader::kGhost);
+  GameObject* ghost =
+      AddMeshObject("ghost", Quad({-2.5f, 0.5f, 1}, {-2.5f, 1.5f, 1}, {-1.5f, 1.5f, 1}, {-1.5f, 0.5f, 1}),
+                    Texture::Solid({0, 0, 1, 1}), Shader::kGhost);
   ghost->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 0.5f};
   // Right part: the vertex-lit transparent shader takes the texture's alpha (here none: 0).
   AddMeshObject("internal", Quad({1.5f, 0.5f, 1}, {1.5f, 1.5f, 1}, {2.5f, 1.5f, 1}, {2.5f, 0.5f, 1}),
@@ -246,7 +248,8 @@ TEST_F(GlScene, TheSkyIsAGradientFromTheHazeUpToTheZenithAndDownIntoTheDepth) {
         EXPECT_LT(towardsBelow(c), 0.97f) << x << "," << y << " should be on the way down into the depth";
       } else if (ray.y > 0.2f) {
         ++above;
-        EXPECT_GT(towardsTop(c), 0.5f * std::sqrt(ray.y)) << x << "," << y << " should be on the way to the zenith colour";
+        EXPECT_GT(towardsTop(c), 0.5f * std::sqrt(ray.y))
+            << x << "," << y << " should be on the way to the zenith colour";
       }
     }
   }
@@ -315,12 +318,14 @@ TEST_F(GlScene, AFrameOfManyTrianglesShowsEveryDrawAndBlendsOverThem) {
   std::vector<GameObject*> tiles;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {  // 1,800 triangles each
-      tiles.push_back(AddMeshObject("tile", FineUpSquare(2.0f * static_cast<float>(i - 1), 2.0f * static_cast<float>(j - 1), 2, 30),
-                                    (i + j) % 2 ? blue : red));
+      tiles.push_back(
+          AddMeshObject("tile", FineUpSquare(2.0f * static_cast<float>(i - 1), 2.0f * static_cast<float>(j - 1), 2, 30),
+                        (i + j) % 2 ? blue : red));
     }
   }
-  GameObject* ghost = AddMeshObject("ghost", Quad({1.2f, 0.05f, -2.8f}, {1.2f, 0.45f, -2.8f}, {1.8f, 0.45f, -2.8f}, {1.8f, 0.05f, -2.8f}),
-                                    Texture::Solid({0, 1, 0, 1}), Shader::kGhost);
+  GameObject* ghost = AddMeshObject(
+      "ghost", Quad({1.2f, 0.05f, -2.8f}, {1.2f, 0.45f, -2.8f}, {1.8f, 0.45f, -2.8f}, {1.8f, 0.05f, -2.8f}),
+      Texture::Solid({0, 1, 0, 1}), Shader::kGhost);
   ghost->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 0.5f};
   const auto batched = Shoot();
   for (GameObject* tile : tiles) tile->transform().SetPosition({0, 0.001f, 0});  // moving now: drawn alone
@@ -331,7 +336,8 @@ TEST_F(GlScene, AFrameOfManyTrianglesShowsEveryDrawAndBlendsOverThem) {
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         // Off the centre, clear of the ghost low in front of the near right tile.
-        const Colour c = MeanAt(*picture, {2.0f * static_cast<float>(i - 1) + 0.5f, 0, 2.0f * static_cast<float>(j - 1) + 0.5f}, 1);
+        const Colour c =
+            MeanAt(*picture, {2.0f * static_cast<float>(i - 1) + 0.5f, 0, 2.0f * static_cast<float>(j - 1) + 0.5f}, 1);
         const bool isBlue = (i + j) % 2 != 0;
         EXPECT_GT(isBlue ? c.b : c.r, 150) << "tile " << i << "," << j;
         EXPECT_LT(isBlue ? c.r : c.b, 20) << "tile " << i << "," << j;
@@ -438,7 +444,8 @@ TEST_F(GlScene, TheTargetFollowsTheWindowSize) {
 
 TEST_F(GlScene, ReleasedBatchesLeaveTheGpu) {
   GameObject* root = GameObject::Create("tiles");
-  for (int x = -20; x < 20; x += 2) AddMeshObject("UP", UpSquare(static_cast<float>(x), 5), nullptr, Shader::kDiffuse, root);
+  for (int x = -20; x < 20; x += 2)
+    AddMeshObject("UP", UpSquare(static_cast<float>(x), 5), nullptr, Shader::kDiffuse, root);
   world_->RunFrame(1.0 / 60);
   auto& gl = dynamic_cast<GlBackend&>(render_->backend());
   EXPECT_GT(gl.gpuBatches(), 1u);
@@ -514,8 +521,8 @@ TEST_F(GlScene, ARenderScaleDrawsTheSameSceneSmallerAndTheInterfaceAtFullSize) {
     }
     // The smaller scene is stretched over the whole window: each quarter of the window (clear
     // of the green square) looks as it does at full size.
-    for (const Vector2 quarter : {Vector2(0.25f, 0.75f), Vector2(0.75f, 0.25f), Vector2(0.75f, 0.75f),
-                                  Vector2(0.4f, 0.25f)}) {
+    for (const Vector2 quarter :
+         {Vector2(0.25f, 0.75f), Vector2(0.75f, 0.25f), Vector2(0.75f, 0.75f), Vector2(0.4f, 0.25f)}) {
       const Vector2 at(quarter.x * kWidth, quarter.y * kHeight);
       const Colour small = Mean(*picture, at, kHeight / 5), big = Mean(*full, at, kHeight / 5);
       EXPECT_NEAR(small.r, big.r, 8) << at.x << "," << at.y;

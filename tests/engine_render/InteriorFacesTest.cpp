@@ -25,7 +25,8 @@ constexpr double kFrame = 1.0 / 60;
 const Vector3 kEye{0, 10, -10};
 
 Matrix4 ClipFromWorld() {
-  return glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 500.0f) * glm::lookAt(kEye, Vector3(0, 0, 10), Vector3(0, 1, 0));
+  return glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 500.0f) *
+         glm::lookAt(kEye, Vector3(0, 0, 10), Vector3(0, 1, 0));
 }
 
 GameObject* AddInside(const char* name, float x, std::string_view shader = Shader::kTransparentVertexLit) {

@@ -96,16 +96,16 @@ TEST_P(ShaderByName, FindsTheContentShaders) {
   EXPECT_EQ(log.text(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builtins, ShaderByName,
-    ::testing::Values(ShaderCase{Shader::kDiffuse, ShaderKind::Diffuse, false},
-                      ShaderCase{Shader::kTransparentVertexLit, ShaderKind::TransparentVertexLit, true},
-                      ShaderCase{Shader::kGhost, ShaderKind::TransparentColor, true}),
-    [](const ::testing::TestParamInfo<ShaderCase>& p) {
-      std::string name;
-      for (char c : p.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Builtins, ShaderByName,
+                         ::testing::Values(ShaderCase{Shader::kDiffuse, ShaderKind::Diffuse, false},
+                                           ShaderCase{Shader::kTransparentVertexLit, ShaderKind::TransparentVertexLit,
+                                                      true},
+                                           ShaderCase{Shader::kGhost, ShaderKind::TransparentColor, true}),
+                         [](const ::testing::TestParamInfo<ShaderCase>& p) {
+                           std::string name;
+                           for (char c : p.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(Shaders, AnUnknownNameFallsBackToDiffuseWithOneWarning) {
   LogCapture log;

@@ -14,15 +14,15 @@ TEST(RenderScaleConfig, TakesAScaleWithinRangeAndBringsOthersIntoIt) {
     std::string toml;
     float scale;
   } cases[] = {
-      {"", 1.0f},                                  // unset: full size
+      {"", 1.0f},  // unset: full size
       {"[render]\nscale = 0.75\n", 0.75f},
-      {"[render]\nscale = 1\n", 1.0f},              // an integer reads as a number too
+      {"[render]\nscale = 1\n", 1.0f},  // an integer reads as a number too
       {"[render]\nscale = 0.25\n", 0.25f},
-      {"[render]\nscale = 3.0\n", 1.0f},            // above: full size
-      {"[render]\nscale = 0.0\n", 0.25f},           // below: the smallest
+      {"[render]\nscale = 3.0\n", 1.0f},   // above: full size
+      {"[render]\nscale = 0.0\n", 0.25f},  // below: the smallest
       {"[render]\nscale = -2.0\n", 0.25f},
-      {"[render]\nscale = nan\n", 0.25f},           // not a number: out of range
-      {"[render]\nscale = \"half\"\n", 1.0f},       // not a number at all: the default
+      {"[render]\nscale = nan\n", 0.25f},      // not a number: out of range
+      {"[render]\nscale = \"half\"\n", 1.0f},  // not a number at all: the default
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.toml);

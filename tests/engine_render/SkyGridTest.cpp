@@ -42,7 +42,8 @@ TEST(SkyGrid, LookingDownDrawsNothingAndLookingUpEverything) {
 
 TEST(SkyGrid, ATiltedHorizonKeepsEveryCellThatReachesAboveIt) {
   // Rolled a little and looking slightly down: the horizon crosses the grid at a slant.
-  const Matrix4 inverse = InverseViewProjection(glm::normalize(Vector3(0.2f, -0.15f, 1)), glm::normalize(Vector3(0.4f, 1, 0)));
+  const Matrix4 inverse =
+      InverseViewProjection(glm::normalize(Vector3(0.2f, -0.15f, 1)), glm::normalize(Vector3(0.4f, 1, 0)));
   const auto runs = SkyGrid::CellsAboveHorizon(inverse);
   EXPECT_GT(runs.size(), 1u) << "a slanted horizon starts at another column in each row";
   std::vector<bool> drawn(SkyGrid::kCells, false);

@@ -98,7 +98,12 @@ TEST(SdlTouch, MouseAsOneFingerFrameByFrame) {
       {{Motion(110, 100, 10, 0)}, {{0, P::Moved, {110, 499}, {10, 0}}}, 0, 0, 0, 0, 1.0f},
       {{Button(SDL_BUTTON_RIGHT, true, 110, 100)}, {{0, P::Stationary, {110, 499}, {0, 0}}}, 0, 0, 0, 1, 0.0f},
       {{Button(SDL_BUTTON_LEFT, false, 112, 100), Button(SDL_BUTTON_RIGHT, false, 112, 100)},
-       {{0, P::Ended, {112, 499}, {2, 0}}}, 0, 0, 0, 0, 0.0f},
+       {{0, P::Ended, {112, 499}, {2, 0}}},
+       0,
+       0,
+       0,
+       0,
+       0.0f},
       {{}, {}, 0, 0, 0, 0, 0.0f},
       // Switched off in the middle of a press: the touch is cancelled; the release does nothing.
       {{Button(SDL_BUTTON_LEFT, true, 50, 50)}, {{0, P::Began, {50, 549}, {0, 0}}}, 0, 0, 0, 0, 0.0f},

@@ -41,13 +41,11 @@ TEST_F(Draw, FillFractionsDrawProportionalQuads) {
     FillOrigin origin;
     float xMin, xMax, uMin, uMax;  // expected; uMin < 0 means no quad
   };
-  for (const Case& c : {Case{1, FillOrigin::Left, 100, 300, 0.25f, 0.75f},
-                        Case{0.25f, FillOrigin::Left, 100, 150, 0.25f, 0.375f},
-                        Case{0.5f, FillOrigin::Right, 200, 300, 0.5f, 0.75f},
-                        Case{1.5f, FillOrigin::Left, 100, 300, 0.25f, 0.75f},
-                        Case{0, FillOrigin::Left, 0, 0, -1, 0},
-                        Case{-0.5f, FillOrigin::Left, 0, 0, -1, 0},
-                        Case{std::nanf(""), FillOrigin::Left, 0, 0, -1, 0}}) {
+  for (const Case& c :
+       {Case{1, FillOrigin::Left, 100, 300, 0.25f, 0.75f}, Case{0.25f, FillOrigin::Left, 100, 150, 0.25f, 0.375f},
+        Case{0.5f, FillOrigin::Right, 200, 300, 0.5f, 0.75f}, Case{1.5f, FillOrigin::Left, 100, 300, 0.25f, 0.75f},
+        Case{0, FillOrigin::Left, 0, 0, -1, 0}, Case{-0.5f, FillOrigin::Left, 0, 0, -1, 0},
+        Case{std::nanf(""), FillOrigin::Left, 0, 0, -1, 0}}) {
     SCOPED_TRACE(testing::Message() << "fill " << c.fill);
     image->fillAmount = c.fill;
     image->fillOrigin = c.origin;
@@ -213,7 +211,9 @@ TEST_F(Draw, TextIsLaidOutFromTheFontsGlyphs) {
     for (int y = static_cast<int>(q.uvMin.y * static_cast<float>(q.texture->height()));
          y < static_cast<int>(q.uvMax.y * static_cast<float>(q.texture->height())); ++y) {
       ink += q.texture->pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(q.texture->width()) +
-                                  static_cast<std::size_t>(x)) * 4 + 3];
+                                  static_cast<std::size_t>(x)) *
+                                     4 +
+                                 3];
     }
     EXPECT_GT(ink, 0);
   }

@@ -73,11 +73,10 @@ TEST_F(Widgets, PressesNeedPressAndReleaseOnTheSameWidget) {
     int clicks;
     std::size_t toggles;
   };
-  for (const Case& c : {Case{"on the button", onButton, onButton, 1, 0},
-                        Case{"slid off the button", onButton, onNothing, 0, 0},
-                        Case{"slid from button to toggle", onButton, onToggle, 0, 0},
-                        Case{"slid onto the button", onNothing, onButton, 0, 0},
-                        Case{"on the toggle", onToggle, onToggle, 0, 1}}) {
+  for (const Case& c :
+       {Case{"on the button", onButton, onButton, 1, 0}, Case{"slid off the button", onButton, onNothing, 0, 0},
+        Case{"slid from button to toggle", onButton, onToggle, 0, 0},
+        Case{"slid onto the button", onNothing, onButton, 0, 0}, Case{"on the toggle", onToggle, onToggle, 0, 1}}) {
     SCOPED_TRACE(c.what);
     clicks = 0;
     changes.clear();

@@ -14,7 +14,6 @@ constexpr std::uint8_t kLighter = 70;
 constexpr std::uint8_t kBar = 230;
 constexpr int kBarWidth = 4;
 
-
 int Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet) {
   for (;;) {
     int rc = avcodec_receive_packet(codec, packet);

@@ -181,9 +181,7 @@ TEST_F(CrashSafeSaveTest, StartUpRemovesTheTemporaryFilesKilledSavesLeft) {
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> life(0, kLongestLifeMicroseconds);
   std::vector<int> left(files.size(), 0);
-  const auto cutShort = [&] {
-    return std::all_of(left.begin(), left.end(), [](int n) { return n > 0; });
-  };
+  const auto cutShort = [&] { return std::all_of(left.begin(), left.end(), [](int n) { return n > 0; }); };
   for (int kill = 0; kill < kKills && !cutShort(); ++kill) {
     ChildProcess child([&]() -> std::string {
       engine::Log::SetSink([](engine::LogLevel, std::string_view) {});

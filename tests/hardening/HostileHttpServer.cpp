@@ -83,9 +83,7 @@ void HostileHttpServer::Serve(int fd) {
   if (!ReadRequest(fd)) return;
   std::string head = "HTTP/1.1 " + std::to_string(reply_.status) + " Hostile\r\n" + reply_.headers;
   switch (mode_) {
-    case Mode::Silent:
-      HoldUntilClosed(fd);
-      return;
+    case Mode::Silent: HoldUntilClosed(fd); return;
     case Mode::Answer:
     case Mode::Trickle: {
       const std::string whole = head + "Content-Length: " + std::to_string(reply_.body.size()) +

@@ -32,8 +32,8 @@ class HostileHttpServer {
   HostileHttpServer& operator=(const HostileHttpServer&) = delete;
 
   std::string baseUrl() const;
-  std::vector<std::string> paths() const;   // of the requests read, in order
-  std::vector<std::string> bodies() const;  // of the requests read, in order
+  std::vector<std::string> paths() const;        // of the requests read, in order
+  std::vector<std::string> bodies() const;       // of the requests read, in order
   int connections() const { return accepted_; }  // accepted so far
   int openConnections() const { return open_; }
   int mostOpenAtOnce() const { return mostOpen_; }

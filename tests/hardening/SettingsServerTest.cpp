@@ -106,22 +106,35 @@ TEST_F(SettingsServerTest, AFailingServerOnlyLogsAndFramesGoOn) {
     HostileHttpServer::Reply reply;
     std::chrono::milliseconds byteDelay;
     double timeout;
-    long status;             // the status logged
-    const char* logged;      // and a text the log must hold
+    long status;         // the status logged
+    const char* logged;  // and a text the log must hold
     bool endsByTimeout;
   };
   const HostileHttpServer::Reply ok{200, "", "ok"};
   const std::chrono::milliseconds quick{5};
   const Case cases[] = {
       {"refused", std::nullopt, ok, quick, 5, 0, "[warning] Settings upload failed", false},
-      {"server error", Mode::Answer, {500, "", "boom"}, quick, 5, 500,
-       "[warning] Status Code: 500: the settings server did not take the upload", false},
-      {"redirect, not followed", Mode::Answer, {302, "Location: /elsewhere\r\n", ""}, quick, 5, 302,
-       "[warning] Status Code: 302: the settings server did not take the upload", false},
+      {"server error",
+       Mode::Answer,
+       {500, "", "boom"},
+       quick,
+       5,
+       500,
+       "[warning] Status Code: 500: the settings server did not take the upload",
+       false},
+      {"redirect, not followed",
+       Mode::Answer,
+       {302, "Location: /elsewhere\r\n", ""},
+       quick,
+       5,
+       302,
+       "[warning] Status Code: 302: the settings server did not take the upload",
+       false},
       {"not found", Mode::Answer, {404, "", ""}, quick, 5, 404, "[warning] Status Code: 404", false},
       {"slow trickle within the time-out", Mode::Trickle, ok, quick, 5, 200, "[debug] Status Code: 200", false},
       {"no content", Mode::Answer, {204, "", ""}, quick, 5, 204, "[debug] Status Code: 204", false},
-      {"trickle past the time-out", Mode::Trickle, ok, std::chrono::milliseconds(40), 0.6, 0, "Settings upload failed", true},
+      {"trickle past the time-out", Mode::Trickle, ok, std::chrono::milliseconds(40), 0.6, 0, "Settings upload failed",
+       true},
       {"never answers", Mode::Silent, ok, quick, 0.6, 0, "Settings upload failed", true},
       {"endless reply body", Mode::Endless, ok, quick, 10, 0, "longer than", false},
   };
@@ -183,7 +196,8 @@ TEST_F(SettingsServerTest, ABurstOfSavesSendsOneRequestEachAndLeaksNoHandle) {
   const auto bodies = server.bodies();
   ASSERT_EQ(bodies.size(), std::size_t{kSaves + 1});
   std::set<int> levels;
-  for (std::size_t i = 1; i < bodies.size(); ++i) levels.insert(nlohmann::json::parse(bodies[i])["maxlevel"].get<int>());
+  for (std::size_t i = 1; i < bodies.size(); ++i)
+    levels.insert(nlohmann::json::parse(bodies[i])["maxlevel"].get<int>());
   EXPECT_EQ(levels.size(), std::size_t{kSaves}) << "every save sent its own record";
   EXPECT_TRUE(HandlesBackTo(handles, server)) << OpenFileHandles() << " handles open, " << handles << " before";
   EXPECT_EQ(SettingsBytes(), file);

@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool IsSource(const fs::path& path) {
   static const std::vector<std::string> kExtensions{".h", ".hpp", ".inl", ".cpp", ".cc", ".c", ".mm"};
@@ -97,7 +99,8 @@ std::vector<std::string> Breaks(const std::vector<Include>& includes, const std:
       const bool forbidden = std::any_of(rule.forbidden.begin(), rule.forbidden.end(), under);
       if (allowed && !forbidden) continue;
       const std::string name = include.angled ? "<" + include.written + ">" : "\"" + include.written + "\"";
-      breaks.push_back(include.file + ":" + std::to_string(include.line) + ": #include " + name + " breaks: " + rule.why);
+      breaks.push_back(include.file + ":" + std::to_string(include.line) + ": #include " + name +
+                       " breaks: " + rule.why);
     }
   }
   return breaks;

@@ -15,7 +15,7 @@ struct Include {
   std::string file;
   int line = 0;
   std::string written;  // as it stands between the quotes or brackets
-  bool angled = false;   // <name> rather than "name"
+  bool angled = false;  // <name> rather than "name"
   std::string target;
 };
 

@@ -82,9 +82,9 @@ TEST(LinkRules, EveryIncludeUnderSrcIsOfALibraryItLinks) {
                               << Lines(breaks);
   // The graph must be the build's: every library is there and owns its files.
   for (const char* name : {"orbwander_engine", "orbwander_terrain", "orbwander_keys", "orbwander_ui", "orbwander"}) {
-    EXPECT_TRUE(std::any_of(graph.libraries().begin(), graph.libraries().end(),
-                            [&](const layers::Library& library) { return library.name == name; }))
-        << name;
+    EXPECT_TRUE(std::any_of(graph.libraries().begin(), graph.libraries().end(), [&](const layers::Library& library) {
+      return library.name == name;
+    })) << name;
   }
   const std::vector<std::pair<std::string, std::string>> owners{
       {"src/engine/physics/detail/BulletScene.h", "orbwander_engine"},

@@ -92,8 +92,8 @@ std::vector<std::string> LinkBreaks(const std::vector<Include>& includes, const 
     const Library* to = graph.Owner(include.target);
     if (from == nullptr || to == nullptr || from == to || graph.Links(*from, *to)) continue;
     const std::string name = include.angled ? "<" + include.written + ">" : "\"" + include.written + "\"";
-    breaks.push_back(include.file + ":" + std::to_string(include.line) + ": #include " + name + " breaks: " +
-                     from->name + " does not link " + to->name);
+    breaks.push_back(include.file + ":" + std::to_string(include.line) + ": #include " + name +
+                     " breaks: " + from->name + " does not link " + to->name);
   }
   return breaks;
 }

@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CameraKeyCase {
   const char* name;
-  bool paused;        // the game is paused at 2 s
-  const char* input;  // played from 3 s on, for a second at most
-  float yaw;          // the heading's change
+  bool paused;           // the game is paused at 2 s
+  const char* input;     // played from 3 s on, for a second at most
+  float yaw;             // the heading's change
   float distanceFactor;  // the distance asked for, as a share of where it started
 };
 
@@ -273,20 +273,18 @@ TEST_P(CameraInput, TurnsAndZoomsTheCameraPlayingOrPaused) {
 // E and Q turn 90 degrees a second; PageDown and PageUp take the distance e^1 out or in a second.
 INSTANTIATE_TEST_SUITE_P(
     Handling, CameraInput,
-    testing::Values(CameraKeyCase{"keyETurnsRightWhilePaused", true, "3s key down E\n4s key up E\n", 90, 1},
-                    CameraKeyCase{"keyQTurnsLeftWhilePaused", true, "3s key down Q\n4s key up Q\n", -90, 1},
-                    CameraKeyCase{"keyETurnsRightWhilePlaying", false, "3s key down E\n4s key up E\n", 90, 1},
-                    CameraKeyCase{"rightDragWhilePaused", true,
-                                  "2.95s mouse move 100 360\n3s mouse down 1\n3.1s mouse move 700 360\n"
-                                  "3.2s mouse up 1\n",
-                                  600 * 225.0f / 1280, 1},
-                    CameraKeyCase{"pageDownZoomsOutWhilePaused", true, "3s key down PageDown\n3.5s key up PageDown\n",
-                                  0, 1.6487f},
-                    CameraKeyCase{"pageUpZoomsInWhilePaused", true, "3s key down PageUp\n3.5s key up PageUp\n", 0,
-                                  0.6065f},
-                    CameraKeyCase{"pageUpZoomsInWhilePlaying", false, "3s key down PageUp\n3.5s key up PageUp\n", 0,
-                                  0.6065f},
-                    CameraKeyCase{"wheelZoomsInWhilePaused", true, "3s wheel 1\n", 0, 1 - 0.1f * 0.02f * 40}),
+    testing::Values(
+        CameraKeyCase{"keyETurnsRightWhilePaused", true, "3s key down E\n4s key up E\n", 90, 1},
+        CameraKeyCase{"keyQTurnsLeftWhilePaused", true, "3s key down Q\n4s key up Q\n", -90, 1},
+        CameraKeyCase{"keyETurnsRightWhilePlaying", false, "3s key down E\n4s key up E\n", 90, 1},
+        CameraKeyCase{"rightDragWhilePaused", true,
+                      "2.95s mouse move 100 360\n3s mouse down 1\n3.1s mouse move 700 360\n"
+                      "3.2s mouse up 1\n",
+                      600 * 225.0f / 1280, 1},
+        CameraKeyCase{"pageDownZoomsOutWhilePaused", true, "3s key down PageDown\n3.5s key up PageDown\n", 0, 1.6487f},
+        CameraKeyCase{"pageUpZoomsInWhilePaused", true, "3s key down PageUp\n3.5s key up PageUp\n", 0, 0.6065f},
+        CameraKeyCase{"pageUpZoomsInWhilePlaying", false, "3s key down PageUp\n3.5s key up PageUp\n", 0, 0.6065f},
+        CameraKeyCase{"wheelZoomsInWhilePaused", true, "3s wheel 1\n", 0, 1 - 0.1f * 0.02f * 40}),
     [](const testing::TestParamInfo<CameraKeyCase>& p) { return std::string(p.param.name); });
 
 // A view put somewhere else while paused (the walk-through showing a tile) is held there until
@@ -334,8 +332,7 @@ TEST_F(HandlingTest, AnEnemyStoresUpNoPushWhilePaused) {
   };
   const float unpaused = enemySpeedAfter(false);
   const float paused = enemySpeedAfter(true);
-  std::printf("enemy speed 0.1 s into play: %.3f units/s without a pause, %.3f after a 10 s pause\n", unpaused,
-              paused);
+  std::printf("enemy speed 0.1 s into play: %.3f units/s without a pause, %.3f after a 10 s pause\n", unpaused, paused);
   ASSERT_GE(unpaused, 0.0f);
   EXPECT_LT(paused, unpaused + 0.1f);
 }

@@ -125,19 +125,26 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"running", State::RUNNING, [](GameState&) {}, {"MainUI"}, true, false},
         PanelCase{"paused", State::RUNNING, [](GameState& g) { g.Pause(); }, {"MainUI", "StopUI"}, false, false},
         // Pausing without stopping time (the status toggle) holds the marble all the same.
-        PanelCase{"pausedWithTimeRunning", State::RUNNING, [](GameState& g) { g.state = State::PAUSE; },
-                  {"MainUI", "StopUI"}, false, false},
-        PanelCase{"allTargets", State::RUNNING, [](GameState& g) { g.EndLevel(); }, {"MainUI", "AllTargetUI"},
-                  false, false},
-        PanelCase{"outOfTime", State::RUNNING, [](GameState& g) { g.EndGame(); }, {"MainUI", "OutTimeUI"}, false,
+        PanelCase{"pausedWithTimeRunning",
+                  State::RUNNING,
+                  [](GameState& g) { g.state = State::PAUSE; },
+                  {"MainUI", "StopUI"},
+                  false,
                   false},
+        PanelCase{
+            "allTargets", State::RUNNING, [](GameState& g) { g.EndLevel(); }, {"MainUI", "AllTargetUI"}, false, false},
+        PanelCase{
+            "outOfTime", State::RUNNING, [](GameState& g) { g.EndGame(); }, {"MainUI", "OutTimeUI"}, false, false},
         // Slow motion (the game state leaves the scale alone while the guide video plays).
-        PanelCase{"slowMotion", State::RUNNING,
+        PanelCase{"slowMotion",
+                  State::RUNNING,
                   [](GameState& g) {
                     g.state = State::VIDEO;
                     engine::Time::SetTimeScale(0.5f);
                   },
-                  {"MainUI"}, false, false},
+                  {"MainUI"},
+                  false,
+                  false},
         PanelCase{"titleDemo", State::START, [](GameState&) {}, {"StartUI"}, false, true}),
     [](const testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
 
@@ -168,14 +175,13 @@ TEST_P(SpawnPosition, IsAboveTheGroundUnderTheSpawnPoint) {
   ExpectNear(MarblePosition(), c.marble, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Level, SpawnPosition,
-    testing::Values(SpawnCase{"startTile", {0, 1.5f, 1}, {0, 1.5f, 1}},
-                    // A collected target's height does not matter: the ground under it does.
-                    SpawnCase{"aboveATile", {3, 7, 2}, {3, 1.5f, 2}},
-                    // Nothing under it: the nearest tile with ground, (0, 1).
-                    SpawnCase{"offTheMap", {-3, 5, 1}, {0, 1.5f, 1}}),
-    [](const testing::TestParamInfo<SpawnCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Level, SpawnPosition,
+                         testing::Values(SpawnCase{"startTile", {0, 1.5f, 1}, {0, 1.5f, 1}},
+                                         // A collected target's height does not matter: the ground under it does.
+                                         SpawnCase{"aboveATile", {3, 7, 2}, {3, 1.5f, 2}},
+                                         // Nothing under it: the nearest tile with ground, (0, 1).
+                                         SpawnCase{"offTheMap", {-3, 5, 1}, {0, 1.5f, 1}}),
+                         [](const testing::TestParamInfo<SpawnCase>& param) { return std::string(param.param.name); });
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -192,8 +198,9 @@ TEST_F(LevelPlayTest, AStartOverAHolePutsTheMarbleOnTheNearestGroundAndSaysSo) {
   Frames(2);
   ExpectNear(MarblePosition(), Vector3(1, 1.5f, 1), 0.05f);
   ExpectNear(level().spawnPoint->transform().position(), Vector3(1, 1.5f, 1));
-  EXPECT_TRUE(log.Contains("level5: the start tile (2, 1) is over a hole; the marble is put on the nearest ground "
-                           "tile (1, 1)"))
+  EXPECT_TRUE(
+      log.Contains("level5: the start tile (2, 1) is over a hole; the marble is put on the nearest ground "
+                   "tile (1, 1)"))
       << log.text();
 
   // A spawn point over the hole (a target collected there) sends the marble to ground too, and

@@ -151,15 +151,14 @@ TEST_P(RespawnVolume, TakesWhatFallsIn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, RespawnVolume,
-    testing::Values(VolumeCase{"followerBlueGoesBack", "Blue", true, false, true},
-                    VolumeCase{"blueWithoutFollowerStays", "Blue", false, false, false},
-                    // A spawned follower is named after its type, in lower case: it goes back
-                    // too, as only its home may take it.
-                    VolumeCase{"spawnedBlueGoesBack", "blue", true, false, true},
-                    VolumeCase{"anythingElseIsDestroyed", "rock", false, true, false}),
-    [](const testing::TestParamInfo<VolumeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pieces, RespawnVolume,
+                         testing::Values(VolumeCase{"followerBlueGoesBack", "Blue", true, false, true},
+                                         VolumeCase{"blueWithoutFollowerStays", "Blue", false, false, false},
+                                         // A spawned follower is named after its type, in lower case: it goes back
+                                         // too, as only its home may take it.
+                                         VolumeCase{"spawnedBlueGoesBack", "blue", true, false, true},
+                                         VolumeCase{"anythingElseIsDestroyed", "rock", false, true, false}),
+                         [](const testing::TestParamInfo<VolumeCase>& param) { return std::string(param.param.name); });
 
 // ---- targets and homes --------------------------------------------------------------------------
 
@@ -204,7 +203,8 @@ TEST_P(TargetEntry, OnlyTheMarbleCollects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, TargetEntry,
-                         testing::Values(EntryCase{"marble", "Player", true}, EntryCase{"nameCaseMatters", "player", false},
+                         testing::Values(EntryCase{"marble", "Player", true},
+                                         EntryCase{"nameCaseMatters", "player", false},
                                          EntryCase{"follower", "blue", false}),
                          [](const testing::TestParamInfo<EntryCase>& param) { return std::string(param.param.name); });
 
@@ -217,9 +217,9 @@ TEST_F(PiecesTest, TargetEntryHaltsTheMarbleWhenAskedTo) {
     bool marbleEnters;
     bool halted;
   };
-  const Case cases[] = {{"noHookMarble", false, false, true, false},   {"noHookOther", false, false, false, false},
-                        {"answerNoMarble", true, false, true, false},  {"answerNoOther", true, false, false, false},
-                        {"answerYesMarble", true, true, true, true},   {"answerYesOther", true, true, false, true}};
+  const Case cases[] = {{"noHookMarble", false, false, true, false},  {"noHookOther", false, false, false, false},
+                        {"answerNoMarble", true, false, true, false}, {"answerNoOther", true, false, false, false},
+                        {"answerYesMarble", true, true, true, true},  {"answerYesOther", true, true, false, true}};
   struct ResetHooks {
     ~ResetHooks() { TargetHooks::Current() = TargetHooks{}; }
   } reset;

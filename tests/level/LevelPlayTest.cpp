@@ -89,7 +89,8 @@ TEST_F(LevelPlayTest, TheLevelOpensWithAFadeInThatFreesTheCamera) {
   // It covers the whole screen.
   const engine::Rect covered = fade->rectTransform().screenRect();
   EXPECT_TRUE(covered.Contains({0, 0}));
-  EXPECT_TRUE(covered.Contains({static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}));
+  EXPECT_TRUE(
+      covered.Contains({static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}));
   ASSERT_TRUE(FramesUntil([&] { return !level().sceneStarting; }, 90));
   EXPECT_FALSE(fade->enabled);
   EXPECT_EQ(fade->color, engine::Vector4(0, 0, 0, 0));
@@ -104,7 +105,8 @@ TEST_F(LevelPlayTest, RollingOntoATargetCollectsItSavesTheMapAndMovesTheSpawnPoi
 
   TargetScript* first = nullptr;
   for (GameObject* target : Targets()) {
-    if (glm::distance(target->transform().position(), kFirstTarget) < 1e-3f) first = target->GetComponent<TargetScript>();
+    if (glm::distance(target->transform().position(), kFirstTarget) < 1e-3f)
+      first = target->GetComponent<TargetScript>();
   }
   ASSERT_NE(first, nullptr);
   engine::Ref<TargetScript> firstRef(first);

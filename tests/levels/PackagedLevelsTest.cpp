@@ -110,7 +110,8 @@ TEST_F(PieceKinds, EveryLevelIsPlayableAsStored) {
 
 TEST_F(PieceKinds, OnlyTargetsAndFollowersAreCollected) {
   for (const char* type : {"tetrahedron", "blue"}) EXPECT_TRUE(Of(type).target) << type;
-  for (const char* type : {"homeblue", "enemy", "respawn", "bumper", "splash", "chime"}) EXPECT_FALSE(Of(type).target) << type;
+  for (const char* type : {"homeblue", "enemy", "respawn", "bumper", "splash", "chime"})
+    EXPECT_FALSE(Of(type).target) << type;
   for (const char* marker : content::kMarkerTypes) {
     EXPECT_FALSE(Of(marker).target) << marker;
     EXPECT_TRUE(Of(marker).components.empty()) << marker;
@@ -126,7 +127,7 @@ TEST_F(PieceKinds, TheLevelsTogetherUseEveryKindOfPiece) {
       if (target->type) used.merge(Of(*target->type).components);
     }
   }
-  const std::set<std::string> all = {"TargetScript", "Home", "RespawnScript", "Follows",
+  const std::set<std::string> all = {"TargetScript", "Home",  "RespawnScript", "Follows",
                                      "EnemyMarble",  "Going", "Splash",        "PlayClip"};
   EXPECT_EQ(used, all);
 }

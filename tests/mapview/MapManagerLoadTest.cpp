@@ -182,9 +182,9 @@ TEST_F(GeneratedTerrain, GenerationGivesUpAfterABoundedNumberOfTries) {
 struct CorruptCase {
   const char* label;
   const char* id;
-  bool olderCopyKept;       // a kept-aside copy from an earlier time exists already
-  std::size_t tiles;        // of the map that plays afterwards
-  const char* asideName;    // where the unreadable file goes
+  bool olderCopyKept;     // a kept-aside copy from an earlier time exists already
+  std::size_t tiles;      // of the map that plays afterwards
+  const char* asideName;  // where the unreadable file goes
 };
 
 TEST_F(MapViewTest, AnUnreadableLevelFileIsKeptAsideAndTheLevelStillLoads) {

@@ -78,7 +78,10 @@ TEST_F(MapViewTest, TheMapTellsWhetherItWasEditedSinceItsLastSave) {
   } edits[] = {
       {"raised", [&] { map.SingleLevel(1, 1, 0.5f); }},
       {"smoothed", [&] { map.SingleSmooth(2, 1, 2.0f); }},
-      {"textured", [&] { map.SetTextures(TileKey{0, 0}, "tile-red", "wall-white"); }},
+      {"textured",
+       [&] {
+         map.SetTextures(TileKey{0, 0}, "tile-red", "wall-white");
+       }},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.label);

@@ -14,7 +14,7 @@ namespace orbwander::test {
 
 // "tile-orange" and "wall-yellow" are left out on purpose: sides that need them have none.
 const std::vector<TestTexture> kTestTextures = {
-    {"tile-red", 10},  {"wall-white", 20},    {"tile-grey", 30},
+    {"tile-red", 10},       {"wall-white", 20},    {"tile-grey", 30},
     {"wall-bluelight", 40}, {"tile-internal", 50}, {"wall-internal", 60},
 };
 
@@ -26,8 +26,8 @@ MapViewTest::MapViewTest() : previousAssets_(engine::Resources::Root()) {
   }
   std::filesystem::create_directories(assets_.path() / "Texture");
   for (const TestTexture& texture : kTestTextures) {
-    const std::string error = engine::WritePng(assets_.path() / "Texture" / (std::string(texture.name) + ".png"), 1,
-                                               1, {texture.red, 0, 0, 255});
+    const std::string error = engine::WritePng(assets_.path() / "Texture" / (std::string(texture.name) + ".png"), 1, 1,
+                                               {texture.red, 0, 0, 255});
     EXPECT_EQ(error, "");
   }
   engine::Resources::SetRoot(assets_.path());

@@ -124,13 +124,10 @@ TEST_F(MapViewTest, AWallInsideAHigherNeighboursColumnIsDrawnOnlyAsAnInsideFace)
   };
   const WallCase cases[] = {
       {{1, 0}, "NORTH", true, false},  // towards (1, 1)
-      {{1, 2}, "SOUTH", true, false},
-      {{0, 1}, "WEST", true, false},
-      {{2, 1}, "EAST", true, false},
-      {{2, 1}, "NORTH", true, true},   // towards (2, 2), which stays
-      {{1, 1}, "NORTH", false, false},  // over lower neighbours: seen
-      {{1, 1}, "EAST", false, false},
-      {{2, 2}, "SOUTH", false, false},
+      {{1, 2}, "SOUTH", true, false},  {{0, 1}, "WEST", true, false},
+      {{2, 1}, "EAST", true, false},   {{2, 1}, "NORTH", true, true},  // towards (2, 2), which stays
+      {{1, 1}, "NORTH", false, false},                                 // over lower neighbours: seen
+      {{1, 1}, "EAST", false, false},  {{2, 2}, "SOUTH", false, false},
       {{0, 1}, "NORTH", false, false},  // over the hole
   };
   MapManager* manager = MapManager::Instance();

@@ -135,7 +135,8 @@ TEST_F(GuidePlayer, ShowsTheTitleOncePreparedThenMovesOnInRealTime) {
     if (frame.time > kAt - 1.5 * decoder.frameDuration()) due.push_back(frame.rgba);
   }
   ASSERT_FALSE(due.empty());
-  for (const auto& picture : due) EXPECT_GT(Difference(picture, first), 8.0) << "the clip stands still until " << kAt << " s";
+  for (const auto& picture : due)
+    EXPECT_GT(Difference(picture, first), 8.0) << "the clip stands still until " << kAt << " s";
   auto showingDue = [&] {
     for (const auto& picture : due) {
       if (Difference(player->texture()->pixels(), picture) < 0.5) return true;

@@ -137,7 +137,8 @@ TEST(NewcomerHands, ARollingMouseLeansFromWhereItPressed) {
     glm::vec2 offset;
   };
   const float reach = PlayerController::kMouseFullPush * kHeight;
-  for (const Case& c : {Case{{3, 0}, {reach, 0}}, Case{{0, -0.5f}, {0, -reach / 2}}, Case{{3, 4}, {0.6f * reach, 0.8f * reach}}}) {
+  for (const Case& c :
+       {Case{{3, 0}, {reach, 0}}, Case{{0, -0.5f}, {0, -reach / 2}}, Case{{3, 4}, {0.6f * reach, 0.8f * reach}}}) {
     SCOPED_TRACE(std::to_string(c.push.x) + "," + std::to_string(c.push.y));
     NewcomerHands hands(Hands::Mouse, kWidth, kHeight);
     engine::RawInput raw;

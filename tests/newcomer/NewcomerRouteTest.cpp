@@ -57,18 +57,17 @@ TEST_P(RouteCases, FindsTheWayAPersonWouldSee) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ground, RouteCases,
-    ::testing::Values(
-        Case{"flat ground: straight along the row", {"11111"}, {0, 0}, {4, 0}, 4.0f},
-        Case{"a block two high is walked round", {"111", "121", "111"}, {1, 0}, {1, 2}, 4.0f},
-        Case{"a step of one up is a wall", {"12"}, {0, 0}, {1, 0}, std::nullopt},
-        Case{"even half a unit up is a wall where no slope leads", {"1h"}, {0, 0}, {1, 0}, std::nullopt},
-        Case{"a drop is rolled down", {"21"}, {0, 0}, {1, 0}, 1.0f},
-        Case{"a slope climbs to the higher ground", {"1>2"}, {0, 0}, {2, 0}, 2.0f},
-        Case{"a slope is rolled down too", {"1>2"}, {2, 0}, {0, 0}, 2.0f},
-        Case{"a slope leads up only from its low edge", {"2>1"}, {2, 0}, {0, 0}, std::nullopt},
-        Case{"a hole across the way cuts it", {"11 11"}, {0, 0}, {4, 0}, std::nullopt},
-        Case{"a hole in the way is rolled round", {"111", "1 1", "111"}, {1, 0}, {1, 2}, 4.0f},
-        Case{"a goal off the ground cannot be reached", {"111"}, {0, 0}, {5, 0}, std::nullopt}),
+    ::testing::Values(Case{"flat ground: straight along the row", {"11111"}, {0, 0}, {4, 0}, 4.0f},
+                      Case{"a block two high is walked round", {"111", "121", "111"}, {1, 0}, {1, 2}, 4.0f},
+                      Case{"a step of one up is a wall", {"12"}, {0, 0}, {1, 0}, std::nullopt},
+                      Case{"even half a unit up is a wall where no slope leads", {"1h"}, {0, 0}, {1, 0}, std::nullopt},
+                      Case{"a drop is rolled down", {"21"}, {0, 0}, {1, 0}, 1.0f},
+                      Case{"a slope climbs to the higher ground", {"1>2"}, {0, 0}, {2, 0}, 2.0f},
+                      Case{"a slope is rolled down too", {"1>2"}, {2, 0}, {0, 0}, 2.0f},
+                      Case{"a slope leads up only from its low edge", {"2>1"}, {2, 0}, {0, 0}, std::nullopt},
+                      Case{"a hole across the way cuts it", {"11 11"}, {0, 0}, {4, 0}, std::nullopt},
+                      Case{"a hole in the way is rolled round", {"111", "1 1", "111"}, {1, 0}, {1, 2}, 4.0f},
+                      Case{"a goal off the ground cannot be reached", {"111"}, {0, 0}, {5, 0}, std::nullopt}),
     [](const ::testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(NewcomerRoute, AimsAtTheCornerOfABendNotAcrossTheHole) {

@@ -19,8 +19,8 @@ namespace orbwander::test {
 class FakeGamesService : public GamesService {
  public:
   std::string email = "player@example.com";
-  bool accept = true;          // the player accepts the interactive sign-in
-  bool reportsEmail = true;    // the plug-in offers the address after sign-in
+  bool accept = true;        // the player accepts the interactive sign-in
+  bool reportsEmail = true;  // the plug-in offers the address after sign-in
   int activations = 0;
 
   void Activate() override { ++activations; }

@@ -27,8 +27,8 @@ using test::CountOf;
 using test::OnlineTest;
 using test::TestHttpServer;
 
-const std::vector<std::string> kMembers = {"gameid",   "tutorial", "music",  "maxlevel", "currentlevel",
-                                           "tilt",     "identity", "digest", "version",  "platform"};
+const std::vector<std::string> kMembers = {"gameid", "tutorial", "music",  "maxlevel", "currentlevel",
+                                           "tilt",   "identity", "digest", "version",  "platform"};
 
 std::vector<std::string> MemberNames(const nlohmann::ordered_json& body) {
   std::vector<std::string> names;
@@ -77,7 +77,8 @@ TEST_F(OrbwanderServerTest, EverySaveOfTheGameStatePutsTheFreshRecord) {
     EXPECT_EQ(MemberNames(body), kMembers);
     EXPECT_EQ(body["gameid"], *gs->settings.gameid);
     EXPECT_EQ(body["digest"], gs->settings.ComputeDigest());  // computed before sending
-    EXPECT_EQ(body["version"], std::string(EXPECTED_VERSION_NAME) + "." + std::to_string(EXPECTED_VERSION_CODE) + "(meadow)");
+    EXPECT_EQ(body["version"],
+              std::string(EXPECTED_VERSION_NAME) + "." + std::to_string(EXPECTED_VERSION_CODE) + "(meadow)");
   }
   EXPECT_EQ(CountOf(log.text(), "Status Code: 200"), 2u);
 }
@@ -110,7 +111,8 @@ TEST_F(OrbwanderServerTest, AnEditedInstallationIdStaysOnePathSegment) {
   ASSERT_TRUE(LoggedStatus(log, 1));
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].path, "/api/settings/a%2F%2E%2E%2F%2E%2E%2Fadmin%3Fx%3D1%23y%20%C3%A9");
-  EXPECT_EQ(OrbwanderServer::PathSegment("5b3f0c1e-8a2d-4c6f-9e71-0d4a2b8c9f13"), "5b3f0c1e-8a2d-4c6f-9e71-0d4a2b8c9f13");
+  EXPECT_EQ(OrbwanderServer::PathSegment("5b3f0c1e-8a2d-4c6f-9e71-0d4a2b8c9f13"),
+            "5b3f0c1e-8a2d-4c6f-9e71-0d4a2b8c9f13");
 }
 
 TEST_F(OrbwanderServerTest, FailuresOnlyLogTheirStatus) {
@@ -202,7 +204,8 @@ TEST_F(OrbwanderServerTest, ASceneChangeAbandonsARequestInFlightSilently) {
 class HttpsUploadTest : public OrbwanderServerTest {
  protected:
   HttpsUploadTest() {
-    caFile_ = (std::filesystem::temp_directory_path() / ("orbwander-ca-" + std::to_string(::getpid()) + ".pem")).string();
+    caFile_ =
+        (std::filesystem::temp_directory_path() / ("orbwander-ca-" + std::to_string(::getpid()) + ".pem")).string();
     std::ofstream(caFile_) << certs_.caCertPem;
   }
   ~HttpsUploadTest() override { std::filesystem::remove(caFile_); }

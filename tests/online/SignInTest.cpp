@@ -149,8 +149,11 @@ TEST_F(SignInTest, RegisterRemoteServicesLogsTheArgumentsAndSignsIn) {
 }
 
 TEST(PrivacyText, MasksAddressesForTheLog) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"jane.doe@example.com", "j***@example.com"}, {"x@y", "x***@y"}, {"no-at-sign", "***"}, {"@host", "***"}, {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"jane.doe@example.com", "j***@example.com"},
+                                                       {"x@y", "x***@y"},
+                                                       {"no-at-sign", "***"},
+                                                       {"@host", "***"},
+                                                       {"", ""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(PrivacyText::MaskEmail(in), out) << in;
 }
 

@@ -52,12 +52,12 @@ TEST_F(BestTimesTest, OnlyAFasterTimeIsANewBest) {
     bool newBest;
     std::int64_t kept;
   } wins[] = {
-      {30.0, true, 3000},    // the first win
-      {31.2, false, 3000},   // slower
-      {30.0, false, 3000},   // a tie
-      {30.004, false, 3000}, // a tie to the hundredth the game shows
-      {29.996, false, 3000}, // rounds to the same hundredth
-      {29.99, true, 2999},   // one hundredth faster
+      {30.0, true, 3000},     // the first win
+      {31.2, false, 3000},    // slower
+      {30.0, false, 3000},    // a tie
+      {30.004, false, 3000},  // a tie to the hundredth the game shows
+      {29.996, false, 3000},  // rounds to the same hundredth
+      {29.99, true, 2999},    // one hundredth faster
       {12.5, true, 1250},
   };
   BestTimes store = BestTimes::Load();
@@ -79,10 +79,14 @@ TEST_F(BestTimesTest, WhatCannotBeAWinIsNotKept) {
     double seconds;
     CalendarDate date;
   } refused[] = {
-      {0, 20, kChristmas},         {10001, 20, kChristmas},
-      {1, 0, kChristmas},          {1, -3, kChristmas},
-      {1, std::numeric_limits<double>::quiet_NaN(), kChristmas}, {1, std::numeric_limits<double>::infinity(), kChristmas},
-      {1, 2e7, kChristmas},        {1, 20, {2027, 2, 29}},
+      {0, 20, kChristmas},
+      {10001, 20, kChristmas},
+      {1, 0, kChristmas},
+      {1, -3, kChristmas},
+      {1, std::numeric_limits<double>::quiet_NaN(), kChristmas},
+      {1, std::numeric_limits<double>::infinity(), kChristmas},
+      {1, 2e7, kChristmas},
+      {1, 20, {2027, 2, 29}},
       {1, 20, {2026, 13, 1}},
   };
   BestTimes store = BestTimes::Load();
@@ -96,9 +100,10 @@ TEST_F(BestTimesTest, WhatCannotBeAWinIsNotKept) {
 }
 
 TEST_F(BestTimesTest, AHandWrittenFileReads) {
-  WriteText(File(),
-            "# mine\n[levels]\n3 = { seconds = 61, date = 2024-02-29 }\n\n[levels.7]\ndate = 2026-01-02\nseconds = 9.5\n"
-            "\n[other]\nnote = \"kept for later versions\"\n");
+  WriteText(
+      File(),
+      "# mine\n[levels]\n3 = { seconds = 61, date = 2024-02-29 }\n\n[levels.7]\ndate = 2026-01-02\nseconds = 9.5\n"
+      "\n[other]\nnote = \"kept for later versions\"\n");
   const BestTimes store = BestTimes::Load();
   EXPECT_EQ(store.Best(3), (BestTime{6100, {2024, 2, 29}}));
   EXPECT_EQ(store.Best(7), (BestTime{950, {2026, 1, 2}}));
@@ -209,7 +214,7 @@ TEST(CalendarDate, TodayIsADayOfTheCalendar) {
   const struct {
     CalendarDate date;
     bool valid;
-  } days[] = {{{2024, 2, 29}, true}, {{2100, 2, 29}, false}, {{2000, 2, 29}, true}, {{2026, 4, 31}, false},
+  } days[] = {{{2024, 2, 29}, true},  {{2100, 2, 29}, false}, {{2000, 2, 29}, true}, {{2026, 4, 31}, false},
               {{2026, 12, 31}, true}, {{2026, 0, 10}, false}, {{0, 1, 1}, false}};
   for (const auto& d : days) EXPECT_EQ(d.date.Valid(), d.valid) << d.date.Text();
   EXPECT_EQ(CalendarDate({987, 3, 4}).Text(), "0987-03-04");

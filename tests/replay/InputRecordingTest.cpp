@@ -40,7 +40,8 @@ Seen Look(const engine::InputState& s) {
     seen.buttonsUp.push_back(s.GetMouseButtonUp(b));
   }
   for (std::string_view axis : engine::InputState::kAxisNames) seen.axes.push_back(s.GetAxis(axis));
-  for (std::size_t i = 0; i < engine::kPadAxisCount; ++i) seen.padAxes.push_back(s.GetPadAxis(static_cast<engine::PadAxis>(i)));
+  for (std::size_t i = 0; i < engine::kPadAxisCount; ++i)
+    seen.padAxes.push_back(s.GetPadAxis(static_cast<engine::PadAxis>(i)));
   seen.mouse = s.mousePosition();
   for (int i = 0; i < s.touchCount(); ++i) {
     const engine::Touch t = s.GetTouch(i);
@@ -59,17 +60,44 @@ TEST(InputRecordingTest, RecordedLinesGiveTheGameTheSameInputEveryFrame) {
   std::vector<std::function<void(RawInput&)>> frames = {
       [](RawInput& r) { r.keys.insert(KeyCode::UpArrow); },
       [](RawInput& r) { r.keys.insert(KeyCode::D); },
-      [](RawInput& r) { r.mouseButtons[1] = true; r.mousePosition = {100.5f, 200}; r.mouseDelta = {3, -1}; },
-      [](RawInput& r) { r.mousePosition = {103.25f, 199}; r.mouseDelta = {2.75f, -1}; r.wheel = 2; },
-      [](RawInput& r) { r.keys.erase(KeyCode::UpArrow); r.mouseButtons[1] = false; },
-      [](RawInput& r) { r.touches = {{4, {10, 20}, {}, engine::TouchPhase::Began}}; },
-      [](RawInput& r) { r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Moved}}; r.acceleration = {0.1f, -0.2f, -0.97f}; },
-      [](RawInput& r) { r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Stationary}}; r.keys.insert(KeyCode::Escape); },
-      [](RawInput& r) { r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Ended}}; r.keys.erase(KeyCode::D); },
-      [](RawInput& r) { r.touches.clear(); r.keys.erase(KeyCode::Escape); },
+      [](RawInput& r) {
+        r.mouseButtons[1] = true;
+        r.mousePosition = {100.5f, 200};
+        r.mouseDelta = {3, -1};
+      },
+      [](RawInput& r) {
+        r.mousePosition = {103.25f, 199};
+        r.mouseDelta = {2.75f, -1};
+        r.wheel = 2;
+      },
+      [](RawInput& r) {
+        r.keys.erase(KeyCode::UpArrow);
+        r.mouseButtons[1] = false;
+      },
+      [](RawInput& r) {
+        r.touches = {{4, {10, 20}, {}, engine::TouchPhase::Began}};
+      },
+      [](RawInput& r) {
+        r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Moved}};
+        r.acceleration = {0.1f, -0.2f, -0.97f};
+      },
+      [](RawInput& r) {
+        r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Stationary}};
+        r.keys.insert(KeyCode::Escape);
+      },
+      [](RawInput& r) {
+        r.touches = {{4, {15, 26}, {}, engine::TouchPhase::Ended}};
+        r.keys.erase(KeyCode::D);
+      },
+      [](RawInput& r) {
+        r.touches.clear();
+        r.keys.erase(KeyCode::Escape);
+      },
       // A pad's right stick past its dead zone and a trigger, then let go.
-      [](RawInput& r) { r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = 0.7f;
-                        r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightTrigger)] = 0.5f; },
+      [](RawInput& r) {
+        r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = 0.7f;
+        r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightTrigger)] = 0.5f;
+      },
       [](RawInput& r) { r.pads[0].axes[static_cast<std::size_t>(engine::PadAxis::RightX)] = -0.33f; },
       [](RawInput& r) { r.pads[0].axes = {}; },
       [](RawInput&) {},

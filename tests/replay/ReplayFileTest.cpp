@@ -31,7 +31,8 @@ Replay Sample() {
   r.AddFrame(1.0 / 30.0);
   r.input = {"f1 key down UpArrow", "f1 axis Vertical -0", "f2 axis Mouse ScrollWheel 0.100000001",
              "f3 touch 0 began 10.5 20.25", "f4 key up UpArrow"};
-  r.edits = {{2, TileKey{-4, 9}, Editor::EditAction::Raise, 0.5f}, {3, TileKey{1, 1}, Editor::EditAction::Smooth, 2.5f}};
+  r.edits = {{2, TileKey{-4, 9}, Editor::EditAction::Raise, 0.5f},
+             {3, TileKey{1, 1}, Editor::EditAction::Smooth, 2.5f}};
   r.pauses = {{1, false}, {2, true}, {4, false}};
   r.terrain = LevelText();
   return r;
@@ -101,7 +102,8 @@ TEST(ReplayFileTest, ADamagedReplayIsRefusedWithTheReason) {
       {"a frame count that is no number", replaced("frames 4\n", "frames four\n"), "is not a number"},
       {"lengths short of the frames", replaced("frames 4\n", "frames 5\n"), "cover 4 of 5 frames"},
       {"lengths past the frames", replaced("frames 4\n", "frames 3\n"), "more frame lengths than frames"},
-      {"a frame length that is no number", replaced("lengths 1 0.10000000000000001", "lengths 1 nan"), "not a finite number"},
+      {"a frame length that is no number", replaced("lengths 1 0.10000000000000001", "lengths 1 nan"),
+       "not a finite number"},
       {"an unknown entry", replaced("edit 2", "tweak 2"), "unknown entry 'tweak'"},
       {"an edit past the last frame", replaced("edit 3 1 1", "edit 9 1 1"), "out of range"},
       {"an edit that is no action", replaced("smooth", "dig"), "'dig' is not raise, lower or smooth"},

@@ -26,7 +26,7 @@ class Hands : public engine::InputBackend {
 TEST(ReplayInputTest, TheWatchersKeysLeaveButNeverSteer) {
   auto hands = std::make_unique<Hands>();
   hands->play = [](engine::RawInput& raw, int frame) {
-    raw.keys.insert(KeyCode::RightArrow);  // held all along: must not reach the game
+    raw.keys.insert(KeyCode::RightArrow);               // held all along: must not reach the game
     if (frame == 43) raw.keys.insert(KeyCode::Escape);  // the devices see the world's frames
   };
   // Counted from the replay's first frame, whatever frame the world is at.

@@ -60,8 +60,8 @@ TEST_F(ReplayStoreTest, OnlyAFasterWinReplacesTheKeptRun) {
     float time;
     int frames;
     bool replaces;
-  } runs[] = {{20, 9, true}, {25, 1, false}, {20, 9, false}, {20, 10, false}, {20, 8, true},
-              {12.5f, 30, true}, {12.6f, 1, false}, {0, 50, true}, {0, 60, false}, {0, 40, true}};
+  } runs[] = {{20, 9, true},     {25, 1, false},    {20, 9, false}, {20, 10, false}, {20, 8, true},
+              {12.5f, 30, true}, {12.6f, 1, false}, {0, 50, true},  {0, 60, false},  {0, 40, true}};
   for (const auto& run : runs) {
     EXPECT_EQ(ReplayStore::KeepIfBest(Won(1, run.time, run.frames)), run.replaces) << run.time << " " << run.frames;
   }
@@ -81,7 +81,8 @@ TEST_F(ReplayStoreTest, AnUnusableFileIsKeptAsideNumberedAndTheNextWinIsKept) {
       {"another level's run", [](const fs::path& p) { WriteText(p, WriteReplay(Won(2, 9))); }, "a run of level 2"},
       {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a pipe, not a file"},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
-      {"too large", [](const fs::path& p) { WriteText(p, std::string(Replay::kMaxFileBytes + 1, '#')); }, "is larger than"},
+      {"too large", [](const fs::path& p) { WriteText(p, std::string(Replay::kMaxFileBytes + 1, '#')); },
+       "is larger than"},
   };
   fs::create_directories(File(1).parent_path());
   int aside = 0;

@@ -23,18 +23,15 @@ TEST(Harness, FramesUntilCountsTheFramesRunAndReadsFalseWhenTheLimitPasses) {
     int result;
     int framesRun;
   } cases[] = {
-      {"at once", 1, 5, 1, 1},
-      {"on the third", 3, 5, 3, 3},
-      {"on the last allowed", 5, 5, 5, 5},
-      {"one too late", 6, 5, 0, 5},
-      {"never", 0, 4, 0, 4},
-      {"no frames allowed", 1, 0, 0, 0},
+      {"at once", 1, 5, 1, 1},      {"on the third", 3, 5, 3, 3}, {"on the last allowed", 5, 5, 5, 5},
+      {"one too late", 6, 5, 0, 5}, {"never", 0, 4, 0, 4},        {"no frames allowed", 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     World world;
     const auto start = world.clock().frameCount();
     const auto run = [&] { return static_cast<int>(world.clock().frameCount() - start); };
-    const int result = RunFramesUntil(world, [&] { return c.holdsAfter > 0 && run() >= c.holdsAfter; }, c.limit);
+    const int result = RunFramesUntil(
+        world, [&] { return c.holdsAfter > 0 && run() >= c.holdsAfter; }, c.limit);
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(static_cast<bool>(result), c.result > 0) << c.name;
     EXPECT_EQ(run(), c.framesRun) << c.name;

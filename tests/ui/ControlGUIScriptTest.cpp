@@ -292,12 +292,9 @@ TEST_F(Screens, ChooserStaysWithinTheLevelsReachedAndSoundsItsLimits) {
     std::int32_t to;
     bool refused;
   } cases[] = {
-      {3, [](ControlGUIScript& s) { s.next(); }, 3, true},
-      {3, [](ControlGUIScript& s) { s.previus(); }, 2, false},
-      {2, [](ControlGUIScript& s) { s.previus(); }, 1, false},
-      {1, [](ControlGUIScript& s) { s.previus(); }, 1, true},
-      {1, [](ControlGUIScript& s) { s.next(); }, 2, false},
-      {2, [](ControlGUIScript& s) { s.next(); }, 3, false},
+      {3, [](ControlGUIScript& s) { s.next(); }, 3, true},     {3, [](ControlGUIScript& s) { s.previus(); }, 2, false},
+      {2, [](ControlGUIScript& s) { s.previus(); }, 1, false}, {1, [](ControlGUIScript& s) { s.previus(); }, 1, true},
+      {1, [](ControlGUIScript& s) { s.next(); }, 2, false},    {2, [](ControlGUIScript& s) { s.next(); }, 3, false},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(gs->settings.currentlevel, c.from);
@@ -416,13 +413,12 @@ TEST_F(Screens, ClockTicksInTheLastQuarterAndTheBarsFollowTimeAndTargets) {
     bool ticking;
     float volume;
   } frames[] = {
-      {0, 0, 1, 1, false, 1},
-      {15, 0.25f, 1, 0.5f, false, 1},      // g 0.75
-      {30, 0.5f, 1, 0, false, 1},          // g exactly 0.5 writes blue
-      {45, 0.75f, 0.5f, 0, false, 1},      // g exactly 0.25: no clock yet
-      {48, 0.8f, 0.4f, 0, true, 0.2f},     // g 0.2
-      {57, 0.95f, 0.1f, 0, true, 0.8f},    // g 0.05
-      {70, 1, 0, 0, true, 1},              // over time: g taken as 0
+      {0, 0, 1, 1, false, 1},           {15, 0.25f, 1, 0.5f, false, 1},  // g 0.75
+      {30, 0.5f, 1, 0, false, 1},                                        // g exactly 0.5 writes blue
+      {45, 0.75f, 0.5f, 0, false, 1},                                    // g exactly 0.25: no clock yet
+      {48, 0.8f, 0.4f, 0, true, 0.2f},                                   // g 0.2
+      {57, 0.95f, 0.1f, 0, true, 0.8f},                                  // g 0.05
+      {70, 1, 0, 0, true, 1},                                            // over time: g taken as 0
   };
   for (const auto& f : frames) {
     gs->time = f.time;
@@ -451,9 +447,13 @@ TEST(ScreenFigures, SecondsLeftTargetsAndTimeTakenReadAsAPlayerExpects) {
     float fulltime, time;
     const char* left;
   } clocks[] = {
-      {60, 0, "60 s"},    {60, 0.01f, "60 s"},  {60, 59.5f, "1 s"},  // the last second reads 1
-      {60, 60, "0 s"},    {60, 61, "0 s"},      {90, 12.2f, "78 s"},
-      {0, 5, "--"},       // a level without a time limit
+      {60, 0, "60 s"},
+      {60, 0.01f, "60 s"},
+      {60, 59.5f, "1 s"},  // the last second reads 1
+      {60, 60, "0 s"},
+      {60, 61, "0 s"},
+      {90, 12.2f, "78 s"},
+      {0, 5, "--"},  // a level without a time limit
       {std::numeric_limits<float>::quiet_NaN(), 0, "--"},
       {60, std::numeric_limits<float>::infinity(), "--"},
       {3e38f, 0, "1000000000 s"},  // beyond any level: no undefined cast
@@ -466,7 +466,10 @@ TEST(ScreenFigures, SecondsLeftTargetsAndTimeTakenReadAsAPlayerExpects) {
   const struct {
     float seconds;
     const char* shown;
-  } taken[] = {{23.44f, "23.4 s"}, {0, "0.0 s"}, {-3, "0.0 s"}, {125.06f, "125.1 s"},
+  } taken[] = {{23.44f, "23.4 s"},
+               {0, "0.0 s"},
+               {-3, "0.0 s"},
+               {125.06f, "125.1 s"},
                {std::numeric_limits<float>::quiet_NaN(), "0.0 s"}};
   for (const auto& c : taken) EXPECT_EQ(ControlGUIScript::SecondsText(c.seconds), c.shown) << c.seconds;
 }
@@ -538,14 +541,10 @@ TEST_F(Screens, PauseButtonsToggleThePauseStateOnlyChangeStatusTouchesThePanel) 
     bool panelAfter;
     float timeScale;  // stateButton only; -1: not set
   } cases[] = {
-      {true, State::PAUSE, true, State::RUNNING, false, -1},
-      {true, State::RUNNING, false, State::PAUSE, true, -1},
-      {true, State::ENDGAME, false, State::PAUSE, true, -1},
-      {true, State::VIDEO, true, State::VIDEO, true, -1},
-      {true, State::VIDEO, false, State::VIDEO, false, -1},
-      {false, State::PAUSE, true, State::RUNNING, true, 1},
-      {false, State::RUNNING, false, State::PAUSE, false, 0},
-      {false, State::VIDEO, false, State::PAUSE, false, 0},
+      {true, State::PAUSE, true, State::RUNNING, false, -1},  {true, State::RUNNING, false, State::PAUSE, true, -1},
+      {true, State::ENDGAME, false, State::PAUSE, true, -1},  {true, State::VIDEO, true, State::VIDEO, true, -1},
+      {true, State::VIDEO, false, State::VIDEO, false, -1},   {false, State::PAUSE, true, State::RUNNING, true, 1},
+      {false, State::RUNNING, false, State::PAUSE, false, 0}, {false, State::VIDEO, false, State::PAUSE, false, 0},
   };
   for (const auto& c : cases) {
     gs->state = c.from;

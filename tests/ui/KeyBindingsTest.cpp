@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"engineSwitchIsNoKey", "show_fps = [\"F6\"]\n", {}, {}, "'F6' for 'show_fps' is no key", false},
         FileCase{"notAList", "pause = \"P\"\n", {}, {}, "line 1: 'pause' is not a list", false},
         FileCase{"unknownAction", "jump = [\"Space\"]\n", {}, {}, "'jump' is no action", false},
-        FileCase{"rollingTakesNoPadButtons", "[pad]\nroll_left = [\"x\"]\n", {}, {}, "'pad.roll_left' is no action",
-                 false},
+        FileCase{
+            "rollingTakesNoPadButtons", "[pad]\nroll_left = [\"x\"]\n", {}, {}, "'pad.roll_left' is no action", false},
         FileCase{"emptyListLeavesNoKey", "pause = []\n", {{K::kPause, {}}}, {}, "", false},
         FileCase{"damaged", "roll_forward = [\"I\"\n", {}, {}, "kept as", true},
         FileCase{"notARegularFile", std::nullopt, {}, {}, "is a folder, not a file", true}),
@@ -150,8 +150,8 @@ struct BindCase {
   const char* name;
   std::string_view action;
   KeyCode key;
-  Keys keysAfter;           // the action's
-  std::string_view other;   // an action that had the key, or one that shares it elsewhere
+  Keys keysAfter;          // the action's
+  std::string_view other;  // an action that had the key, or one that shares it elsewhere
   Keys otherAfter;
   std::string_view swappedWith;
 };
@@ -179,20 +179,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Rebinding,
     ::testing::Values(
         // Editing: the selection's left arrow goes to raise, which gives select_left its U.
-        BindCase{"swapWhileEditing", K::kRaise, KeyCode::LeftArrow, {KeyCode::LeftArrow}, K::kSelectLeft,
-                 {KeyCode::U}, K::kSelectLeft},
+        BindCase{"swapWhileEditing",
+                 K::kRaise,
+                 KeyCode::LeftArrow,
+                 {KeyCode::LeftArrow},
+                 K::kSelectLeft,
+                 {KeyCode::U},
+                 K::kSelectLeft},
         // Playing: D rolls right, so roll_right takes the old first key of roll_forward...
-        BindCase{"swapWhilePlaying", K::kRollForward, KeyCode::D, {KeyCode::D}, K::kRollRight,
-                 {KeyCode::RightArrow, KeyCode::UpArrow}, K::kRollRight},
-        // ...while lowering a tile, in the editor, keeps D.
-        BindCase{"sharedAcrossPlaces", K::kRollForward, KeyCode::D, {KeyCode::D}, K::kLower, {KeyCode::D},
+        BindCase{"swapWhilePlaying",
+                 K::kRollForward,
+                 KeyCode::D,
+                 {KeyCode::D},
+                 K::kRollRight,
+                 {KeyCode::RightArrow, KeyCode::UpArrow},
                  K::kRollRight},
+        // ...while lowering a tile, in the editor, keeps D.
+        BindCase{
+            "sharedAcrossPlaces", K::kRollForward, KeyCode::D, {KeyCode::D}, K::kLower, {KeyCode::D}, K::kRollRight},
         BindCase{"freeKey", K::kZoomIn, KeyCode::Z, {KeyCode::Z}, K::kZoomOut, {KeyCode::PageDown}, ""},
         // The screenshot key works everywhere, so it swaps with an editing action too.
-        BindCase{"everywhereMeetsEditing", K::kScreenshot, KeyCode::L, {KeyCode::L}, K::kSmooth, {KeyCode::F12},
-                 K::kSmooth},
-        BindCase{"ownKeyAgain", K::kRollBack, KeyCode::S, {KeyCode::S}, K::kRollForward, DefaultKeys(K::kRollForward),
-                 ""}),
+        BindCase{
+            "everywhereMeetsEditing", K::kScreenshot, KeyCode::L, {KeyCode::L}, K::kSmooth, {KeyCode::F12}, K::kSmooth},
+        BindCase{
+            "ownKeyAgain", K::kRollBack, KeyCode::S, {KeyCode::S}, K::kRollForward, DefaultKeys(K::kRollForward), ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Rebinding, ThePausePanelsButtonsCountWhileEditing) {
@@ -242,8 +252,10 @@ TEST(KeyBindingsDefaults, NoTwoActionsOfOnePlaceShareAKeyOrButton) {
   for (const ActionBinding& a : all) {
     for (const ActionBinding& b : all) {
       if (&a == &b || (a.contexts & b.contexts) == 0) continue;
-      for (KeyCode key : a.keys) EXPECT_EQ(std::count(b.keys.begin(), b.keys.end(), key), 0) << a.action << " " << b.action;
-      for (PadButton p : a.pads) EXPECT_EQ(std::count(b.pads.begin(), b.pads.end(), p), 0) << a.action << " " << b.action;
+      for (KeyCode key : a.keys)
+        EXPECT_EQ(std::count(b.keys.begin(), b.keys.end(), key), 0) << a.action << " " << b.action;
+      for (PadButton p : a.pads)
+        EXPECT_EQ(std::count(b.pads.begin(), b.pads.end(), p), 0) << a.action << " " << b.action;
     }
   }
 }

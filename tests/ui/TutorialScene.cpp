@@ -96,9 +96,7 @@ TutorialScene::~TutorialScene() {
   engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }
 
-void TutorialScene::CreateTutorial() {
-  tutorial = GameObject::Create(Tutorial::kObjectName)->AddComponent<Tutorial>();
-}
+void TutorialScene::CreateTutorial() { tutorial = GameObject::Create(Tutorial::kObjectName)->AddComponent<Tutorial>(); }
 
 GameObject* TutorialScene::Marker(const std::string& name, const Vector3& at, bool active) {
   GameObject* marker = GameObject::Create(name);

@@ -147,8 +147,8 @@ TEST_F(TutorialTest, WithoutMarkersEveryTickCompletesAStepInRealTime) {
   Frames(3, 1.0);  // exactly 3 s: not yet a tick
   EXPECT_EQ(tutorial->step, Step::MOVE);
 
-  const std::vector<Step> expected = {Step::VIEW,        Step::PAUSE,  Step::CRAFTDOWN, Step::CRAFTUP,
-                                      Step::CRAFTSMOOTH, Step::IDEA,   Step::NONE};
+  const std::vector<Step> expected = {Step::VIEW,        Step::PAUSE, Step::CRAFTDOWN, Step::CRAFTUP,
+                                      Step::CRAFTSMOOTH, Step::IDEA,  Step::NONE};
   std::vector<Step> seen;
   double last = 0;
   for (int frame = 0; frame < 40 && tutorial->step != Step::NONE; ++frame) {
@@ -226,7 +226,7 @@ TEST_F(TutorialTest, MarkerSearchTakesTheNearestActiveOrNot) {
   Marker("MOVEObject", at + Vector3(30, 0, 0));
   GameObject* nearest = Marker("MOVEObject", at + Vector3(0, 0, 5), false);
   Marker("MOVEObject", at + Vector3(-5, 0, 0));  // as near, but later: the first one stays
-  Marker("VIEWObject", at + Vector3(1, 0, 0));  // another step's marker
+  Marker("VIEWObject", at + Vector3(1, 0, 0));   // another step's marker
   engine::LogCapture log;
   Tick();
   EXPECT_EQ(tutorial->gameobject.get(), nearest);
@@ -276,10 +276,9 @@ TEST_F(TutorialTest, ScreenPointOfAMarkerIsWhereItShowsOrAHundredPixelsInside) {
   // On the screen, even near an edge, the hint points at the marker itself; beyond an edge, a
   // hundred pixels inside it.
   const std::vector<ClampCase> cases = {
-      {{640, 360}, {640, 360}},   {{100, 100}, {100, 100}},  {{50, 360}, {50, 360}},
-      {{1230, 360}, {1230, 360}}, {{640, 20}, {640, 20}},    {{640, 700}, {640, 700}},
-      {{-400, 2000}, {100, 620}}, {{3000, -50}, {1180, 100}}, {{1300, 20}, {1180, 100}},
-      {{-1, 360}, {100, 360}},
+      {{640, 360}, {640, 360}},  {{100, 100}, {100, 100}}, {{50, 360}, {50, 360}},     {{1230, 360}, {1230, 360}},
+      {{640, 20}, {640, 20}},    {{640, 700}, {640, 700}}, {{-400, 2000}, {100, 620}}, {{3000, -50}, {1180, 100}},
+      {{1300, 20}, {1180, 100}}, {{-1, 360}, {100, 360}},
   };
   GameObject* marker = Marker("MOVEObject", Vector3(0));
   tutorial->gameobject = marker;
@@ -323,8 +322,8 @@ bool ExactHeading(float degrees, engine::Quaternion& rotation) {
 
 TEST_F(TutorialTest, ViewIsDoneStrictlyBetween230And300Degrees) {
   const std::vector<HeadingCase> cases = {
-      {0, false, true},    {59, false, true},   {60, false, false},  {229, false, false}, {230, false, true},
-      {231, true, true},   {299, true, true},   {300, false, true},  {359, false, true},
+      {0, false, true},  {59, false, true}, {60, false, false}, {229, false, false}, {230, false, true},
+      {231, true, true}, {299, true, true}, {300, false, true}, {359, false, true},
   };
   Marker("VIEWObject", marble->transform().position() + Vector3(0, 0, 3));
   for (const HeadingCase& c : cases) {
@@ -431,15 +430,23 @@ TEST_P(TapHint, TapsTheButtonInRealTime) {
   EXPECT_FALSE(tutorial->running);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tutorial, TapHint,
-    testing::Values(TapCase{"pauseMouse", ControlType::MOUSE, Step::PAUSE, "IStatus",
-                            {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}}},
-                    TapCase{"ideaTouch", ControlType::TOUCH, Step::IDEA, "IVidGuide",
-                            {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}}},
-                    TapCase{"resumeTouch", ControlType::TOUCH, Step::RESUME, "IStatus",
-                            {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}}}),
-    [](const testing::TestParamInfo<TapCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tutorial, TapHint,
+                         testing::Values(TapCase{"pauseMouse",
+                                                 ControlType::MOUSE,
+                                                 Step::PAUSE,
+                                                 "IStatus",
+                                                 {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}}},
+                                         TapCase{"ideaTouch",
+                                                 ControlType::TOUCH,
+                                                 Step::IDEA,
+                                                 "IVidGuide",
+                                                 {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}}},
+                                         TapCase{"resumeTouch",
+                                                 ControlType::TOUCH,
+                                                 Step::RESUME,
+                                                 "IStatus",
+                                                 {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}}}),
+                         [](const testing::TestParamInfo<TapCase>& param) { return std::string(param.param.name); });
 
 struct DragCase {
   const char* name;
@@ -479,7 +486,7 @@ TEST_P(MoveHint, DragsFromTheMarbleToTheMarkerInGameTime) {
     timeline.Record(Shown());
     const Vector3 now = dragged.transform().position();
     EXPECT_LE(glm::distance(now, last), tutorial->speed * kScale * kFrame + 1e-3f);  // never faster
-    EXPECT_LE(glm::distance(now, to), glm::distance(last, to) + 1e-3f);     // never away
+    EXPECT_LE(glm::distance(now, to), glm::distance(last, to) + 1e-3f);              // never away
     if (glm::distance(now, from) > 1 && glm::distance(now, to) > 1) {
       sawMidway = true;
       EXPECT_TRUE(Near(behind.transform().position(), from));  // the other pictogram stays behind
@@ -496,13 +503,19 @@ TEST_P(MoveHint, DragsFromTheMarbleToTheMarkerInGameTime) {
   EXPECT_FALSE(tutorial->running);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tutorial, MoveHint,
-                         testing::Values(DragCase{"mouse", ControlType::MOUSE, "MouseLeftButton", "MouseUnclick",
-                                                  {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}}},
-                                         DragCase{"touch", ControlType::TOUCH, "TouchRightSelect", "TouchRightUnselect",
-                                                  {{}, {"TouchRightUnselect"}, {"TouchRightSelect"},
-                                                   {"TouchRightUnselect"}, {}}}),
-                         [](const testing::TestParamInfo<DragCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tutorial, MoveHint,
+    testing::Values(DragCase{"mouse",
+                             ControlType::MOUSE,
+                             "MouseLeftButton",
+                             "MouseUnclick",
+                             {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}}},
+                    DragCase{"touch",
+                             ControlType::TOUCH,
+                             "TouchRightSelect",
+                             "TouchRightUnselect",
+                             {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {"TouchRightUnselect"}, {}}}),
+    [](const testing::TestParamInfo<DragCase>& param) { return std::string(param.param.name); });
 
 struct ViewCase {
   const char* name;
@@ -535,19 +548,18 @@ TEST_P(ViewHint, SwipesAcrossTheScreen) {
   EXPECT_TRUE(Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tutorial, ViewHint,
-    testing::Values(ViewCase{"mouseLeft", ControlType::MOUSE, true, {960, 360}, {320, 360}},
-                    ViewCase{"mouseRight", ControlType::MOUSE, false, {320, 360}, {960, 360}},
-                    ViewCase{"touchLeft", ControlType::TOUCH, true, {960, 360}, {640, 360}},
-                    ViewCase{"touchRight", ControlType::TOUCH, false, {640, 360}, {800, 360}}),
-    [](const testing::TestParamInfo<ViewCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tutorial, ViewHint,
+                         testing::Values(ViewCase{"mouseLeft", ControlType::MOUSE, true, {960, 360}, {320, 360}},
+                                         ViewCase{"mouseRight", ControlType::MOUSE, false, {320, 360}, {960, 360}},
+                                         ViewCase{"touchLeft", ControlType::TOUCH, true, {960, 360}, {640, 360}},
+                                         ViewCase{"touchRight", ControlType::TOUCH, false, {640, 360}, {800, 360}}),
+                         [](const testing::TestParamInfo<ViewCase>& param) { return std::string(param.param.name); });
 
 struct CraftCase {
   const char* name;
   ControlType control;
   bool selectMarkedTile;
-  const char* pointer;      // the pictogram that taps
+  const char* pointer;     // the pictogram that taps
   const char* shownFirst;  // and before it taps
   bool atButton;
 };
@@ -623,13 +635,15 @@ TEST_P(CraftHintMap, ReadsTheMapTheManagerHoldsWhenItLooks) {
     later->Initialize(8, 8, c.seenHeight);
   }
   MapManager::Existing()->ReplaceMap(std::move(later));  // the map of the tick is gone
-  Frames(36);  // past the first half second
+  Frames(36);                                            // past the first half second
   EXPECT_TRUE(Near(Vector3(tutorial->selectionTile, 0), Vector3(ScreenOf(Vector3(0, c.seenHeight, 0)), 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, CraftHintMap,
                          testing::Values(LaterMapCase{"anotherMap", true, 7.0f}, LaterMapCase{"noMap", false, 0.0f}),
-                         [](const testing::TestParamInfo<LaterMapCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<LaterMapCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // What a hint shows from start to end, and when: mouse and touch play the same steps with
 // their own pictograms.
@@ -686,51 +700,49 @@ TEST_P(HintPhases, ShowEachPictogramForItsTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tutorial, HintPhases,
-    testing::Values(
-        PhaseCase{"viewMouse",
-                  ControlType::MOUSE,
-                  Step::VIEW,
-                  false,
-                  {{}, {"MouseUnclick"}, {"MouseRightButton"}, {"MouseUnclick"}, {}},
-                  {0, 0.5, 1, -1, 0.8}},
-        PhaseCase{"viewTouch",
-                  ControlType::TOUCH,
-                  Step::VIEW,
-                  false,
-                  {{},
-                   {"TouchRightUnselect", "TouchLeftUnselect"},
-                   {"TouchRightSelect", "TouchLeftSelect"},
-                   {"TouchRightUnselect", "TouchLeftUnselect"},
-                   {}},
-                  {0, 0.5, 1, -1, 0.8}},
-        PhaseCase{"craftMouseTile",
-                  ControlType::MOUSE,
-                  Step::CRAFTDOWN,
-                  false,
-                  {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}},
-                  {0, 0.5, 1, 1, 0.5}},
-        PhaseCase{"craftMouseButton",
-                  ControlType::MOUSE,
-                  Step::CRAFTDOWN,
-                  true,
-                  {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}},
-                  {0, 0.5, 1, 1, 0.5}},
-        // A hand stays on what it tapped until the hint ends.
-        PhaseCase{"craftTouchTile",
-                  ControlType::TOUCH,
-                  Step::CRAFTDOWN,
-                  false,
-                  {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}},
-                  {0, 0.5, 1, 1.5}},
-        PhaseCase{"craftTouchButton",
-                  ControlType::TOUCH,
-                  Step::CRAFTDOWN,
-                  true,
-                  {{}, {"TouchLeftUnselect"}, {"TouchLeftSelect"}, {}},
-                  {0, 0.5, 1, 1.5}}),
-    [](const testing::TestParamInfo<PhaseCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tutorial, HintPhases,
+                         testing::Values(PhaseCase{"viewMouse",
+                                                   ControlType::MOUSE,
+                                                   Step::VIEW,
+                                                   false,
+                                                   {{}, {"MouseUnclick"}, {"MouseRightButton"}, {"MouseUnclick"}, {}},
+                                                   {0, 0.5, 1, -1, 0.8}},
+                                         PhaseCase{"viewTouch",
+                                                   ControlType::TOUCH,
+                                                   Step::VIEW,
+                                                   false,
+                                                   {{},
+                                                    {"TouchRightUnselect", "TouchLeftUnselect"},
+                                                    {"TouchRightSelect", "TouchLeftSelect"},
+                                                    {"TouchRightUnselect", "TouchLeftUnselect"},
+                                                    {}},
+                                                   {0, 0.5, 1, -1, 0.8}},
+                                         PhaseCase{"craftMouseTile",
+                                                   ControlType::MOUSE,
+                                                   Step::CRAFTDOWN,
+                                                   false,
+                                                   {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}},
+                                                   {0, 0.5, 1, 1, 0.5}},
+                                         PhaseCase{"craftMouseButton",
+                                                   ControlType::MOUSE,
+                                                   Step::CRAFTDOWN,
+                                                   true,
+                                                   {{}, {"MouseUnclick"}, {"MouseLeftButton"}, {"MouseUnclick"}, {}},
+                                                   {0, 0.5, 1, 1, 0.5}},
+                                         // A hand stays on what it tapped until the hint ends.
+                                         PhaseCase{"craftTouchTile",
+                                                   ControlType::TOUCH,
+                                                   Step::CRAFTDOWN,
+                                                   false,
+                                                   {{}, {"TouchRightUnselect"}, {"TouchRightSelect"}, {}},
+                                                   {0, 0.5, 1, 1.5}},
+                                         PhaseCase{"craftTouchButton",
+                                                   ControlType::TOUCH,
+                                                   Step::CRAFTDOWN,
+                                                   true,
+                                                   {{}, {"TouchLeftUnselect"}, {"TouchLeftSelect"}, {}},
+                                                   {0, 0.5, 1, 1.5}}),
+                         [](const testing::TestParamInfo<PhaseCase>& param) { return std::string(param.param.name); });
 
 // The keyboard (and a player who has not touched anything yet) is shown the keys: no hand or
 // mouse, but a hint that plays for a while and then ends, as the others do. Tilt gets nothing.
@@ -810,13 +822,19 @@ TEST_F(TutorialTest, PictogramSwitchesShowExactlyTheirHands) {
     Names shown;
   };
   const std::vector<Case> cases = {
-      {"touchHands(true,false)", [](Tutorial& t) { t.touchHands(true, false); }, {"TouchRightUnselect", "TouchLeftSelect"}},
-      {"touchHands(false,true)", [](Tutorial& t) { t.touchHands(false, true); }, {"TouchRightSelect", "TouchLeftUnselect"}},
+      {"touchHands(true,false)",
+       [](Tutorial& t) { t.touchHands(true, false); },
+       {"TouchRightUnselect", "TouchLeftSelect"}},
+      {"touchHands(false,true)",
+       [](Tutorial& t) { t.touchHands(false, true); },
+       {"TouchRightSelect", "TouchLeftUnselect"}},
       {"touchLeftHand(true)", [](Tutorial& t) { t.touchLeftHand(true); }, {"TouchLeftSelect"}},
       {"touchLeftHand(false)", [](Tutorial& t) { t.touchLeftHand(false); }, {"TouchLeftUnselect"}},
       {"touchRightHand(true)", [](Tutorial& t) { t.touchRightHand(true); }, {"TouchRightSelect"}},
       {"touchRightHand(false)", [](Tutorial& t) { t.touchRightHand(false); }, {"TouchRightUnselect"}},
-      {"MouseButton(true,true)", [](Tutorial& t) { t.MouseButton(true, true); }, {"MouseRightButton", "MouseLeftButton"}},
+      {"MouseButton(true,true)",
+       [](Tutorial& t) { t.MouseButton(true, true); },
+       {"MouseRightButton", "MouseLeftButton"}},
       {"MouseButton(false,false)", [](Tutorial& t) { t.MouseButton(false, false); }, {"MouseUnclick"}},
   };
   for (const Case& c : cases) {

@@ -97,7 +97,7 @@ TEST_F(InfoFps, ShowsTheFramesOverTheRealTimeOnceASecondAlsoWhilePaused) {
     EXPECT_EQ(label->text.rfind(prefix, 0), 0u) << label->text;
     return std::stod(label->text.substr(prefix.size()));
   };
-  gs->fps = 23943321;  // what the scaled average reads once the game stands still
+  gs->fps = 23943321;    // what the scaled average reads once the game stands still
   Frames(30, 1.0 / 30);  // 1 s since start-up: not more than a second yet
   EXPECT_EQ(label->text, "initial");
   EXPECT_EQ(widget->lasttime, 0);

@@ -25,43 +25,72 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"Texture/tile-red", 256, 256, Alpha::Opaque},       {"Texture/tile-grey", 256, 256, Alpha::Opaque},
-    {"Texture/tile-orange", 256, 256, Alpha::Opaque},    {"Texture/tile-white", 256, 256, Alpha::Opaque},
-    {"Texture/notile", 256, 256, Alpha::Opaque},         {"Texture/tile-internal", 256, 256, Alpha::SeeThrough},
-    {"Texture/wall-white", 256, 256, Alpha::Opaque},     {"Texture/wall-bluelight", 256, 256, Alpha::Opaque},
-    {"Texture/wall-yellow", 256, 256, Alpha::Opaque},    {"Texture/nowall", 256, 256, Alpha::Opaque},
-    {"Texture/wall-internal", 256, 256, Alpha::SeeThrough}, {"Texture/marble", 256, 256, Alpha::Opaque},
-    {"Texture/marble-white", 256, 256, Alpha::Opaque},   {"Texture/highlight", 128, 128, Alpha::Frame},
-    {"GUI/none", 256, 256, Alpha::Cutout},               {"GUI/keyboard", 256, 256, Alpha::Cutout},
-    {"GUI/mouse", 256, 256, Alpha::Cutout},              {"GUI/touch", 256, 256, Alpha::Cutout},
-    {"GUI/accel", 256, 256, Alpha::Cutout},              {"GUI/pause", 256, 256, Alpha::Cutout},
-    {"GUI/play", 256, 256, Alpha::Cutout},               {"GUI/TouchRightUnselect", 256, 256, Alpha::Cutout},
-    {"GUI/TouchRightSelect", 256, 256, Alpha::Cutout},   {"GUI/TouchLeftUnselect", 256, 256, Alpha::Cutout},
-    {"GUI/TouchLeftSelect", 256, 256, Alpha::Cutout},    {"GUI/MouseUnclick", 256, 256, Alpha::Cutout},
-    {"GUI/MouseLeftButton", 256, 256, Alpha::Cutout},    {"GUI/MouseRightButton", 256, 256, Alpha::Cutout},
-    {"GUI/target", 256, 256, Alpha::Cutout},             {"GUI/level-up", 256, 256, Alpha::Cutout},
-    {"GUI/level-down", 256, 256, Alpha::Cutout},         {"GUI/smooth", 256, 256, Alpha::Cutout},
-    {"GUI/restart", 256, 256, Alpha::Cutout},            {"GUI/next", 256, 256, Alpha::Cutout},
-    {"GUI/home", 256, 256, Alpha::Cutout},               {"GUI/music", 256, 256, Alpha::Cutout},
-    {"GUI/video", 256, 256, Alpha::Cutout},              {"GUI/tilt", 256, 256, Alpha::Cutout},
-    {"GUI/arrow-left", 256, 256, Alpha::Cutout},         {"GUI/arrow-right", 256, 256, Alpha::Cutout},
-    {"GUI/check", 256, 256, Alpha::Cutout},              {"GUI/quit", 256, 256, Alpha::Cutout},
-    {"GUI/button", 256, 96, Alpha::Cutout},              {"GUI/panel", 256, 256, Alpha::Backdrop},
-    {"GUI/bar-fill", 256, 32, Alpha::Cutout},            {"GUI/bar-back", 256, 32, Alpha::Backdrop},
-    {"GUI/off", 256, 256, Alpha::Cutout},                {"GUI/plate", 512, 64, Alpha::Backdrop},
-    {"icons/orbwander-16", 16, 16, Alpha::Cutout},       {"icons/orbwander-32", 32, 32, Alpha::Cutout},
-    {"icons/orbwander-48", 48, 48, Alpha::Cutout},       {"icons/orbwander-64", 64, 64, Alpha::Cutout},
-    {"icons/orbwander-128", 128, 128, Alpha::Cutout},    {"icons/orbwander-256", 256, 256, Alpha::Cutout},
-    {"GUI/gamepad", 256, 256, Alpha::Cutout},            {"GUI/button-focus", 256, 96, Alpha::Cutout},
+    {"Texture/tile-red", 256, 256, Alpha::Opaque},
+    {"Texture/tile-grey", 256, 256, Alpha::Opaque},
+    {"Texture/tile-orange", 256, 256, Alpha::Opaque},
+    {"Texture/tile-white", 256, 256, Alpha::Opaque},
+    {"Texture/notile", 256, 256, Alpha::Opaque},
+    {"Texture/tile-internal", 256, 256, Alpha::SeeThrough},
+    {"Texture/wall-white", 256, 256, Alpha::Opaque},
+    {"Texture/wall-bluelight", 256, 256, Alpha::Opaque},
+    {"Texture/wall-yellow", 256, 256, Alpha::Opaque},
+    {"Texture/nowall", 256, 256, Alpha::Opaque},
+    {"Texture/wall-internal", 256, 256, Alpha::SeeThrough},
+    {"Texture/marble", 256, 256, Alpha::Opaque},
+    {"Texture/marble-white", 256, 256, Alpha::Opaque},
+    {"Texture/highlight", 128, 128, Alpha::Frame},
+    {"GUI/none", 256, 256, Alpha::Cutout},
+    {"GUI/keyboard", 256, 256, Alpha::Cutout},
+    {"GUI/mouse", 256, 256, Alpha::Cutout},
+    {"GUI/touch", 256, 256, Alpha::Cutout},
+    {"GUI/accel", 256, 256, Alpha::Cutout},
+    {"GUI/pause", 256, 256, Alpha::Cutout},
+    {"GUI/play", 256, 256, Alpha::Cutout},
+    {"GUI/TouchRightUnselect", 256, 256, Alpha::Cutout},
+    {"GUI/TouchRightSelect", 256, 256, Alpha::Cutout},
+    {"GUI/TouchLeftUnselect", 256, 256, Alpha::Cutout},
+    {"GUI/TouchLeftSelect", 256, 256, Alpha::Cutout},
+    {"GUI/MouseUnclick", 256, 256, Alpha::Cutout},
+    {"GUI/MouseLeftButton", 256, 256, Alpha::Cutout},
+    {"GUI/MouseRightButton", 256, 256, Alpha::Cutout},
+    {"GUI/target", 256, 256, Alpha::Cutout},
+    {"GUI/level-up", 256, 256, Alpha::Cutout},
+    {"GUI/level-down", 256, 256, Alpha::Cutout},
+    {"GUI/smooth", 256, 256, Alpha::Cutout},
+    {"GUI/restart", 256, 256, Alpha::Cutout},
+    {"GUI/next", 256, 256, Alpha::Cutout},
+    {"GUI/home", 256, 256, Alpha::Cutout},
+    {"GUI/music", 256, 256, Alpha::Cutout},
+    {"GUI/video", 256, 256, Alpha::Cutout},
+    {"GUI/tilt", 256, 256, Alpha::Cutout},
+    {"GUI/arrow-left", 256, 256, Alpha::Cutout},
+    {"GUI/arrow-right", 256, 256, Alpha::Cutout},
+    {"GUI/check", 256, 256, Alpha::Cutout},
+    {"GUI/quit", 256, 256, Alpha::Cutout},
+    {"GUI/button", 256, 96, Alpha::Cutout},
+    {"GUI/panel", 256, 256, Alpha::Backdrop},
+    {"GUI/bar-fill", 256, 32, Alpha::Cutout},
+    {"GUI/bar-back", 256, 32, Alpha::Backdrop},
+    {"GUI/off", 256, 256, Alpha::Cutout},
+    {"GUI/plate", 512, 64, Alpha::Backdrop},
+    {"icons/orbwander-16", 16, 16, Alpha::Cutout},
+    {"icons/orbwander-32", 32, 32, Alpha::Cutout},
+    {"icons/orbwander-48", 48, 48, Alpha::Cutout},
+    {"icons/orbwander-64", 64, 64, Alpha::Cutout},
+    {"icons/orbwander-128", 128, 128, Alpha::Cutout},
+    {"icons/orbwander-256", 256, 256, Alpha::Cutout},
+    {"GUI/gamepad", 256, 256, Alpha::Cutout},
+    {"GUI/button-focus", 256, 96, Alpha::Cutout},
 };
 
-const char* const kTerrain[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",       "tile-internal",
-                                "wall-white", "wall-bluelight", "wall-yellow", "nowall",     "wall-internal"};
+const char* const kTerrain[] = {"tile-red",    "tile-grey",     "tile-orange",  "tile-white",
+                                "notile",      "tile-internal", "wall-white",   "wall-bluelight",
+                                "wall-yellow", "nowall",        "wall-internal"};
 
 // Everything that repeats: the terrain and the marble's glass, which wraps a sphere.
-const char* const kTileable[] = {"tile-red",   "tile-grey",      "tile-orange", "tile-white", "notile",        "tile-internal",
-                                 "wall-white", "wall-bluelight", "wall-yellow", "nowall",     "wall-internal", "marble",
-                                 "marble-white"};
+const char* const kTileable[] = {"tile-red",      "tile-grey",  "tile-orange",    "tile-white",  "notile",
+                                 "tile-internal", "wall-white", "wall-bluelight", "wall-yellow", "nowall",
+                                 "wall-internal", "marble",     "marble-white"};
 
 class AssetsTest : public ::testing::Test {
  protected:
@@ -73,8 +102,9 @@ class AssetsTest : public ::testing::Test {
 };
 
 std::uint8_t Channel(const engine::Texture& t, int x, int y, int c) {
-  return t.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4 +
-                    static_cast<std::size_t>(c)];
+  return t
+      .pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4 +
+                static_cast<std::size_t>(c)];
 }
 
 // Mean difference per channel between two columns of a picture.
@@ -135,9 +165,7 @@ TEST_F(AssetsTest, EveryPictureLoadsWithItsSizeAndAlpha) {
       }
     }
     switch (c.alpha) {
-      case Alpha::Opaque:
-        EXPECT_EQ(lowest, 255);
-        break;
+      case Alpha::Opaque: EXPECT_EQ(lowest, 255); break;
       case Alpha::SeeThrough:  // the inner sides are drawn see-through, but not invisible
         EXPECT_GE(lowest, 128);
         EXPECT_LT(highest, 255);
@@ -199,10 +227,11 @@ TEST_F(AssetsTest, TerrainColoursAreDistinctAndInnerSidesDarker) {
   }
   for (std::size_t i = 0; i < means.size(); ++i) {
     for (std::size_t j = i + 1; j < means.size(); ++j) {
-      const bool bothInner = means[i].name.find("internal") != std::string::npos &&
-                             means[j].name.find("internal") != std::string::npos;
+      const bool bothInner =
+          means[i].name.find("internal") != std::string::npos && means[j].name.find("internal") != std::string::npos;
       if (bothInner) continue;  // the two inner ones are meant to look alike
-      const double d = std::abs(means[i].r - means[j].r) + std::abs(means[i].g - means[j].g) + std::abs(means[i].b - means[j].b);
+      const double d =
+          std::abs(means[i].r - means[j].r) + std::abs(means[i].g - means[j].g) + std::abs(means[i].b - means[j].b);
       EXPECT_GT(d, 30.0) << means[i].name << " and " << means[j].name << " look the same";
     }
   }
@@ -244,10 +273,10 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"sounds/rolling", 1.0, 4.0, true},     {"sounds/collection", 0.3, 2.0, false}, {"sounds/clock", 0.5, 2.0, true},
-    {"sounds/accept", 0.05, 0.5, false},    {"sounds/refusal", 0.1, 0.6, false},    {"sounds/splash", 0.3, 2.0, false},
-    {"sounds/collision", 0.1, 1.0, false},  {"sounds/home", 0.3, 2.0, false},       {"sounds/win", 0.5, 3.0, false},
-    {"sounds/lose", 0.5, 3.0, false},       {"sounds/music", 30.0, 60.0, true},
+    {"sounds/rolling", 1.0, 4.0, true},    {"sounds/collection", 0.3, 2.0, false}, {"sounds/clock", 0.5, 2.0, true},
+    {"sounds/accept", 0.05, 0.5, false},   {"sounds/refusal", 0.1, 0.6, false},    {"sounds/splash", 0.3, 2.0, false},
+    {"sounds/collision", 0.1, 1.0, false}, {"sounds/home", 0.3, 2.0, false},       {"sounds/win", 0.5, 3.0, false},
+    {"sounds/lose", 0.5, 3.0, false},      {"sounds/music", 30.0, 60.0, true},
 };
 
 TEST_F(AssetsTest, EverySoundLoadsAsMonoAndLoopsWithoutAClick) {
@@ -267,7 +296,8 @@ TEST_F(AssetsTest, EverySoundLoadsAsMonoAndLoopsWithoutAClick) {
     if (c.loops) {
       // Across the loop point the wave moves no further than it does within the sound.
       int largestStep = 0;
-      for (std::size_t i = 1; i < data.size(); ++i) largestStep = std::max(largestStep, std::abs(data[i] - data[i - 1]));
+      for (std::size_t i = 1; i < data.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(data[i] - data[i - 1]));
       EXPECT_LE(std::abs(data.front() - data.back()), largestStep);
     } else {
       EXPECT_LT(std::abs(static_cast<int>(data.back())), peak / 20) << "cut off while still sounding";

@@ -11,9 +11,7 @@
 namespace orbwander::tools {
 namespace {
 
-std::uint8_t ToByte(double v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-}
+std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(context);
@@ -24,7 +22,9 @@ void AppendBytes(void* context, void* data, int size) {
 }  // namespace
 
 Canvas::Canvas(int width, int height, Color fill)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
 void Canvas::Blend(int x, int y, const Color& c, double coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

@@ -21,8 +21,7 @@ constexpr Vec2 kCentre{128.0, 128.0};
 // --- control types -------------------------------------------------------------------------
 
 void DrawNone(Canvas& c) {
-  Glyph(c, sdf::Union(sdf::Outline(sdf::Circle(kCentre, 80), 12),
-                      sdf::Segment({72, 184}, {184, 72}, 12)));
+  Glyph(c, sdf::Union(sdf::Outline(sdf::Circle(kCentre, 80), 12), sdf::Segment({72, 184}, {184, 72}, 12)));
 }
 
 void DrawKeyboard(Canvas& c) {
@@ -86,11 +85,13 @@ void DrawAccel(Canvas& c) {
   Glyph(c, Phone(kCentre, {44, 76}, -0.35));
   // Two curved arrows: the device is tipped to steer.
   const double r = 104;
-  Glyph(c, sdf::Union(sdf::Arc(kCentre, r, 7, kPi * 0.62, kPi * 0.86),
-                      ArrowHead({kCentre.x + r * std::cos(kPi * 0.9), kCentre.y - r * std::sin(kPi * 0.9)}, -0.2, 1, 22)),
+  Glyph(c,
+        sdf::Union(sdf::Arc(kCentre, r, 7, kPi * 0.62, kPi * 0.86),
+                   ArrowHead({kCentre.x + r * std::cos(kPi * 0.9), kCentre.y - r * std::sin(kPi * 0.9)}, -0.2, 1, 22)),
         kAccent, 5);
-  Glyph(c, sdf::Union(sdf::Arc(kCentre, r, 7, kPi * 1.62, kPi * 1.86),
-                      ArrowHead({kCentre.x + r * std::cos(kPi * 1.9), kCentre.y - r * std::sin(kPi * 1.9)}, 0.2, -1, 22)),
+  Glyph(c,
+        sdf::Union(sdf::Arc(kCentre, r, 7, kPi * 1.62, kPi * 1.86),
+                   ArrowHead({kCentre.x + r * std::cos(kPi * 1.9), kCentre.y - r * std::sin(kPi * 1.9)}, 0.2, -1, 22)),
         kAccent, 5);
 }
 
@@ -152,9 +153,7 @@ void DrawClock(Canvas& c) {
 // --- button icons --------------------------------------------------------------------------
 
 // A tile seen at an angle, under the raise and lower arrows.
-Sdf IsoTile(double y) {
-  return sdf::Grow(sdf::Polygon({{128, y - 30}, {208, y}, {128, y + 30}, {48, y}}), 4);
-}
+Sdf IsoTile(double y) { return sdf::Grow(sdf::Polygon({{128, y - 30}, {208, y}, {128, y + 30}, {48, y}}), 4); }
 
 void DrawLevelUp(Canvas& c) {
   Glyph(c, IsoTile(180));
@@ -186,11 +185,13 @@ void DrawRestart(Canvas& c) {
 }
 
 void DrawNext(Canvas& c) {
-  Glyph(c, sdf::Union(sdf::Grow(sdf::Polygon({{64, 70}, {64, 186}, {150, 128}}), 8), sdf::Box({182, 128}, {14, 58}, 6)));
+  Glyph(c,
+        sdf::Union(sdf::Grow(sdf::Polygon({{64, 70}, {64, 186}, {150, 128}}), 8), sdf::Box({182, 128}, {14, 58}, 6)));
 }
 
 void DrawHome(Canvas& c) {
-  Sdf house = sdf::Grow(sdf::Polygon({{128, 44}, {214, 124}, {190, 124}, {190, 206}, {66, 206}, {66, 124}, {42, 124}}), 6);
+  Sdf house =
+      sdf::Grow(sdf::Polygon({{128, 44}, {214, 124}, {190, 124}, {190, 206}, {66, 206}, {66, 124}, {42, 124}}), 6);
   Glyph(c, sdf::Subtract(house, sdf::Box({128, 178}, {20, 30}, 6)));
 }
 
@@ -229,9 +230,7 @@ void DrawCheck(Canvas& c) {
 }
 
 // Laid over a switch's pictogram while it is off: a slash that no one reads as "on".
-void DrawOff(Canvas& c) {
-  Glyph(c, sdf::Segment({52, 52}, {204, 204}, 15), Color::Rgb(244, 80, 64), 7);
-}
+void DrawOff(Canvas& c) { Glyph(c, sdf::Segment({52, 52}, {204, 204}, 15), Color::Rgb(244, 80, 64), 7); }
 
 void DrawQuit(Canvas& c) {
   Glyph(c, sdf::Union(sdf::Arc(kCentre, 78, 13, kPi * 0.66, kPi * 0.34), sdf::Segment({128, 36}, {128, 124}, 13)));
@@ -281,7 +280,8 @@ void DrawBarFill(Canvas& c) {
     const double t = p.y / h;
     return Color::Mix(Color::Rgb(255, 255, 255), Color::Rgb(206, 210, 218), t);
   });
-  Fill(c, sdf::Box({c.width() / 2.0, h * 0.3}, {c.width() / 2.0 - h * 0.4, h * 0.1}, h * 0.1), Color::Rgb(255, 255, 255, 0.55));
+  Fill(c, sdf::Box({c.width() / 2.0, h * 0.3}, {c.width() / 2.0 - h * 0.4, h * 0.1}, h * 0.1),
+       Color::Rgb(255, 255, 255, 0.55));
 }
 
 void DrawBarBack(Canvas& c) {

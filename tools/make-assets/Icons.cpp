@@ -43,7 +43,8 @@ Sdf Hand(Vec2 tip, double s) {
   Sdf hand = sdf::Union(sdf::Union(sdf::Union(index, palm), sdf::Union(middle, ring)),
                         sdf::Union(sdf::Union(little, thumb), wrist));
   // Knuckle creases, cut as thin gaps so the folded fingers read as fingers.
-  Sdf creases = sdf::Union(sdf::Segment(at(14.5, 62), at(14.5, 84), 1.6 * s), sdf::Segment(at(41.5, 66), at(41.5, 88), 1.6 * s));
+  Sdf creases =
+      sdf::Union(sdf::Segment(at(14.5, 62), at(14.5, 84), 1.6 * s), sdf::Segment(at(41.5, 66), at(41.5, 88), 1.6 * s));
   creases = sdf::Union(creases, sdf::Segment(at(64.5, 74), at(64.5, 92), 1.6 * s));
   return sdf::Subtract(hand, creases);
 }

@@ -119,7 +119,8 @@ Sdf Rotate(Sdf a, Vec2 centre, double angle) {
 }  // namespace sdf
 
 void Fill(Canvas& canvas, const Sdf& shape, const Color& color, double softness) {
-  FillShaded(canvas, [&](Vec2 p) { return shape(p) / softness; }, [&](Vec2) { return color; });
+  FillShaded(
+      canvas, [&](Vec2 p) { return shape(p) / softness; }, [&](Vec2) { return color; });
 }
 
 void FillShaded(Canvas& canvas, const Sdf& shape, const std::function<Color(Vec2)>& color) {

@@ -45,7 +45,7 @@ Signal MakeRolling() {
 // A bright two-note chime with a sparkle above it.
 Signal MakeCollection() {
   Signal s(kSampleRate, 1.0);
-  AddNote(s, 0.0, 0.7, NoteFrequency(88), 0.5, kBell);   // E6
+  AddNote(s, 0.0, 0.7, NoteFrequency(88), 0.5, kBell);    // E6
   AddNote(s, 0.08, 0.7, NoteFrequency(95), 0.45, kBell);  // B6
   AddNote(s, 0.16, 0.5, NoteFrequency(100), 0.2, {{{1.0, 1.0}}, 0.002, 0.08, 0.05});
   s.Normalise(0.7);
@@ -169,10 +169,17 @@ struct Sound {
 void WriteSoundEffects(const std::filesystem::path& root, AssetList& written) {
   const std::filesystem::path folder = MakeFolder(root, "sounds");
   const Sound sounds[] = {
-      {"rolling", MakeRolling},     {"collection", MakeCollection}, {"clock", MakeClock},
-      {"accept", MakeAccept},       {"refusal", MakeRefusal},       {"splash", MakeSplash},
-      {"collision", MakeCollision}, {"home", MakeHome},             {"win", MakeWin},
-      {"lose", MakeLose},           {"music", [] { return MakeMusic(kSampleRate); }},
+      {"rolling", MakeRolling},
+      {"collection", MakeCollection},
+      {"clock", MakeClock},
+      {"accept", MakeAccept},
+      {"refusal", MakeRefusal},
+      {"splash", MakeSplash},
+      {"collision", MakeCollision},
+      {"home", MakeHome},
+      {"win", MakeWin},
+      {"lose", MakeLose},
+      {"music", [] { return MakeMusic(kSampleRate); }},
   };
   for (const Sound& sound : sounds) {
     const std::string file = std::string(sound.name) + ".wav";

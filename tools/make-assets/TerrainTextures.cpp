@@ -19,9 +19,9 @@ constexpr double kInternalAlpha = 0.85;
 struct Style {
   const char* name;
   Color base;
-  Color tint;         // the colour the mottling drifts towards
+  Color tint;  // the colour the mottling drifts towards
   std::uint64_t seed;
-  bool internal;      // undersides and inner walls: darker, calmer and a little see-through
+  bool internal;  // undersides and inner walls: darker, calmer and a little see-through
 };
 
 double SmoothStep(double a, double b, double x) {

@@ -6,9 +6,10 @@ namespace {
 
 // The pieces every level may use; a level's legend picks from these.
 const std::vector<std::string> kLegend = {
-    "Ttetrahedron",    "Bblue",          "Hhomeblue",         "Eenemy",         "Rrespawn",
-    "Pbumper",         "Wsplash",        "Cchime",            "MMOVEObject",    "VVIEWObject",
-    "DCRAFTDOWNObject", "UCRAFTUPObject", "LCRAFTSMOOTHObject", "ZPAUSEObject", "IIDEAObject",
+    "Ttetrahedron",       "Bblue",        "Hhomeblue",        "Eenemy",
+    "Rrespawn",           "Pbumper",      "Wsplash",          "Cchime",
+    "MMOVEObject",        "VVIEWObject",  "DCRAFTDOWNObject", "UCRAFTUPObject",
+    "LCRAFTSMOOTHObject", "ZPAUSEObject", "IIDEAObject",
 };
 
 RouteStep Wait(int frames) { return RouteStep{0, 0, 0, frames}; }
@@ -103,8 +104,19 @@ const std::vector<LevelDesign>& Levels() {
            "................T.",
        },
        kLegend,
-       {{4, 1}, {2, 4, 4}, {2, 9, 3}, {2, 3.2f, 4}, {5, 3.1f, 3}, {10, 3.1f, 3}, {15, 1, 4}, {11, 4, 4}, {11, 6, 3},
-        {11, 8, 3}, {8, 8, 3}, {12, 9, 3}, {16, 10, 3}}},
+       {{4, 1},
+        {2, 4, 4},
+        {2, 9, 3},
+        {2, 3.2f, 4},
+        {5, 3.1f, 3},
+        {10, 3.1f, 3},
+        {15, 1, 4},
+        {11, 4, 4},
+        {11, 6, 3},
+        {11, 8, 3},
+        {8, 8, 3},
+        {12, 9, 3},
+        {16, 10, 3}}},
 
       // 4: walls and glowing tiles. A winding corridor, each stretch with tiles to steer round.
       {4,
@@ -139,9 +151,9 @@ const std::vector<LevelDesign>& Levels() {
            "................",
        },
        kLegend,
-       {{3, 2, 3}, {5, 3, 3}, {7, 2, 3}, {9, 1, 3}, {12, 1, 3}, {13, 3, 3}, {13.5f, 5.5f, 3}, {14, 6, 3}, {11, 5, 3},
-        {9.5f, 6, 3}, {8, 7, 3}, {6.5f, 6, 3}, {4, 5, 3}, {2, 6, 3}, {2, 9, 3}, {2, 11, 3}, {4, 10, 3}, {6, 9, 3},
-        {8, 10, 3}, {10, 11, 3}, {12, 10, 3}, {14, 11, 3}}},
+       {{3, 2, 3},  {5, 3, 3},    {7, 2, 3},  {9, 1, 3},    {12, 1, 3},  {13, 3, 3}, {13.5f, 5.5f, 3}, {14, 6, 3},
+        {11, 5, 3}, {9.5f, 6, 3}, {8, 7, 3},  {6.5f, 6, 3}, {4, 5, 3},   {2, 6, 3},  {2, 9, 3},        {2, 11, 3},
+        {4, 10, 3}, {6, 9, 3},    {8, 10, 3}, {10, 11, 3},  {12, 10, 3}, {14, 11, 3}}},
 
       // 5: a follower. The blue marble rolls after the player's when it is near, and goes
       // home when its home is near.
@@ -268,8 +280,19 @@ const std::vector<LevelDesign>& Levels() {
            ".......T............",
        },
        kLegend,
-       {{5, 2, 3}, {2.5f, 2.5f, 2.5f}, {2.5f, 5.5f, 2.5f}, {7, 5, 2.5f}, {9, 5, 2.5f}, {12.5f, 5.5f, 2.5f}, {12, 6, 2},
-        {12.5f, 7.5f, 2.5f}, {12.5f, 9.5f, 2.5f}, {11, 10, 2.5f}, {9, 10, 2.5f}, {6.5f, 9.5f, 2.5f}, {7, 11, 2}}},
+       {{5, 2, 3},
+        {2.5f, 2.5f, 2.5f},
+        {2.5f, 5.5f, 2.5f},
+        {7, 5, 2.5f},
+        {9, 5, 2.5f},
+        {12.5f, 5.5f, 2.5f},
+        {12, 6, 2},
+        {12.5f, 7.5f, 2.5f},
+        {12.5f, 9.5f, 2.5f},
+        {11, 10, 2.5f},
+        {9, 10, 2.5f},
+        {6.5f, 9.5f, 2.5f},
+        {7, 11, 2}}},
 
       // 9: two followers to bring home while red marbles guard the far targets.
       {9,
@@ -302,8 +325,20 @@ const std::vector<LevelDesign>& Levels() {
            "..................",
        },
        kLegend,
-       {{4, 3, 2}, Wait(60), {6, 3.2f, 1.2f}, {7.5f, 3.5f, 1.2f}, Wait(120), {11, 5, 3}, {12, 6, 1.5f}, Wait(60),
-        {11, 5, 1.2f}, {10, 4.2f, 1.2f}, Wait(150), {3, 9, 4}, {8, 8, 4}, {14, 10, 5}}},
+       {{4, 3, 2},
+        Wait(60),
+        {6, 3.2f, 1.2f},
+        {7.5f, 3.5f, 1.2f},
+        Wait(120),
+        {11, 5, 3},
+        {12, 6, 1.5f},
+        Wait(60),
+        {11, 5, 1.2f},
+        {10, 4.2f, 1.2f},
+        Wait(150),
+        {3, 9, 4},
+        {8, 8, 4},
+        {14, 10, 5}}},
 
       // 10: everything at once. A follower to take home in the walled yard, a bridge east, a
       // red marble on the far side, a ramp to a high shelf, glowing tiles, a pool and a post
@@ -340,9 +375,25 @@ const std::vector<LevelDesign>& Levels() {
            "..............T.......",
        },
        kLegend,
-       {{5, 2, 2}, Wait(60), {4, 3.5f, 1.2f}, {3.5f, 4, 1.2f}, Wait(150), {9, 3.5f, 4}, {13, 3.5f, 3}, {16, 2, 4},
-        {19, 1, 5}, {13.5f, 4.5f, 4}, {19, 4.5f, 4}, {20, 5, 3}, {20, 7.5f, 3}, {19.5f, 9, 3}, {18, 9, 3}, {15, 11, 3},
-        {14, 12, 3}, {9, 12, 4}, {7, 11, 3}}},
+       {{5, 2, 2},
+        Wait(60),
+        {4, 3.5f, 1.2f},
+        {3.5f, 4, 1.2f},
+        Wait(150),
+        {9, 3.5f, 4},
+        {13, 3.5f, 3},
+        {16, 2, 4},
+        {19, 1, 5},
+        {13.5f, 4.5f, 4},
+        {19, 4.5f, 4},
+        {20, 5, 3},
+        {20, 7.5f, 3},
+        {19.5f, 9, 3},
+        {18, 9, 3},
+        {15, 11, 3},
+        {14, 12, 3},
+        {9, 12, 4},
+        {7, 11, 3}}},
   };
   return levels;
 }

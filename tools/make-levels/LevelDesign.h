@@ -10,7 +10,7 @@ namespace orbwander::tools {
 struct RouteStep {
   float x = 0;
   float z = 0;
-  float speed = 4;  // the most the marble should go on the way, units per second
+  float speed = 4;     // the most the marble should go on the way, units per second
   int waitFrames = 0;  // above 0: stop where the marble is for this many frames instead
 };
 

@@ -28,11 +28,14 @@ class Grid {
   explicit Grid(const LevelDesign& design) : design_(design) {
     if (design.terrain.empty()) Fail("has no terrain");
     for (std::size_t row = 0; row < design.terrain.size(); ++row) {
-      if (design.terrain[row].size() != design.terrain[0].size()) Fail("terrain row " + std::to_string(row) + " differs in length");
+      if (design.terrain[row].size() != design.terrain[0].size())
+        Fail("terrain row " + std::to_string(row) + " differs in length");
     }
-    if (!design.pieces.empty() && design.pieces.size() != design.terrain.size()) Fail("pieces and terrain differ in rows");
+    if (!design.pieces.empty() && design.pieces.size() != design.terrain.size())
+      Fail("pieces and terrain differ in rows");
     for (std::size_t row = 0; row < design.pieces.size(); ++row) {
-      if (design.pieces[row].size() != design.terrain[row].size()) Fail("pieces row " + std::to_string(row) + " differs in length");
+      if (design.pieces[row].size() != design.terrain[row].size())
+        Fail("pieces row " + std::to_string(row) + " differs in length");
     }
     for (const std::string& entry : design.legend) {
       if (entry.size() < 2) Fail("legend entry \"" + entry + "\" names no type");

@@ -30,7 +30,9 @@ Color Tinted(const Color& c, const Color& tint) { return {c.r * tint.r, c.g * ti
 struct Vec3 {
   double x, y, z;
 };
-Vec3 Cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 Normalised(const Vec3& v) {
   const double l = std::sqrt(Dot(v, v));
@@ -108,11 +110,10 @@ void Marble::RollTo(double toX, double toZ) {
   const Vec3 axis = Normalised(Cross(up, way));
   const double angle = length / MarbleRadiusPixels();
   const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-  const std::array<double, 9> turn{t * axis.x * axis.x + c,          t * axis.x * axis.y - s * axis.z,
-                                   t * axis.x * axis.z + s * axis.y, t * axis.x * axis.y + s * axis.z,
-                                   t * axis.y * axis.y + c,          t * axis.y * axis.z - s * axis.x,
-                                   t * axis.x * axis.z - s * axis.y, t * axis.y * axis.z + s * axis.x,
-                                   t * axis.z * axis.z + c};
+  const std::array<double, 9> turn{
+      t * axis.x * axis.x + c,          t * axis.x * axis.y - s * axis.z, t * axis.x * axis.z + s * axis.y,
+      t * axis.x * axis.y + s * axis.z, t * axis.y * axis.y + c,          t * axis.y * axis.z - s * axis.x,
+      t * axis.x * axis.z - s * axis.y, t * axis.y * axis.z + s * axis.x, t * axis.z * axis.z + c};
   std::array<double, 9> next{};
   for (int r = 0; r < 3; ++r) {
     for (int k = 0; k < 3; ++k) {
@@ -158,22 +159,26 @@ void Board::DrawTile(Canvas& canvas, int column, int row, const Highlight* highl
 
   // The side facing +x (lower right on screen), under the corners 1 and 2.
   const Point east = Project(c + 1, r, k[1]);
-  FillConvex(canvas, {east, Project(c + 1, r + 1, k[2]), Project(c + 1, r + 1, kBottom), Project(c + 1, r, kBottom)},
-             [&](Point p) {
-               const double along = (p.x - east.x) / -kHalfWidth;
-               const double edge = k[1] + (k[2] - k[1]) * along;
-               const double down = (p.y - east.y - along * kHalfHeight) / kLevel + (edge - k[1]);
-               return Lit(Tinted(wall.Sample(along, (down - edge) * 0.5, true), tint), kRightLight);
-             }, 0.5);
+  FillConvex(
+      canvas, {east, Project(c + 1, r + 1, k[2]), Project(c + 1, r + 1, kBottom), Project(c + 1, r, kBottom)},
+      [&](Point p) {
+        const double along = (p.x - east.x) / -kHalfWidth;
+        const double edge = k[1] + (k[2] - k[1]) * along;
+        const double down = (p.y - east.y - along * kHalfHeight) / kLevel + (edge - k[1]);
+        return Lit(Tinted(wall.Sample(along, (down - edge) * 0.5, true), tint), kRightLight);
+      },
+      0.5);
   // The side facing +z (lower left on screen), under the corners 3 and 2.
   const Point south = Project(c, r + 1, k[3]);
-  FillConvex(canvas, {south, Project(c + 1, r + 1, k[2]), Project(c + 1, r + 1, kBottom), Project(c, r + 1, kBottom)},
-             [&](Point p) {
-               const double along = (p.x - south.x) / kHalfWidth;
-               const double edge = k[3] + (k[2] - k[3]) * along;
-               const double down = (p.y - south.y - along * kHalfHeight) / kLevel + (edge - k[3]);
-               return Lit(Tinted(wall.Sample(along, (down - edge) * 0.5, true), tint), kLeftLight);
-             }, 0.5);
+  FillConvex(
+      canvas, {south, Project(c + 1, r + 1, k[2]), Project(c + 1, r + 1, kBottom), Project(c, r + 1, kBottom)},
+      [&](Point p) {
+        const double along = (p.x - south.x) / kHalfWidth;
+        const double edge = k[3] + (k[2] - k[3]) * along;
+        const double down = (p.y - south.y - along * kHalfHeight) / kLevel + (edge - k[3]);
+        return Lit(Tinted(wall.Sample(along, (down - edge) * 0.5, true), tint), kLeftLight);
+      },
+      0.5);
   // The top as two triangles, each mapped on its own so a sloped tile keeps its texture.
   struct Corner {
     double u, v, h;
@@ -184,7 +189,8 @@ void Board::DrawTile(Canvas& canvas, int column, int row, const Highlight* highl
     const Corner& a = corner[half[0]];
     const Corner& b = corner[half[1]];
     const Corner& d = corner[half[2]];
-    const Point pa = Project(c + a.u, r + a.v, a.h), pb = Project(c + b.u, r + b.v, b.h), pd = Project(c + d.u, r + d.v, d.h);
+    const Point pa = Project(c + a.u, r + a.v, a.h), pb = Project(c + b.u, r + b.v, b.h),
+                pd = Project(c + d.u, r + d.v, d.h);
     // Light from the triangle's slope: the ground's normal from two edges in tile units.
     const Vec3 e1{b.u - a.u, (b.h - a.h) * kHeightInTiles, b.v - a.v};
     const Vec3 e2{d.u - a.u, (d.h - a.h) * kHeightInTiles, d.v - a.v};
@@ -193,13 +199,16 @@ void Board::DrawTile(Canvas& canvas, int column, int row, const Highlight* highl
     const double light = kTopLight * (0.55 + 0.45 * std::max(0.0, Dot(n, kSun)) / Dot({0, 1, 0}, kSun));
     const double det = (pb.x - pa.x) * (pd.y - pa.y) - (pd.x - pa.x) * (pb.y - pa.y);
     if (std::abs(det) < 1e-9) continue;
-    FillConvex(canvas, {pa, pb, pd}, [&](Point p) {
-      const double s = ((p.x - pa.x) * (pd.y - pa.y) - (pd.x - pa.x) * (p.y - pa.y)) / det;
-      const double t = ((pb.x - pa.x) * (p.y - pa.y) - (p.x - pa.x) * (pb.y - pa.y)) / det;
-      const double u = a.u + (b.u - a.u) * s + (d.u - a.u) * t;
-      const double v = a.v + (b.v - a.v) * s + (d.v - a.v) * t;
-      return Lit(Tinted(top.Sample(u, v, true), tint), std::min(light, 1.15));
-    }, 0.5);
+    FillConvex(
+        canvas, {pa, pb, pd},
+        [&](Point p) {
+          const double s = ((p.x - pa.x) * (pd.y - pa.y) - (pd.x - pa.x) * (p.y - pa.y)) / det;
+          const double t = ((pb.x - pa.x) * (p.y - pa.y) - (p.x - pa.x) * (pb.y - pa.y)) / det;
+          const double u = a.u + (b.u - a.u) * s + (d.u - a.u) * t;
+          const double v = a.v + (b.v - a.v) * s + (d.v - a.v) * t;
+          return Lit(Tinted(top.Sample(u, v, true), tint), std::min(light, 1.15));
+        },
+        0.5);
   }
 }
 

@@ -12,8 +12,8 @@ class Picture;
 
 // The pictures the board is drawn with, all from the packaged textures.
 struct BoardArt {
-  std::array<const Picture*, 3> tops{};   // tile-red, tile-grey, tile-orange
-  std::array<const Picture*, 3> walls{};  // wall-white, wall-bluelight, wall-yellow
+  std::array<const Picture*, 3> tops{};    // tile-red, tile-grey, tile-orange
+  std::array<const Picture*, 3> walls{};   // wall-white, wall-bluelight, wall-yellow
   const Picture* highlightTop = nullptr;   // tile-white
   const Picture* highlightWall = nullptr;  // wall-white
   const Picture* marble = nullptr;
@@ -53,10 +53,10 @@ class Board {
  public:
   static constexpr int kColumns = 7;
   static constexpr int kRows = 6;
-  static constexpr double kHalfWidth = 30.0;   // pixels from a tile's centre to its side corner
-  static constexpr double kHalfHeight = 15.0;  // pixels from a tile's centre to its front corner
-  static constexpr double kLevel = 12.0;       // pixels per height unit
-  static constexpr double kBottom = -1.5;      // the height the sides reach down to
+  static constexpr double kHalfWidth = 30.0;     // pixels from a tile's centre to its side corner
+  static constexpr double kHalfHeight = 15.0;    // pixels from a tile's centre to its front corner
+  static constexpr double kLevel = 12.0;         // pixels per height unit
+  static constexpr double kBottom = -1.5;        // the height the sides reach down to
   static constexpr double kMarbleRadius = 0.36;  // in tiles
 
   Board(const BoardArt& art, Point origin);

@@ -111,7 +111,8 @@ ClipEncoder::ClipEncoder(const std::filesystem::path& file, int width, int heigh
   if (!(s.stream = avformat_new_stream(s.format, nullptr))) throw std::runtime_error("cannot add a video stream");
   if ((rc = avcodec_parameters_from_context(s.stream->codecpar, s.codec)) < 0) Fail("stream parameters", rc);
   s.stream->time_base = s.codec->time_base;
-  if ((rc = avio_open(&s.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) Fail("cannot open \"" + file.string() + "\"", rc);
+  if ((rc = avio_open(&s.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
+    Fail("cannot open \"" + file.string() + "\"", rc);
   if ((rc = avformat_write_header(s.format, nullptr)) < 0) Fail("cannot write the file header", rc);
   s.frame->format = s.codec->pix_fmt;
   s.frame->width = width;

@@ -6,12 +6,30 @@ namespace orbwander::tools {
 namespace {
 
 const char* const kPictures[] = {
-    "Texture/tile-red",    "Texture/tile-grey",   "Texture/tile-orange", "Texture/tile-white",
-    "Texture/wall-white",  "Texture/wall-bluelight", "Texture/wall-yellow", "Texture/marble",
-    "GUI/keyboard",        "GUI/mouse",           "GUI/touch",           "GUI/accel",
-    "GUI/pause",           "GUI/play",            "GUI/target",          "GUI/level-up",
-    "GUI/level-down",      "GUI/smooth",          "GUI/TouchRightSelect", "GUI/TouchRightUnselect",
-    "GUI/MouseLeftButton", "GUI/MouseRightButton", "GUI/next",           "GUI/tilt",
+    "Texture/tile-red",
+    "Texture/tile-grey",
+    "Texture/tile-orange",
+    "Texture/tile-white",
+    "Texture/wall-white",
+    "Texture/wall-bluelight",
+    "Texture/wall-yellow",
+    "Texture/marble",
+    "GUI/keyboard",
+    "GUI/mouse",
+    "GUI/touch",
+    "GUI/accel",
+    "GUI/pause",
+    "GUI/play",
+    "GUI/target",
+    "GUI/level-up",
+    "GUI/level-down",
+    "GUI/smooth",
+    "GUI/TouchRightSelect",
+    "GUI/TouchRightUnselect",
+    "GUI/MouseLeftButton",
+    "GUI/MouseRightButton",
+    "GUI/next",
+    "GUI/tilt",
 };
 
 // Tile and wall textures cover about 40 pixels on the board: they are kept a quarter of their size.

@@ -41,7 +41,8 @@ struct Way {
 // A point a share `s` (0..1) of the way along a path, by length.
 Way Along(const std::vector<Way>& path, double s) {
   double total = 0;
-  for (std::size_t i = 1; i < path.size(); ++i) total += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
+  for (std::size_t i = 1; i < path.size(); ++i)
+    total += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
   double left = std::clamp(s, 0.0, 1.0) * total;
   for (std::size_t i = 1; i < path.size(); ++i) {
     const double length = std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
@@ -74,7 +75,7 @@ constexpr double kSelectBumpAt = 16.3;
 constexpr double kRaiseAt = 16.9;
 constexpr double kSmoothAt = 17.5;
 constexpr double kResumeAt = 18.2;
-constexpr double kPress = 0.35;  // how long a button looks pressed
+constexpr double kPress = 0.35;     // how long a button looks pressed
 constexpr double kStepTime = 0.35;  // how long a tile takes to move
 
 // The time bar: full at the start of the level, near empty when the last target is reached.
@@ -224,7 +225,8 @@ void GuideStory::DrawHud(Canvas& canvas, double timeLeft, bool paused, double pa
   bold_.Draw(canvas, std::to_string(collected) + "/" + std::to_string(goals_.size()), 54, 37, 24, kInk);
   // The time bar turns from green to red as it runs down.
   FillRoundRect(canvas, {200, 18}, {440, 38}, 10, Color::Rgb(22, 28, 40, 0.7));
-  const Color fill = timeLeft > 0.3 ? Color::Rgb(90, 210, 110) : Color::Mix(Color::Rgb(230, 60, 40), kAccent, timeLeft / 0.3);
+  const Color fill =
+      timeLeft > 0.3 ? Color::Rgb(90, 210, 110) : Color::Mix(Color::Rgb(230, 60, 40), kAccent, timeLeft / 0.3);
   FillRoundRect(canvas, {203, 21}, {203 + 234 * timeLeft, 35}, 7, fill);
   regular_.DrawCentred(canvas, "time", 320, 54, 14, kSoft);
   Button(canvas, art_[paused ? "GUI/play" : "GUI/pause"], kPauseButton, pausePress);
@@ -232,7 +234,8 @@ void GuideStory::DrawHud(Canvas& canvas, double timeLeft, bool paused, double pa
 
 void GuideStory::Caption(Canvas& canvas, const char* text, double alpha) {
   const double width = regular_.Width(text, 22);
-  FillRoundRect(canvas, {320 - width / 2 - 16, 312}, {320 + width / 2 + 16, 348}, 12, Color::Rgb(10, 14, 26, 0.6 * alpha));
+  FillRoundRect(canvas, {320 - width / 2 - 16, 312}, {320 + width / 2 + 16, 348}, 12,
+                Color::Rgb(10, 14, 26, 0.6 * alpha));
   regular_.DrawCentred(canvas, text, 320, 338, 22, kInk.WithAlpha(alpha));
 }
 
@@ -290,8 +293,8 @@ void GuideStory::Controls(Canvas& canvas, double t) {
                   0.0, {1, 1, 1, active ? show : 0.0});
       if (!active) DrawPicture(canvas, art_["GUI/MouseLeftButton"], at, 58, 0.0, {1, 1, 1, show});
     } else if (k == 2) {
-      DrawPicture(canvas, art_[active ? "GUI/TouchRightSelect" : "GUI/TouchRightUnselect"], {at.x + 22 * swing, at.y}, 62,
-                  0.0, {1, 1, 1, show});
+      DrawPicture(canvas, art_[active ? "GUI/TouchRightSelect" : "GUI/TouchRightUnselect"], {at.x + 22 * swing, at.y},
+                  62, 0.0, {1, 1, 1, show});
     } else {
       DrawPicture(canvas, art_["GUI/tilt"], at, 58, 0.35 * swing, {1, 1, 1, show});
     }
@@ -299,7 +302,8 @@ void GuideStory::Controls(Canvas& canvas, double t) {
     regular_.DrawCentred(canvas, cards[k].line2, cx, 280 + lift, 16, kInk.WithAlpha(show));
   }
   if (t > kControlsStart + 1.4) {
-    Caption(canvas, "Right-drag or two fingers turn the view, the wheel zooms", Phase(t, kControlsStart + 1.4, kControlsStart + 1.8));
+    Caption(canvas, "Right-drag or two fingers turn the view, the wheel zooms",
+            Phase(t, kControlsStart + 1.4, kControlsStart + 1.8));
   }
 }
 
@@ -320,7 +324,8 @@ void GuideStory::Editing(Canvas& canvas, double t) {
       if (dc == 0 && dr == 0) continue;
       for (int k = 0; k < 4; ++k) {
         const int x = dc + kCornerX[k], z = dr + kCornerZ[k];  // relative to the tile's first corner
-        if (x >= 0 && x <= 1 && z >= 0 && z <= 1) board_.SetCorner(kBumpColumn + dc, kBumpRow + dr, k, raised * smoothed);
+        if (x >= 0 && x <= 1 && z >= 0 && z <= 1)
+          board_.SetCorner(kBumpColumn + dc, kBumpRow + dr, k, raised * smoothed);
       }
     }
   }
@@ -347,9 +352,9 @@ void GuideStory::Editing(Canvas& canvas, double t) {
     double at;
     Point where;
   };
-  const Stop stops[] = {{kEditingStart, {470, 200}}, {kPauseAt, kPauseButton}, {kSelectGapAt, gapTile},
+  const Stop stops[] = {{kEditingStart, {470, 200}}, {kPauseAt, kPauseButton},    {kSelectGapAt, gapTile},
                         {kLowerAt[0], kLowerButton}, {kLowerAt[1], kLowerButton}, {kSelectBumpAt, bumpTile},
-                        {kRaiseAt, kRaiseButton},   {kSmoothAt, kSmoothButton}, {kResumeAt, kPauseButton}};
+                        {kRaiseAt, kRaiseButton},    {kSmoothAt, kSmoothButton},  {kResumeAt, kPauseButton}};
   Point finger = stops[0].where;
   bool touching = false;
   for (std::size_t i = 1; i < std::size(stops); ++i) {
@@ -384,7 +389,8 @@ void GuideStory::Finish(Canvas& canvas, double t) {
   const double panel = Phase(t, kLastRunTo + 0.4, kLastRunTo + 0.9);
   if (panel > 0) {
     Darken(canvas, 0.35 * panel);
-    FillRoundRect(canvas, {170, 120 - 20 * (1 - panel)}, {470, 250 - 20 * (1 - panel)}, 18, Color::Rgb(36, 48, 74, 0.92 * panel));
+    FillRoundRect(canvas, {170, 120 - 20 * (1 - panel)}, {470, 250 - 20 * (1 - panel)}, 18,
+                  Color::Rgb(36, 48, 74, 0.92 * panel));
     bold_.DrawCentred(canvas, "Level complete!", 320, 172 - 20 * (1 - panel), 34, kInk.WithAlpha(panel));
     // The button keeps beating, so no two closing pictures are the same: an encoder may drop a
     // picture that repeats the one before, and the clip would end early.

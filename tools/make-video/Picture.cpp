@@ -30,7 +30,8 @@ Picture Picture::Load(const std::filesystem::path& file) {
 }
 
 Picture Picture::Reduced(int factor) const {
-  if (factor < 1 || width_ % factor || height_ % factor) throw std::invalid_argument("cannot reduce the picture evenly");
+  if (factor < 1 || width_ % factor || height_ % factor)
+    throw std::invalid_argument("cannot reduce the picture evenly");
   Picture p;
   p.width_ = width_ / factor;
   p.height_ = height_ / factor;
@@ -48,7 +49,8 @@ Picture Picture::Reduced(int factor) const {
           sum.a += t.a;
         }
       }
-      p.texels_[static_cast<std::size_t>(y * p.width_ + x)] = {sum.r * share, sum.g * share, sum.b * share, sum.a * share};
+      p.texels_[static_cast<std::size_t>(y * p.width_ + x)] = {sum.r * share, sum.g * share, sum.b * share,
+                                                               sum.a * share};
     }
   }
   return p;

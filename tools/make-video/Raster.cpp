@@ -82,7 +82,8 @@ void FillRoundRect(Canvas& canvas, Point min, Point max, double radius, const Co
     for (int x = box.x0; x < box.x1; ++x) {
       const double qx = std::abs(x + 0.5 - cx) - (hx - radius);
       const double qy = std::abs(y + 0.5 - cy) - (hy - radius);
-      const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+      const double outside =
+          std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
       const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
       if (coverage > 0.0) canvas.Blend(x, y, color, coverage);
     }
@@ -116,7 +117,8 @@ void DrawPicture(Canvas& canvas, const Picture& picture, Point centre, double si
 }
 
 std::vector<std::uint8_t> RgbBytes(const Canvas& canvas) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()) * 3);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()) *
+                                3);
   auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
   std::uint8_t* to = out.data();
   for (int y = 0; y < canvas.height(); ++y) {

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kClip = "video/guide.mkv";
-constexpr int kQuality = 5;        // fixed quantiser: sharp text, a clip well under 2 MB
+constexpr int kQuality = 5;         // fixed quantiser: sharp text, a clip well under 2 MB
 constexpr int kKeyFrameEvery = 40;  // two seconds
 
 }  // namespace

@@ -34,7 +34,8 @@ std::set<engine::KeyCode> RoutePlayer::Steer() {
 
   const engine::Vector3 at = marble->transform().position();
   const engine::Vector3 velocity = body->velocity();
-  if (std::getenv("PLAN_TRACE") && frame_ % 10 == 0) log_ << "  f" << frame_ << " " << at.x << "," << at.y << "," << at.z << "\n";
+  if (std::getenv("PLAN_TRACE") && frame_ % 10 == 0)
+    log_ << "  f" << frame_ << " " << at.x << "," << at.y << "," << at.z << "\n";
   float wantX = 0;
   float wantZ = 0;
   while (step_ < route_.size()) {

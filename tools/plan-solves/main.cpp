@@ -64,8 +64,8 @@ int Plan(const orbwander::tools::LevelDesign& design, const std::filesystem::pat
   }
 
   std::ofstream file(out, std::ios::binary);
-  file << "# Level " << design.number << " played along its route by plan-solves; won at frame "
-       << route.wonFrame() << ".\n"
+  file << "# Level " << design.number << " played along its route by plan-solves; won at frame " << route.wonFrame()
+       << ".\n"
        << "# frames " << route.wonFrame() + kSpareFrames << "\n"
        << keys.str();
   if (!file) {

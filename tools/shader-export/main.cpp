@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: shader-export es300|core330 <output folder>\n";
     return 2;
   }
-  const engine::GlslDialect dialect = dialectName == "es300" ? engine::GlslDialect::Es300 : engine::GlslDialect::Core330;
+  const engine::GlslDialect dialect =
+      dialectName == "es300" ? engine::GlslDialect::Es300 : engine::GlslDialect::Core330;
   const std::filesystem::path folder = argv[2];
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

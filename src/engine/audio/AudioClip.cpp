@@ -32,7 +32,8 @@ std::shared_ptr<AudioClip> DecodeVorbis(const std::vector<std::uint8_t>& bytes, 
     if (error) *error = "not a readable Ogg Vorbis stream";
     return nullptr;
   }
-  std::vector<std::int16_t> samples(output, output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+  std::vector<std::int16_t> samples(output,
+                                    output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
   std::free(output);
   if (channels > AudioClip::kMaxChannels) {
     // Keep the first two channels (front left and right).
@@ -73,7 +74,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> samp
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
                                              std::string* error) {
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeVorbis(bytes, name, error);
-  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
     WavData wav;
     if (!DecodeWav(bytes, wav, error)) return nullptr;
     return FromSamples(std::move(wav.samples), wav.channels, wav.frequency, name, error);

@@ -111,9 +111,8 @@ const char* Log::NameOf(LogLevel level) {
 std::optional<LogLevel> Log::LevelNamed(std::string_view name) {
   for (const LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
     const std::string_view known = NameOf(level);
-    const bool same = std::equal(name.begin(), name.end(), known.begin(), known.end(), [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    const bool same = std::equal(name.begin(), name.end(), known.begin(), known.end(),
+                                 [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     if (same) return level;
   }
   return std::nullopt;

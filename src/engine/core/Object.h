@@ -39,7 +39,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: a null reference reads naturally as nullptr
+  Ref(std::nullptr_t) {}              // NOLINT: a null reference reads naturally as nullptr
   Ref(T* target) : target_(target) {  // NOLINT: implicit from a raw pointer, as handles are
     if (target) anchor_ = static_cast<const Object*>(target)->anchor_;
   }

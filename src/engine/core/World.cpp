@@ -14,9 +14,8 @@ World* current_world = nullptr;
 
 template <class List>
 void InsertById(List& list, GameObject* object) {
-  auto at = std::lower_bound(list.begin(), list.end(), object, [](GameObject* a, GameObject* b) {
-    return a->instanceId() < b->instanceId();
-  });
+  auto at = std::lower_bound(list.begin(), list.end(), object,
+                             [](GameObject* a, GameObject* b) { return a->instanceId() < b->instanceId(); });
   list.insert(at, object);
 }
 
@@ -71,8 +70,8 @@ void World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
 
 void World::ReportFailure(const Component& component, const char* what, std::exception_ptr error) {
   const std::string reason = Log::Describe(error);
-  Log::Error(std::string(what) + " of " + typeid(component).name() + " on '" +
-             component.gameObject().name() + "' failed: " + reason);
+  Log::Error(std::string(what) + " of " + typeid(component).name() + " on '" + component.gameObject().name() +
+             "' failed: " + reason);
 }
 
 void World::RunFrame(double realSeconds) {

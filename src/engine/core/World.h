@@ -151,7 +151,7 @@ class World {
   int creationBatch_ = 0;
   std::uint64_t activationVersion_ = 1;
   std::uint64_t nextTransformVersion_ = 2;
-  std::vector<Transform*> movedTransforms_;  // each with its place in movedSlot_
+  std::vector<Transform*> movedTransforms_;        // each with its place in movedSlot_
   std::vector<MeshRenderer*> unclaimedRenderers_;  // each with its place in unclaimedIndex_
   bool quitRequested_ = false;
   bool quitNotified_ = false;

@@ -12,8 +12,8 @@ namespace engine {
 
 // The fingers on the screen between two frames. Each finger gets the lowest small id that is
 // free while it is down (an id listed in the last frame, an ended one too, waits one more frame
-// so that a new finger is never taken for the one that just lifted), and the downs, moves and ups since the last frame become one touch per
-// finger with its phase. A finger that goes down and up between two frames is seen as began (where
+// so that a new finger is never taken for the one that just lifted), and the downs, moves and ups since the last frame
+// become one touch per finger with its phase. A finger that goes down and up between two frames is seen as began (where
 // it went down) in one frame and ended (where it lifted) in the next, so a quick tap is never lost.
 class FingerTracker {
  public:
@@ -43,8 +43,8 @@ class FingerTracker {
     int id = 0;
     glm::vec2 downPosition{0.0f, 0.0f};
     glm::vec2 position{0.0f, 0.0f};
-    bool beganUnseen = true;  // its began frame is still to come
-    bool moved = false;       // since the last frame it was seen in
+    bool beganUnseen = true;        // its began frame is still to come
+    bool moved = false;             // since the last frame it was seen in
     std::optional<TouchPhase> end;  // lifted: Ended or Canceled
     bool endSeen = false;           // listed in its ended frame: forget it
   };

@@ -11,7 +11,18 @@ namespace engine {
 // A game controller's buttons and axes, named as SDL's game controller database names them,
 // so a script, a bindings file and a log line all say "dpup" or "righttrigger".
 enum class PadButton {
-  A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpUp, DpDown, DpLeft, DpRight,
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  DpUp,
+  DpDown,
+  DpLeft,
+  DpRight,
 };
 inline constexpr std::size_t kPadButtonCount = 12;
 

@@ -14,9 +14,7 @@ bool Input::GetMouseButtonUp(int button) { return current_ && current_->GetMouse
 glm::vec3 Input::mousePosition() { return current_ ? current_->mousePosition() : glm::vec3(0.0f); }
 int Input::touchCount() { return current_ ? current_->touchCount() : 0; }
 Touch Input::GetTouch(int index) { return current_ ? current_->GetTouch(index) : Touch{}; }
-glm::vec3 Input::acceleration() {
-  return current_ ? current_->acceleration() : RawInput::kRestingAcceleration;
-}
+glm::vec3 Input::acceleration() { return current_ ? current_->acceleration() : RawInput::kRestingAcceleration; }
 bool Input::quitRequested() { return current_ && current_->quitRequested(); }
 
 bool Input::GetPadButton(PadButton button) { return current_ && current_->GetPadButton(button); }

@@ -58,12 +58,18 @@ class LineParser {
     ParseWhen(words_[0], event);
     if (words_.size() < 2) Fail("missing command after '" + Echo(words_[0]) + "'");
     const std::string_view command = words_[1];
-    if (command == "key") event.command = Key();
-    else if (command == "axis") event.command = Axis();
-    else if (command == "mouse") event.command = Mouse();
-    else if (command == "wheel") event.command = InputScript::WheelCommand{Float(Expect(3, "wheel <notches>")[2])};
-    else if (command == "touch") event.command = TouchEvent();
-    else if (command == "pad") event.command = PadEvent();
+    if (command == "key")
+      event.command = Key();
+    else if (command == "axis")
+      event.command = Axis();
+    else if (command == "mouse")
+      event.command = Mouse();
+    else if (command == "wheel")
+      event.command = InputScript::WheelCommand{Float(Expect(3, "wheel <notches>")[2])};
+    else if (command == "touch")
+      event.command = TouchEvent();
+    else if (command == "pad")
+      event.command = PadEvent();
     else if (command == "accel") {
       const auto& w = Expect(5, "accel <x> <y> <z>");
       event.command = InputScript::AccelCommand{{Float(w[2]), Float(w[3]), Float(w[4])}};
@@ -163,12 +169,18 @@ class LineParser {
     if (id < 0) Fail("finger id '" + Echo(words_[2]) + "' is negative");
     const std::string_view phaseName = words_[3];
     TouchPhase phase;
-    if (phaseName == "began") phase = TouchPhase::Began;
-    else if (phaseName == "moved") phase = TouchPhase::Moved;
-    else if (phaseName == "stationary") phase = TouchPhase::Stationary;
-    else if (phaseName == "ended") phase = TouchPhase::Ended;
-    else if (phaseName == "canceled") phase = TouchPhase::Canceled;
-    else Fail("unknown touch phase '" + Echo(phaseName) + "' (began, moved, stationary, ended, canceled)");
+    if (phaseName == "began")
+      phase = TouchPhase::Began;
+    else if (phaseName == "moved")
+      phase = TouchPhase::Moved;
+    else if (phaseName == "stationary")
+      phase = TouchPhase::Stationary;
+    else if (phaseName == "ended")
+      phase = TouchPhase::Ended;
+    else if (phaseName == "canceled")
+      phase = TouchPhase::Canceled;
+    else
+      Fail("unknown touch phase '" + Echo(phaseName) + "' (began, moved, stationary, ended, canceled)");
 
     const bool needsPosition = phase == TouchPhase::Began || phase == TouchPhase::Moved;
     if (words_.size() == 6) return {id, phase, glm::vec2(Float(words_[4]), Float(words_[5]))};
@@ -190,12 +202,13 @@ class LineParser {
     if (what == "axis") {
       const auto& w = Expect(6, "pad <id> axis <name> <value>");
       const std::optional<PadAxis> axis = PadAxisFromName(w[4]);
-      if (!axis) Fail("unknown pad axis '" + Echo(w[4]) + "' (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
+      if (!axis)
+        Fail("unknown pad axis '" + Echo(w[4]) + "' (leftx, lefty, rightx, righty, lefttrigger, righttrigger)");
       const float value = Float(w[5]);
       const float low = IsTrigger(*axis) ? 0.0f : -1.0f;
       if (value < low || value > 1.0f) {
-        Fail("pad axis value '" + Echo(w[5]) + "' is out of range (" + (IsTrigger(*axis) ? "0" : "-1") +
-             " to 1 for " + std::string(w[4]) + ")");
+        Fail("pad axis value '" + Echo(w[5]) + "' is out of range (" + (IsTrigger(*axis) ? "0" : "-1") + " to 1 for " +
+             std::string(w[4]) + ")");
       }
       return InputScript::PadAxisCommand{*id, *axis, value};
     }

@@ -65,8 +65,10 @@ void InputState::BeginFrame(const RawInput& raw, float unscaledDeltaTime) {
                             return t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved;
                           });
   const bool padInput = TakePads(raw);
-  if (padInput) padUsedLast_ = true;
-  else if (otherInput) padUsedLast_ = false;
+  if (padInput)
+    padUsedLast_ = true;
+  else if (otherInput)
+    padUsedLast_ = false;
 
   const float dt = std::max(unscaledDeltaTime, 0.0f);
   Ramp(horizontalKeys_.ramp,
@@ -118,8 +120,7 @@ bool InputState::TakePads(const RawInput& raw) {
   for (const auto& [id, pad] : raw.pads) {
     for (std::size_t b = 0; b < kPadButtonCount; ++b) held[b] = held[b] || pad.buttons[b];
     const glm::vec2 left = StickAfterDeadZone({pad.axes[Index(PadAxis::LeftX)], pad.axes[Index(PadAxis::LeftY)]});
-    const glm::vec2 right =
-        StickAfterDeadZone({pad.axes[Index(PadAxis::RightX)], pad.axes[Index(PadAxis::RightY)]});
+    const glm::vec2 right = StickAfterDeadZone({pad.axes[Index(PadAxis::RightX)], pad.axes[Index(PadAxis::RightY)]});
     const std::array<float, kPadAxisCount> mine{left.x,
                                                 left.y,
                                                 right.x,
@@ -166,17 +167,14 @@ bool InputState::GetMouseButtonUp(int button) const { return ValidButton(button)
 
 Touch InputState::GetTouch(int index) const {
   if (index < 0 || index >= touchCount()) {
-    Log::Warning("Input: no touch at index " + std::to_string(index) + " (" + std::to_string(touchCount()) +
-                 " down)");
+    Log::Warning("Input: no touch at index " + std::to_string(index) + " (" + std::to_string(touchCount()) + " down)");
     return Touch{};
   }
   return touches_[index];
 }
 
 bool InputState::GetPadButton(PadButton button) const { return padButtons_[static_cast<std::size_t>(button)]; }
-bool InputState::GetPadButtonDown(PadButton button) const {
-  return padButtonsDown_[static_cast<std::size_t>(button)];
-}
+bool InputState::GetPadButtonDown(PadButton button) const { return padButtonsDown_[static_cast<std::size_t>(button)]; }
 bool InputState::GetPadButtonUp(PadButton button) const { return padButtonsUp_[static_cast<std::size_t>(button)]; }
 float InputState::GetPadAxis(PadAxis axis) const {
   // A script's "axis rightx 0.4" (a replay's) holds the value the game read, dead zone and all.

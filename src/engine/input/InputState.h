@@ -23,11 +23,11 @@ namespace engine {
 //
 // Virtual axes:
 //  - "Horizontal": Right arrow or D towards +1, Left arrow or A towards -1; "Vertical": Up
-//    arrow or W towards +1, Down arrow or S towards -1 (SetAxisKeys gives them other keys). The value ramps towards its target at
-//    kAxisSensitivity units per second of real time (so it works while the game is paused),
-//    back to 0 at the same rate when the keys are let go, and snaps to 0 first when the
-//    direction reverses so a change of mind is not delayed. The d-pad ramps them like keys;
-//    the left stick gives its value directly (Vertical = -lefty); the larger of the two wins.
+//    arrow or W towards +1, Down arrow or S towards -1 (SetAxisKeys gives them other keys). The value ramps towards its
+//    target at kAxisSensitivity units per second of real time (so it works while the game is paused), back to 0 at the
+//    same rate when the keys are let go, and snaps to 0 first when the direction reverses so a change of mind is not
+//    delayed. The d-pad ramps them like keys; the left stick gives its value directly (Vertical = -lefty); the larger
+//    of the two wins.
 //  - "Mouse X", "Mouse Y": this frame's mouse movement in px × kMouseAxisPerPixel, + right / up.
 //  - "Mouse ScrollWheel": this frame's wheel notches × kScrollAxisPerNotch, + zooms in.
 // An override set by the backend (a script's "axis") replaces an axis's value while it is set.

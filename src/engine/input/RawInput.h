@@ -25,11 +25,11 @@ struct RawInput {
   // (gravity along -z, which points away from the viewer), so tilt controls see no tilt.
   static constexpr glm::vec3 kRestingAcceleration{0.0f, 0.0f, -1.0f};
 
-  std::set<KeyCode> keys;  // held
-  glm::vec2 mousePosition{0.0f, 0.0f};  // px, origin bottom left
+  std::set<KeyCode> keys;                          // held
+  glm::vec2 mousePosition{0.0f, 0.0f};             // px, origin bottom left
   std::array<bool, kMouseButtons> mouseButtons{};  // held
-  glm::vec2 mouseDelta{0.0f, 0.0f};  // px moved this frame, + right / up
-  float wheel = 0.0f;  // notches scrolled this frame, + away from the user (zooms in)
+  glm::vec2 mouseDelta{0.0f, 0.0f};                // px moved this frame, + right / up
+  float wheel = 0.0f;                              // notches scrolled this frame, + away from the user (zooms in)
   // Fingers down this frame, and those that ended or were cancelled in it (listed once). The
   // backend sets fingerId, position and phase; deltaPosition is worked out by InputState.
   std::vector<Touch> touches;

@@ -31,8 +31,10 @@ ScriptedInput::ScriptedInput(InputScript script) : script_(std::move(script)) {
   // however long the script.
   for (size_t i = 0; i < script_.events.size(); ++i) (script_.events[i].frame ? byFrame_ : byTime_).push_back(i);
   const auto& events = script_.events;
-  std::stable_sort(byFrame_.begin(), byFrame_.end(), [&](size_t a, size_t b) { return *events[a].frame < *events[b].frame; });
-  std::stable_sort(byTime_.begin(), byTime_.end(), [&](size_t a, size_t b) { return *events[a].time < *events[b].time; });
+  std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                   [&](size_t a, size_t b) { return *events[a].frame < *events[b].frame; });
+  std::stable_sort(byTime_.begin(), byTime_.end(),
+                   [&](size_t a, size_t b) { return *events[a].time < *events[b].time; });
 }
 
 ScriptedInput ScriptedInput::FromFile(const std::filesystem::path& path) {
@@ -54,9 +56,8 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
   raw.ClearFrameEvents();
 
   // A touch is listed once in the frame it ends; one that did not move is stationary.
-  std::erase_if(raw.touches, [](const Touch& t) {
-    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-  });
+  std::erase_if(raw.touches,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : raw.touches) t.phase = TouchPhase::Stationary;
   touchIndex_.clear();
   for (size_t i = 0; i < raw.touches.size(); ++i) touchIndex_.emplace(raw.touches[i].fingerId, i);
@@ -107,61 +108,64 @@ void ScriptedInput::Poll(RawInput& raw, int frame, double time) {
 
 void ScriptedInput::Fire(const InputScript::Event& event, RawInput& raw, int frame) {
   using Action = InputScript::ButtonAction;
-  std::visit(
-      Overloaded{
-          [&](const InputScript::KeyCommand& c) {
-            if (c.action == Action::Up) {
-              raw.keys.erase(c.key);
-            } else {
-              raw.keys.insert(c.key);
-              if (c.action == Action::Tap) keyReleases_.push_back(c.key);
-            }
-          },
-          [&](const InputScript::AxisCommand& c) {
-            if (c.value) raw.axisOverrides[c.name] = *c.value;
-            else raw.axisOverrides.erase(c.name);
-          },
-          [&](const InputScript::MouseMoveCommand& c) { MoveMouse(raw, c.position); },
-          [&](const InputScript::MouseButtonCommand& c) {
-            raw.mouseButtons[c.button] = c.action != Action::Up;
-            if (c.action == Action::Tap) buttonReleases_.push_back(c.button);
-          },
-          [&](const InputScript::MouseDragCommand& c) {
-            MoveMouse(raw, c.from);
-            drags_.push_back({c.from, c.to, c.frames, frame});
-          },
-          [&](const InputScript::WheelCommand& c) { raw.wheel += c.notches; },
-          [&](const InputScript::TouchCommand& c) { ApplyTouch(c, event.line, raw); },
-          [&](const InputScript::AccelCommand& c) { raw.acceleration = c.acceleration; },
-          [&](const InputScript::QuitCommand&) { raw.quitRequested = true; },
-          [&](const InputScript::PadConnectCommand& c) {
-            const bool connected = raw.pads.contains(c.pad);
-            if (c.connect == connected) {
-              return IgnorePad(event.line, c.pad, connected ? "is connected already" : "is not connected");
-            }
-            if (c.connect) raw.pads.emplace(c.pad, RawInput::Pad{});
-            else raw.pads.erase(c.pad);
-          },
-          [&](const InputScript::PadAxisCommand& c) {
-            if (RawInput::Pad* pad = ConnectedPad(raw, c.pad, event.line)) {
-              pad->axes[static_cast<std::size_t>(c.axis)] = c.value;
-            }
-          },
-          [&](const InputScript::PadButtonCommand& c) {
-            RawInput::Pad* pad = ConnectedPad(raw, c.pad, event.line);
-            if (!pad) return;
-            pad->buttons[static_cast<std::size_t>(c.button)] = c.action != Action::Up;
-            if (c.action == Action::Tap) padReleases_.push_back({c.pad, c.button});
-          },
-      },
-      event.command);
+  std::visit(Overloaded{
+                 [&](const InputScript::KeyCommand& c) {
+                   if (c.action == Action::Up) {
+                     raw.keys.erase(c.key);
+                   } else {
+                     raw.keys.insert(c.key);
+                     if (c.action == Action::Tap) keyReleases_.push_back(c.key);
+                   }
+                 },
+                 [&](const InputScript::AxisCommand& c) {
+                   if (c.value)
+                     raw.axisOverrides[c.name] = *c.value;
+                   else
+                     raw.axisOverrides.erase(c.name);
+                 },
+                 [&](const InputScript::MouseMoveCommand& c) { MoveMouse(raw, c.position); },
+                 [&](const InputScript::MouseButtonCommand& c) {
+                   raw.mouseButtons[c.button] = c.action != Action::Up;
+                   if (c.action == Action::Tap) buttonReleases_.push_back(c.button);
+                 },
+                 [&](const InputScript::MouseDragCommand& c) {
+                   MoveMouse(raw, c.from);
+                   drags_.push_back({c.from, c.to, c.frames, frame});
+                 },
+                 [&](const InputScript::WheelCommand& c) { raw.wheel += c.notches; },
+                 [&](const InputScript::TouchCommand& c) { ApplyTouch(c, event.line, raw); },
+                 [&](const InputScript::AccelCommand& c) { raw.acceleration = c.acceleration; },
+                 [&](const InputScript::QuitCommand&) { raw.quitRequested = true; },
+                 [&](const InputScript::PadConnectCommand& c) {
+                   const bool connected = raw.pads.contains(c.pad);
+                   if (c.connect == connected) {
+                     return IgnorePad(event.line, c.pad, connected ? "is connected already" : "is not connected");
+                   }
+                   if (c.connect)
+                     raw.pads.emplace(c.pad, RawInput::Pad{});
+                   else
+                     raw.pads.erase(c.pad);
+                 },
+                 [&](const InputScript::PadAxisCommand& c) {
+                   if (RawInput::Pad* pad = ConnectedPad(raw, c.pad, event.line)) {
+                     pad->axes[static_cast<std::size_t>(c.axis)] = c.value;
+                   }
+                 },
+                 [&](const InputScript::PadButtonCommand& c) {
+                   RawInput::Pad* pad = ConnectedPad(raw, c.pad, event.line);
+                   if (!pad) return;
+                   pad->buttons[static_cast<std::size_t>(c.button)] = c.action != Action::Up;
+                   if (c.action == Action::Tap) padReleases_.push_back({c.pad, c.button});
+                 },
+             },
+             event.command);
 }
 
 void ScriptedInput::IgnoreTouch(int line, int fingerId, std::string_view why) {
   // A script with thousands of bad touch lines in one frame must not spend it logging.
   if (++ignoredTouches_ > kMaxTouchWarningsPerFrame) return;
-  Log::Warning("script line " + std::to_string(line) + ": touch " + std::to_string(fingerId) + " " +
-               std::string(why) + "; ignored");
+  Log::Warning("script line " + std::to_string(line) + ": touch " + std::to_string(fingerId) + " " + std::string(why) +
+               "; ignored");
 }
 
 void ScriptedInput::IgnorePad(int line, int pad, std::string_view why) {
@@ -180,8 +184,8 @@ RawInput::Pad* ScriptedInput::ConnectedPad(RawInput& raw, int pad, int line) {
 void ScriptedInput::ApplyTouch(const InputScript::TouchCommand& c, int line, RawInput& raw) {
   // By id through the index: a script may hold many fingers down.
   const auto found = touchIndex_.find(c.fingerId);
-  const auto it = found == touchIndex_.end() ? raw.touches.end()
-                                              : raw.touches.begin() + static_cast<std::ptrdiff_t>(found->second);
+  const auto it =
+      found == touchIndex_.end() ? raw.touches.end() : raw.touches.begin() + static_cast<std::ptrdiff_t>(found->second);
 
   if (c.phase == TouchPhase::Began) {
     if (it != raw.touches.end()) return IgnoreTouch(line, c.fingerId, "began while already down");

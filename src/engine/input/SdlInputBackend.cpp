@@ -23,9 +23,8 @@ namespace {
 #if defined(__EMSCRIPTEN__)
 // SDL's browser joystick reads the page's Gamepad API; outside a page (Node.js) there is none
 // and SDL would stop on the missing navigator.
-EM_JS(int, orbwander_page_has_gamepads, (), {
-  return typeof navigator !== "undefined" && typeof navigator.getGamepads === "function" ? 1 : 0;
-});
+EM_JS(int, orbwander_page_has_gamepads, (),
+      { return typeof navigator != = "undefined" && typeof navigator.getGamepads == = "function" ? 1 : 0; });
 #endif
 
 // The mouse's stand-in finger. SDL's own mouse-made touches carry SDL_MOUSE_TOUCHID and are
@@ -167,7 +166,7 @@ void SdlInputBackend::OnPadAdded(int deviceIndex) {
     return;
   }
   int id = 0;
-  for (bool taken = true; taken; ) {
+  for (bool taken = true; taken;) {
     taken = std::any_of(pads_.begin(), pads_.end(), [&](const auto& entry) { return entry.second.id == id; });
     if (taken) ++id;
   }
@@ -234,9 +233,7 @@ glm::vec2 SdlInputBackend::FingerPixels(float x, float y) const {
 
 void SdlInputBackend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
+    case SDL_QUIT: quit_ = true; break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       // A held key's repeats are not presses.
@@ -270,9 +267,12 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event) {
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       const FingerTracker::Key key{event.tfinger.touchId, event.tfinger.fingerId};
       const glm::vec2 position = FingerPixels(event.tfinger.x, event.tfinger.y);
-      if (event.type == SDL_FINGERDOWN) fingers_.Down(key, position);
-      else if (event.type == SDL_FINGERMOTION) fingers_.Move(key, position);
-      else fingers_.Up(key, position);
+      if (event.type == SDL_FINGERDOWN)
+        fingers_.Down(key, position);
+      else if (event.type == SDL_FINGERMOTION)
+        fingers_.Move(key, position);
+      else
+        fingers_.Up(key, position);
       break;
     }
     case SDL_JOYDEVICEADDED:
@@ -282,43 +282,40 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event) {
         Log::Info(std::string("Input: joystick '") + (name ? name : "?") + "' is not a known gamepad; not used");
       }
       break;
-    case SDL_CONTROLLERDEVICEADDED:
-      OnPadAdded(event.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      OnPadRemoved(event.cdevice.which);
-      break;
+    case SDL_CONTROLLERDEVICEADDED: OnPadAdded(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: OnPadRemoved(event.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       OnPadButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
-    case SDL_CONTROLLERAXISMOTION:
-      OnPadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
-      break;
+    case SDL_CONTROLLERAXISMOTION: OnPadAxis(event.caxis.which, event.caxis.axis, event.caxis.value); break;
     case SDL_SENSORUPDATE:
       if (sensor_ && event.sensor.which == sensorId_) {
         sensorAcceleration_ = AccelerationFromSensor({event.sensor.data[0], event.sensor.data[1], event.sensor.data[2]},
                                                      CurrentOrientation());
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void SdlInputBackend::OnKey(int scancode, bool down) {
   for (const TiltKey& tilt : kTiltKeys) {
     if (tilt.scancode != scancode) continue;
-    if (down) tiltScancodesHeld_.insert(scancode);
-    else tiltScancodesHeld_.erase(scancode);
+    if (down)
+      tiltScancodesHeld_.insert(scancode);
+    else
+      tiltScancodesHeld_.erase(scancode);
   }
   const std::optional<KeyCode> key = KeyFromSdlScancode(scancode);
   if (!key) return;
   // The switches belong to the engine; the game never sees them.
   if (*key == kMouseAsFingerSwitch || *key == kTiltKeysSwitch) {
     if (!down) return;
-    if (*key == kMouseAsFingerSwitch) SetMouseAsFinger(!mouseAsFinger_);
-    else SetTiltKeys(!tiltKeys_);
+    if (*key == kMouseAsFingerSwitch)
+      SetMouseAsFinger(!mouseAsFinger_);
+    else
+      SetTiltKeys(!tiltKeys_);
     return;
   }
   if (down) {
@@ -339,8 +336,10 @@ void SdlInputBackend::OnMouseButton(int sdlButton, bool down, glm::vec2 position
       return;
     }
     if (mouseAsFinger_) {
-      if (down) fingers_.Down(kMouseFinger, position);
-      else fingers_.Up(kMouseFinger, position);
+      if (down)
+        fingers_.Down(kMouseFinger, position);
+      else
+        fingers_.Up(kMouseFinger, position);
       return;
     }
   }
@@ -372,8 +371,7 @@ void SdlInputBackend::SetTiltKeys(bool on) {
   if (on == tiltKeys_) return;
   tiltKeys_ = on;
   virtualTilt_.Level();
-  Log::Info(on ? "Input: tilt keys on (keypad 8 4 6 2 or T F G H tip the device)"
-               : "Input: tilt keys off");
+  Log::Info(on ? "Input: tilt keys on (keypad 8 4 6 2 or T F G H tip the device)" : "Input: tilt keys off");
 }
 
 void SdlInputBackend::Poll(RawInput& raw, int /*frame*/, double time) {

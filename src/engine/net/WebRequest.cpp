@@ -156,7 +156,8 @@ class NetworkThread {
           curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &code);
           Finish(transfer, code, {});
         } else if (transfer->collector.tooLarge) {
-          Finish(transfer, 0, "the response is longer than " + std::to_string(WebRequest::kMaxResponseBytes) + " bytes");
+          Finish(transfer, 0,
+                 "the response is longer than " + std::to_string(WebRequest::kMaxResponseBytes) + " bytes");
         } else {
           Finish(transfer, 0, transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result));
         }

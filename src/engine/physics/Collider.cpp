@@ -44,8 +44,7 @@ Bounds Collider::bounds() const {
   if (state_->objectInWorld) {
     pose = state_->object->getWorldTransform();
   } else if (state_->body && state_->body->body) {
-    const btTransform local(btQuaternion::getIdentity(),
-                            physics_detail::ToBt(shapeCenter() * state_->builtScale));
+    const btTransform local(btQuaternion::getIdentity(), physics_detail::ToBt(shapeCenter() * state_->builtScale));
     pose = state_->body->body->getWorldTransform() * local;
   } else {
     return out;

@@ -34,9 +34,8 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, std::uint32_t l
   return Linecast(start, end, ignored, layerMask);
 }
 
-std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents,
-                                            const Vector3& direction, const Quaternion& orientation,
-                                            float maxDistance, std::uint32_t layerMask) {
+std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                                            const Quaternion& orientation, float maxDistance, std::uint32_t layerMask) {
   return Current().BoxCastAll(center, halfExtents, direction, orientation, maxDistance, layerMask);
 }
 

@@ -17,8 +17,8 @@ class Physics {
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
   // The nearest hit along the ray, within maxDistance.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance = kInfinity, std::uint32_t layerMask = Layers::kDefaultRaycastLayers);
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                      std::uint32_t layerMask = Layers::kDefaultRaycastLayers);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                       std::uint32_t layerMask = Layers::kDefaultRaycastLayers);
   // Every collider the ray passes within maxDistance, nearest first, one hit each.
@@ -32,8 +32,7 @@ class Physics {
                        std::uint32_t layerMask = Layers::kDefaultRaycastLayers);
   // Every collider that a box (half extents, orientation) touches while its centre moves from
   // `center` along `direction` for maxDistance, nearest first, one hit each.
-  static std::vector<RaycastHit> BoxCastAll(const Vector3& center, const Vector3& halfExtents,
-                                            const Vector3& direction,
+  static std::vector<RaycastHit> BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                                             const Quaternion& orientation = Quaternion(1, 0, 0, 0),
                                             float maxDistance = kInfinity,
                                             std::uint32_t layerMask = Layers::kDefaultRaycastLayers);

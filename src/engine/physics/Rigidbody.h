@@ -59,7 +59,7 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   bool freezeRotation_ = false;
-  Vector3 velocity_{0, 0, 0};         // kept here until the body is in the world
+  Vector3 velocity_{0, 0, 0};  // kept here until the body is in the world
   Vector3 angularVelocity_{0, 0, 0};
   Vector3 force_{0, 0, 0};
   PhysicsWorld* physics_ = nullptr;

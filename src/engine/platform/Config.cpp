@@ -21,8 +21,8 @@ std::optional<std::string> Environment(const char* name) {
   return std::string(value);
 }
 
-void Flatten(const toml::table& table, const std::string& prefix, std::map<std::string, Config::Value, std::less<>>& out,
-             std::string_view source) {
+void Flatten(const toml::table& table, const std::string& prefix,
+             std::map<std::string, Config::Value, std::less<>>& out, std::string_view source) {
   for (const auto& [name, node] : table) {
     const std::string key = prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
     if (const auto* sub = node.as_table()) {

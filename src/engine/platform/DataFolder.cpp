@@ -48,8 +48,8 @@ std::filesystem::path DataFolder::Path() {
   if (!std::filesystem::is_directory(folder, ec)) {
     std::filesystem::create_directories(folder, ec);
     if ((ec || !std::filesystem::is_directory(folder, ec)) && state.reported.insert(folder).second) {
-      Log::Error("data folder " + folder.string() + " cannot be created: " +
-                 (ec ? ec.message() : std::string("not a folder")));
+      Log::Error("data folder " + folder.string() +
+                 " cannot be created: " + (ec ? ec.message() : std::string("not a folder")));
     }
   }
   return folder;

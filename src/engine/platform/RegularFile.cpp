@@ -62,8 +62,9 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t ma
   // The size can change while we read (or be 0 for generated files): read at most one byte
   // past the limit to tell.
   FileReadResult result;
-  std::string bytes(static_cast<std::size_t>(info.st_size) < maxBytes ? static_cast<std::size_t>(info.st_size) + 1 : maxBytes + 1,
-                    '\0');
+  std::string bytes(
+      static_cast<std::size_t>(info.st_size) < maxBytes ? static_cast<std::size_t>(info.st_size) + 1 : maxBytes + 1,
+      '\0');
   std::size_t held = 0;
   for (;;) {
     if (held == bytes.size()) {

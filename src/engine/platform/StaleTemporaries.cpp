@@ -72,7 +72,8 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, const std::vecto
       Log::Warning("stale temporary file " + it->path().string() + " not removed: " + fileError.message());
     }
   }
-  if (removed > 0) Log::Info("removed " + std::to_string(removed) + " temporary files left by cut saves in " + folder.string());
+  if (removed > 0)
+    Log::Info("removed " + std::to_string(removed) + " temporary files left by cut saves in " + folder.string());
   return removed;
 }
 

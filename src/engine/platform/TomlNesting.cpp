@@ -42,9 +42,12 @@ class Scanner {
           mode_ = Mode::Value;  // anything after the header up to the line's end
         }
       } else if (mode_ == Mode::Key) {
-        if (c == '.') AddPart();
-        else if (c == '=') EndKey();
-        else if (c == '}') Close('{');
+        if (c == '.')
+          AddPart();
+        else if (c == '=')
+          EndKey();
+        else if (c == '}')
+          Close('{');
       } else {
         Value(c);
       }
@@ -91,8 +94,10 @@ class Scanner {
     } else if (c == '}') {
       Close('{');
     } else if (c == ',' && !open_.empty()) {
-      if (open_.back().bracket == '{') StartKey(Base());
-      else valueDepth_ = Base();
+      if (open_.back().bracket == '{')
+        StartKey(Base());
+      else
+        valueDepth_ = Base();
     }
   }
 

@@ -37,8 +37,7 @@ float Camera::aspect() const {
 }
 
 float Camera::NearPlaneReach() const {
-  const float halfHeight = orthographic ? orthographicSize
-                                        : nearClipPlane * std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float halfHeight = orthographic ? orthographicSize : nearClipPlane * std::tan(glm::radians(fieldOfView) * 0.5f);
   const float halfWidth = halfHeight * aspect();
   return std::sqrt(nearClipPlane * nearClipPlane + halfHeight * halfHeight + halfWidth * halfWidth);
 }
@@ -102,8 +101,8 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const {
-  return ViewportPointToRay(Vector3(screen.x / static_cast<float>(pixelWidth()),
-                                    screen.y / static_cast<float>(pixelHeight()), 0));
+  return ViewportPointToRay(
+      Vector3(screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), 0));
 }
 
 }  // namespace engine

@@ -47,7 +47,7 @@ struct DrawItem {
   ShaderKind shader = ShaderKind::Diffuse;
   const Texture* texture = nullptr;  // none: plain white
   Vector4 color{1, 1, 1, 1};
-  float distance = 0;  // from the camera, for back-to-front order
+  float distance = 0;     // from the camera, for back-to-front order
   bool interior = false;  // an inside face (MeshRenderer::interior)
   bool decal = false;     // blended onto the surface under it; nothing shows through it
   // Transparent items: where the item can appear. With `scissored` the backend draws only

@@ -77,9 +77,10 @@ GLuint BuildProgram(const ProgramSource& source, GlslDialect dialect, std::strin
       GL_VERTEX_SHADER,
       ComposeShader(std::string(source.vertexDefines) + std::string(source.vertex), dialect, ShaderStage::Vertex),
       stageLog);
-  const GLuint fs =
-      CompileStage(GL_FRAGMENT_SHADER, ComposeShader(std::string(source.fragmentDefines) + std::string(source.fragment), dialect,
-                                                  ShaderStage::Fragment), stageLog);
+  const GLuint fs = CompileStage(
+      GL_FRAGMENT_SHADER,
+      ComposeShader(std::string(source.fragmentDefines) + std::string(source.fragment), dialect, ShaderStage::Fragment),
+      stageLog);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -116,8 +117,8 @@ struct GlBackendState {
   GLuint scenePrograms[kSceneModes] = {0, 0, 0};
   GLuint sky = 0, skyPicture = 0, overlay = 0;
   struct SceneUniforms {
-    GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange,
-        texture, color, fogColor;
+    GLint model, normalMatrix, viewProjection, lightDirection, lightColor, ambient, cameraPosition, fogRange, texture,
+        color, fogColor;
   };
   SceneUniforms sceneUniforms[kSceneModes]{};
   GLint skyInverse = -1, skyTop = -1, skyHorizon = -1, skyBelow = -1;
@@ -231,8 +232,7 @@ struct GlBackendState {
       std::vector<Vector2> uv = mesh.uv();
       normals.resize(n, Vector3(0, 1, 0));
       uv.resize(n, Vector2(0));
-      Upload(g, n, mesh.vertices().data(), normals.data(), uv.data(), mesh.triangles().data(),
-             mesh.triangles().size());
+      Upload(g, n, mesh.vertices().data(), normals.data(), uv.data(), mesh.triangles().data(), mesh.triangles().size());
       g.version = mesh.version();
     }
     g.lastUsed = frame;
@@ -314,9 +314,9 @@ struct GlBackendState {
 
 std::string GlBackend::CheckPrograms(GlslDialect dialect) {
   std::string log;
-  for (const ProgramSource* source : {&shader_source::kScene, &shader_source::kSceneTextureAlpha,
-                                      &shader_source::kSceneColorAlpha, &shader_source::kSky, &shader_source::kSkyPicture,
-                                      &shader_source::kOverlay}) {
+  for (const ProgramSource* source :
+       {&shader_source::kScene, &shader_source::kSceneTextureAlpha, &shader_source::kSceneColorAlpha,
+        &shader_source::kSky, &shader_source::kSkyPicture, &shader_source::kOverlay}) {
     if (GLuint p = BuildProgram(*source, dialect, log)) glDeleteProgram(p);
   }
   return log;
@@ -345,10 +345,10 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
   auto u = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   for (int i = 0; i < GlBackendState::kSceneModes; ++i) {
     const GLuint p = gpu.scenePrograms[i];
-    gpu.sceneUniforms[i] = {u(p, "u_model"), u(p, "u_normalMatrix"), u(p, "u_viewProjection"),
-                            u(p, "u_lightDirection"), u(p, "u_lightColor"), u(p, "u_ambient"),
-                            u(p, "u_cameraPosition"), u(p, "u_fogRange"), u(p, "u_texture"),
-                            u(p, "u_color"), u(p, "u_fogColor")};
+    gpu.sceneUniforms[i] = {u(p, "u_model"),          u(p, "u_normalMatrix"), u(p, "u_viewProjection"),
+                            u(p, "u_lightDirection"), u(p, "u_lightColor"),   u(p, "u_ambient"),
+                            u(p, "u_cameraPosition"), u(p, "u_fogRange"),     u(p, "u_texture"),
+                            u(p, "u_color"),          u(p, "u_fogColor")};
   }
   gpu.skyInverse = u(gpu.sky, "u_inverseViewProjection");
   gpu.skyTop = u(gpu.sky, "u_top");
@@ -520,8 +520,8 @@ void ScenePass::UseTexture(const Texture* texture) {
   bound_.textureKnown = true;
   // Only textures with levels to choose from: the sampler's filter would leave the others
   // incomplete (black).
-  const bool point = pointTexels_ && texture && texture->mipmaps && texture->filter == TextureFilter::Linear &&
-                     texture->width() > 1;
+  const bool point =
+      pointTexels_ && texture && texture->mipmaps && texture->filter == TextureFilter::Linear && texture->width() > 1;
   UseSampler(point ? gpu_.pointSamplers[texture->wrap == TextureWrap::Repeat ? 0 : 1] : 0);
 }
 
@@ -560,8 +560,9 @@ void ScenePass::Draw(const DrawItem& item) {
   const GpuGeometry* geometry =
       item.batch ? gpu_.ForBatch(*item.batch) : (item.mesh ? gpu_.ForMesh(*item.mesh) : nullptr);
   if (!geometry || geometry->count == 0) return;
-  const int alphaMode =
-      item.shader == ShaderKind::Diffuse ? 0 : item.shader == ShaderKind::TransparentVertexLit ? 1 : 2;
+  const int alphaMode = item.shader == ShaderKind::Diffuse                ? 0
+                        : item.shader == ShaderKind::TransparentVertexLit ? 1
+                                                                          : 2;
   UseSceneProgram(alphaMode);
   const GlBackendState::SceneUniforms& uniforms = gpu_.sceneUniforms[alphaMode];
   glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, &item.model[0][0]);

@@ -47,12 +47,11 @@ void Mesh::SetNormals(std::vector<Vector3> normals) {
 
 void Mesh::SetTriangles(std::vector<std::int32_t> triangles) {
   const auto count = static_cast<std::int32_t>(vertices_.size());
-  const bool valid = triangles.size() % 3 == 0 &&
-                     std::all_of(triangles.begin(), triangles.end(),
-                                 [count](std::int32_t i) { return i >= 0 && i < count; });
+  const bool valid = triangles.size() % 3 == 0 && std::all_of(triangles.begin(), triangles.end(),
+                                                              [count](std::int32_t i) { return i >= 0 && i < count; });
   if (!valid) {
-    Log::Error("mesh triangles rejected: " + std::to_string(triangles.size()) +
-               " indices for " + std::to_string(count) + " vertices");
+    Log::Error("mesh triangles rejected: " + std::to_string(triangles.size()) + " indices for " +
+               std::to_string(count) + " vertices");
     triangles_.clear();
   } else {
     triangles_ = std::move(triangles);

@@ -43,7 +43,7 @@ class MeshRenderer final : public Component {
 
   Material material_;
   bool interior_ = false;
-  int unclaimedIndex_ = -1;  // in the world's unclaimed renderers
+  int unclaimedIndex_ = -1;        // in the world's unclaimed renderers
   SceneBatcher* owner_ = nullptr;  // the batcher that tracks this renderer, if any
   int record_ = -1;
 };

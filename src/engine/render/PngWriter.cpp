@@ -5,7 +5,8 @@
 namespace engine {
 
 std::string WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     return "no picture to write";
   }
   if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {

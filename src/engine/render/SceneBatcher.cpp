@@ -38,8 +38,8 @@ Bounds Transformed(const Bounds& local, const Matrix4& m) {
   b.center = Vector3(m * Vector4(local.center, 1));
   const glm::mat3 a(m);
   for (int i = 0; i < 3; ++i) {
-    b.extents[i] = std::abs(a[0][i]) * local.extents.x + std::abs(a[1][i]) * local.extents.y +
-                   std::abs(a[2][i]) * local.extents.z;
+    b.extents[i] =
+        std::abs(a[0][i]) * local.extents.x + std::abs(a[1][i]) * local.extents.y + std::abs(a[2][i]) * local.extents.z;
   }
   return b;
 }
@@ -301,9 +301,8 @@ void SceneBatcher::TakeRendererState(int index, bool activationChanged) {
   const std::uint64_t transformVersion = rec.transform->version();
   const bool moved = transformVersion != rec.transformVersion;
   const Material& m = r.material_;
-  const bool materialChanged =
-      m.shader() != rec.material.shader || m.mainTexture != rec.material.texture || m.color != rec.material.color ||
-      r.interior_ != rec.material.interior;
+  const bool materialChanged = m.shader() != rec.material.shader || m.mainTexture != rec.material.texture ||
+                               m.color != rec.material.color || r.interior_ != rec.material.interior;
   const bool active = activationChanged ? object.activeInHierarchy() : rec.active;
   const bool enabled = r.enabled;
   if (!geometryChanged && !moved && !materialChanged && active == rec.active && enabled == rec.enabled &&
@@ -411,9 +410,7 @@ struct FacingPart {
 };
 
 // Triangles whose corners lie on one line (a wall of no height) cover no pixel: dropped.
-bool Degenerate(const Vector3& a, const Vector3& b, const Vector3& c) {
-  return glm::cross(b - a, c - a) == Vector3(0);
-}
+bool Degenerate(const Vector3& a, const Vector3& b, const Vector3& c) { return glm::cross(b - a, c - a) == Vector3(0); }
 
 Facing Classify(const Vector3& a, const Vector3& b, const Vector3& c, float& plane) {
   const Vector3 n = glm::cross(b - a, c - a);
@@ -437,13 +434,10 @@ bool IsPositive(Facing f) { return f == Facing::PosX || f == Facing::PosY || f =
 int AxisOf(Facing f) {
   switch (f) {
     case Facing::PosX:
-    case Facing::NegX:
-      return 0;
+    case Facing::NegX: return 0;
     case Facing::PosY:
-    case Facing::NegY:
-      return 1;
-    default:
-      return 2;
+    case Facing::NegY: return 1;
+    default: return 2;
   }
 }
 
@@ -583,8 +577,8 @@ std::size_t TrianglesOf(const DrawItem& item) {
 
 }  // namespace
 
-void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges, const Mesh* mesh,
-                           const Matrix4& model, const Bounds& bounds, const Vector3& eye,
+void SceneBatcher::AddItem(const MaterialState& material, const BatchGeometry* batch, std::uint8_t ranges,
+                           const Mesh* mesh, const Matrix4& model, const Bounds& bounds, const Vector3& eye,
                            const Matrix4& clipFromWorld, FrameDescription& frame) {
   DrawItem item;
   item.batch = batch;
@@ -635,8 +629,8 @@ void SceneBatcher::KeepInteriorWhereSeen(FrameDescription& frame) {
   std::erase_if(frame.transparent, leaveOut);
 }
 
-void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, float maxDistance,
-                           FrameDescription& frame, const Vector3& orthographicDirection, bool seesInterior) {
+void SceneBatcher::Collect(const Matrix4& clipFromWorld, const Vector3& eye, float maxDistance, FrameDescription& frame,
+                           const Vector3& orthographicDirection, bool seesInterior) {
   stats_.culledChunks = 0;
   stats_.drawItems = 0;
   stats_.trianglesDrawn = 0;

@@ -31,14 +31,14 @@ class SceneBatcher {
   static constexpr std::uint64_t kSettleFrames = 30;
 
   struct Stats {
-    std::size_t chunks = 0;          // chunks with members
-    std::size_t chunksRebuilt = 0;   // in the last Sync
+    std::size_t chunks = 0;         // chunks with members
+    std::size_t chunksRebuilt = 0;  // in the last Sync
     std::uint64_t totalRebuilds = 0;
-    std::size_t batches = 0;         // material groups over all chunks
-    std::size_t looseRenderers = 0;  // drawn one by one
-    std::size_t culledChunks = 0;    // in the last Collect
-    std::size_t drawItems = 0;       // in the last Collect
-    std::size_t trianglesDrawn = 0;  // in the last Collect, after dropping ranges facing away
+    std::size_t batches = 0;          // material groups over all chunks
+    std::size_t looseRenderers = 0;   // drawn one by one
+    std::size_t culledChunks = 0;     // in the last Collect
+    std::size_t drawItems = 0;        // in the last Collect
+    std::size_t trianglesDrawn = 0;   // in the last Collect, after dropping ranges facing away
     std::size_t interiorLeftOut = 0;  // inside-face items the last Collect did not draw
   };
 
@@ -54,9 +54,8 @@ class SceneBatcher {
   // An orthographic camera passes its view direction; a perspective one none (zero).
   // Inside faces (MeshRenderer::interior) are kept only where a see-through item covers the
   // screen, and drawn only there, unless the camera sees inside (seesInterior).
-  void Collect(const Matrix4& clipFromWorld, const Vector3& cameraPosition, float maxDistance,
-               FrameDescription& frame, const Vector3& orthographicDirection = Vector3(0),
-               bool seesInterior = false);
+  void Collect(const Matrix4& clipFromWorld, const Vector3& cameraPosition, float maxDistance, FrameDescription& frame,
+               const Vector3& orthographicDirection = Vector3(0), bool seesInterior = false);
   // Batch geometry that no longer exists (backends drop their copies).
   std::vector<std::uint64_t> TakeReleased();
 

@@ -173,7 +173,8 @@ const ProgramSource kSceneTextureAlpha{"scene (texture alpha)", kSceneVertex, kS
                                        "#define ALPHA (tex.a * u_color.a)\n"};
 const ProgramSource kSceneColorAlpha{"scene (colour alpha)", kSceneVertex, kSceneFragment, "#define ALPHA u_color.a\n"};
 const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
-const ProgramSource kSkyPicture{"sky (picture)", kSkyVertex, kSkyFragment, "#define PICTURE 1\n", "#define PICTURE 1\n"};
+const ProgramSource kSkyPicture{"sky (picture)", kSkyVertex, kSkyFragment, "#define PICTURE 1\n",
+                                "#define PICTURE 1\n"};
 const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
 }  // namespace shader_source
 

@@ -21,12 +21,12 @@ struct ProgramSource {
 extern const int kSkyVertexCount;
 
 namespace shader_source {
-extern const ProgramSource kScene;    // lit, textured meshes with fog, opaque
+extern const ProgramSource kScene;              // lit, textured meshes with fog, opaque
 extern const ProgramSource kSceneTextureAlpha;  // the same, alpha from texture and colour
 extern const ProgramSource kSceneColorAlpha;    // the same, alpha from the colour alone
-extern const ProgramSource kSky;      // the backdrop gradient
-extern const ProgramSource kSkyPicture;  // the backdrop from the sky picture
-extern const ProgramSource kOverlay;  // the user interface's quads
+extern const ProgramSource kSky;                // the backdrop gradient
+extern const ProgramSource kSkyPicture;         // the backdrop from the sky picture
+extern const ProgramSource kOverlay;            // the user interface's quads
 }  // namespace shader_source
 
 // The text to compile: the dialect's version line (and default precision for ES), then the body.

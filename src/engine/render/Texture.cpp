@@ -21,8 +21,8 @@ std::map<std::string, std::shared_ptr<Texture>>& Cache() {
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), version_(next_texture_version++) {
-  const std::size_t expected = static_cast<std::size_t>(width_ > 0 ? width_ : 0) *
-                               static_cast<std::size_t>(height_ > 0 ? height_ : 0) * 4;
+  const std::size_t expected =
+      static_cast<std::size_t>(width_ > 0 ? width_ : 0) * static_cast<std::size_t>(height_ > 0 ? height_ : 0) * 4;
   if (pixels_.size() != expected) pixels_.resize(expected, 255);
 }
 

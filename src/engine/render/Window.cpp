@@ -79,9 +79,9 @@ void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, ti
 
 void Window::SetIcon(const Texture& picture) {
   // SDL copies the pixels; the surface only borrows them for the call.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(picture.pixels().data()), picture.width(), picture.height(), 32, picture.width() * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.pixels().data()), picture.width(),
+                                         picture.height(), 32, picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     Log::Warning(std::string("window: the icon cannot be set: ") + SDL_GetError());
     return;
@@ -109,8 +109,7 @@ void Window::SetVsync(bool on) {
 void Window::PumpEvents(const std::function<void(const SDL_Event&)>& handler) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       closeRequested_ = true;
     }
     if (handler) handler(event);

@@ -103,8 +103,7 @@ void Resources::ReportMissing(std::string_view path) {
   Log::Warning("resource not found: \"" + Log::Excerpt(path, 120) + "\"");
 }
 
-std::optional<fs::path> Resources::FindFile(std::string_view path,
-                                            std::initializer_list<std::string_view> extensions) {
+std::optional<fs::path> Resources::FindFile(std::string_view path, std::initializer_list<std::string_view> extensions) {
   if (!IsSafePath(path)) {
     ReportMissing(path);
     return std::nullopt;

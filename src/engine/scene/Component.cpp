@@ -7,9 +7,7 @@ namespace engine {
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled && !destroying_ && gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled && !destroying_ && gameObject_->activeInHierarchy(); }
 
 SequenceId Component::StartSequence(Sequence sequence) {
   return gameObject_->world().sequences().Start(*this, std::move(sequence));

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -72,9 +71,7 @@ void GameObject::MarkDontDestroyOnLoad() {
   root.dontDestroyOnLoad_ = true;
 }
 
-bool GameObject::dontDestroyOnLoad() const {
-  return transform_.root()->gameObject().dontDestroyOnLoad_;
-}
+bool GameObject::dontDestroyOnLoad() const { return transform_.root()->gameObject().dontDestroyOnLoad_; }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, unsigned callbacks) {
   Component& c = *component;

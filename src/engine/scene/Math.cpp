@@ -69,8 +69,7 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& bIn, float t) {
   t = Clamp01(t);
   Quaternion b = bIn;
   if (glm::dot(a, b) < 0) b = -b;
-  const Quaternion r(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                     a.z + (b.z - a.z) * t);
+  const Quaternion r(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
   return glm::normalize(r);
 }
 
@@ -94,8 +93,7 @@ float SmoothDamp(float current, float goal, float& velocity, float smoothTime, f
   return out;
 }
 
-Vector3 SmoothDamp(const Vector3& current, const Vector3& goal, Vector3& velocity, float smoothTime,
-                   float deltaTime) {
+Vector3 SmoothDamp(const Vector3& current, const Vector3& goal, Vector3& velocity, float smoothTime, float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;

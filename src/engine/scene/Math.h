@@ -30,8 +30,7 @@ float Lerp(float a, float b, float t);
 float Clamp01(float t);
 // Critically damped spring towards goal over about smoothTime seconds; velocity is kept by
 // the caller between calls. No speed limit; never overshoots.
-Vector3 SmoothDamp(const Vector3& current, const Vector3& goal, Vector3& velocity, float smoothTime,
-                   float deltaTime);
+Vector3 SmoothDamp(const Vector3& current, const Vector3& goal, Vector3& velocity, float smoothTime, float deltaTime);
 float SmoothDamp(float current, float goal, float& velocity, float smoothTime, float deltaTime);
 // Rounds halves to the even neighbour, as the terrain's sums expect.
 float RoundToEven(float v);

@@ -5,9 +5,7 @@
 
 namespace engine {
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) {
-  builders_[name] = std::move(builder);
-}
+void SceneManager::RegisterScene(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
 
 bool SceneManager::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
 

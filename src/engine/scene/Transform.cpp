@@ -35,13 +35,9 @@ Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorld
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
-void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -52,9 +48,7 @@ void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler
 Vector3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
@@ -120,9 +114,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-  return glm::inverse(rotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 
 void Transform::DetachFromParent() {
   if (!parent_) return;

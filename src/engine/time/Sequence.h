@@ -31,10 +31,10 @@ class Sequence {
   struct Wait {
     enum class Kind { NextFrame, GameTime, RealTime, Until, Operation, Child };
     Kind kind = Kind::NextFrame;
-    double until = 0;                          // GameTime and RealTime: the clock value to reach
-    std::function<bool()> condition;           // Until
-    std::shared_ptr<AsyncOperation> operation; // Operation
-    SequenceId child;                          // Child
+    double until = 0;                           // GameTime and RealTime: the clock value to reach
+    std::function<bool()> condition;            // Until
+    std::shared_ptr<AsyncOperation> operation;  // Operation
+    SequenceId child;                           // Child
   };
 
   struct promise_type {

@@ -46,8 +46,7 @@ bool Sequencer::Resume(Entry& entry) {
   if (auto error = entry.handle.promise().error) {
     const std::string reason = Log::Describe(error);
     const Component* owner = entry.owner.get();
-    Log::Error("a sequence of '" + (owner ? owner->gameObject().name() : std::string("?")) +
-               "' failed: " + reason);
+    Log::Error("a sequence of '" + (owner ? owner->gameObject().name() : std::string("?")) + "' failed: " + reason);
     return false;
   }
   if (entry.handle.done()) return false;

@@ -74,9 +74,7 @@ void EventSystem::OnFrame() {
   for (int i = 0; i < touches; ++i) {
     const Touch touch = Input::GetTouch(i);
     switch (touch.phase) {
-      case TouchPhase::Began:
-        touchPress_[touch.fingerId] = SelectableAt(touch.position);
-        break;
+      case TouchPhase::Began: touchPress_[touch.fingerId] = SelectableAt(touch.position); break;
       case TouchPhase::Ended: {
         auto it = touchPress_.find(touch.fingerId);
         if (it != touchPress_.end()) {
@@ -86,12 +84,9 @@ void EventSystem::OnFrame() {
         }
         break;
       }
-      case TouchPhase::Canceled:
-        touchPress_.erase(touch.fingerId);
-        break;
+      case TouchPhase::Canceled: touchPress_.erase(touch.fingerId); break;
       case TouchPhase::Moved:
-      case TouchPhase::Stationary:
-        break;
+      case TouchPhase::Stationary: break;
     }
   }
   if (touches > 0) {

@@ -32,8 +32,8 @@ class Font {
   struct Atlas {
     std::shared_ptr<Texture> texture;  // white, coverage in alpha
     int pixelHeight = 0;
-    float ascent = 0;                  // pixels above the baseline
-    float descent = 0;                 // pixels below it (positive)
+    float ascent = 0;   // pixels above the baseline
+    float descent = 0;  // pixels below it (positive)
     float lineHeight = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
     const Glyph* Find(char32_t c) const;

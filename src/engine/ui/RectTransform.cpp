@@ -65,9 +65,7 @@ Vector2 RectTransform::CurrentReference() const {
   return ComputeAnchorReference();
 }
 
-Vector2 RectTransform::anchoredPosition() const {
-  return Vector2(transform().localPosition()) - CurrentReference();
-}
+Vector2 RectTransform::anchoredPosition() const { return Vector2(transform().localPosition()) - CurrentReference(); }
 
 void RectTransform::SetAnchoredPosition(const Vector2& p) {
   const Vector2 ref = ComputeAnchorReference();

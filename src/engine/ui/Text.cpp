@@ -82,13 +82,15 @@ void Text::Populate(OverlayDrawList& list) const {
   const int column = static_cast<int>(alignment) % 3;
   const int row = static_cast<int>(alignment) / 3;
   std::vector<OverlayQuad> glyphs;
-  float top = row == 0 ? area.yMax() : row == 1 ? area.yMax() - (area.height - blockHeight) * 0.5f
-                                                : area.yMin() + blockHeight;
+  float top = row == 0   ? area.yMax()
+              : row == 1 ? area.yMax() - (area.height - blockHeight) * 0.5f
+                         : area.yMin() + blockHeight;
   for (const auto& line : lines) {
     const float baseline = std::round(top - atlas.ascent * glyphScale);
     const float width = Width(atlas, line) * glyphScale;
-    float pen = column == 0 ? area.xMin() : column == 1 ? area.xMin() + (area.width - width) * 0.5f
-                                                        : area.xMax() - width;
+    float pen = column == 0   ? area.xMin()
+                : column == 1 ? area.xMin() + (area.width - width) * 0.5f
+                              : area.xMax() - width;
     pen = std::round(pen);
     for (char32_t c : line) {
       const Font::Glyph* g = atlas.Find(c);

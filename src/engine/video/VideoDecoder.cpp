@@ -132,8 +132,8 @@ bool VideoDecoder::Next(VideoFrame& out) {
   }
 
   const int w = s.frame->width, h = s.frame->height;
-  s.scaler = sws_getCachedContext(s.scaler, w, h, static_cast<AVPixelFormat>(s.frame->format), w, h,
-                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  s.scaler = sws_getCachedContext(s.scaler, w, h, static_cast<AVPixelFormat>(s.frame->format), w, h, AV_PIX_FMT_RGBA,
+                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!s.scaler) {
     av_frame_unref(s.frame);
     error_ = "video picture format cannot be converted";

@@ -80,16 +80,14 @@ void VideoPlayer::Update(double realSeconds) {
   if (!stream_) return;
   if (!prepared_) {
     switch (stream_->status()) {
-      case VideoStream::Status::Opening:
-        return;
+      case VideoStream::Status::Opening: return;
       case VideoStream::Status::Failed:
         error_ = stream_->error();
         Log::Error("video \"" + url + "\" " + error_);
         stream_.reset();
         playing_ = false;
         return;
-      case VideoStream::Status::Ready:
-        break;
+      case VideoStream::Status::Ready: break;
     }
     prepared_ = true;
     *texture_ = *Black(stream_->width(), stream_->height());

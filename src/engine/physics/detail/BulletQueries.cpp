@@ -18,7 +18,6 @@ constexpr float kLongestCast = 1e5f;
 // A box cast's box is at least this thick (a zero depth is allowed by callers).
 constexpr btScalar kThinnestBox = 1e-3f;
 
-
 bool Allowed(const btCollisionObject* object, std::uint32_t mask) {
   const Collider* collider = BulletScene::ColliderOf(object);
   if (!collider) return false;

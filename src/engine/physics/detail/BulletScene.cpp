@@ -42,8 +42,8 @@ BulletScene::BulletScene(World& world) : world_(world) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<LeanDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                  configuration_.get());
+  dynamics_ =
+      std::make_unique<LeanDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
   dynamics_->setGravity(ToBt(gravity_));
   // Static objects keep their boxes; only what moves (or what we move) is updated.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -173,7 +173,6 @@ void BulletScene::SetGravity(const Vector3& gravity) {
 
 // ---- synchronisation -------------------------------------------------------------------------
 
-
 void BulletScene::PrepareQuery() {
   // Transform versions come from one counter per world: when it has not moved since the last
   // look, no transform changed and the scan can be skipped.
@@ -214,8 +213,8 @@ void BulletScene::Sync(bool fullScan) {
                   (e.mesh != nullptr && e.mesh->version() != e.meshVersion);
       }
       if (activityChanged && !changed) {
-        const bool live = e.collider->enabled && e.transform->gameObject().activeSelf() &&
-                          parentActive(e.transform->parent());
+        const bool live =
+            e.collider->enabled && e.transform->gameObject().activeSelf() && parentActive(e.transform->parent());
         changed = live != e.live;
       }
       if (changed) changed_.push_back(static_cast<std::uint32_t>(i));
@@ -396,11 +395,10 @@ void BulletScene::Update(ColliderState& s) {
 }
 
 void BulletScene::PlaceStandalone(ColliderState& s) {
-  const Quaternion rotation = s.follows && s.follows->body
-                                  ? FromBt(s.follows->body->getWorldTransform().getRotation())
-                                  : s.transform->rotation();
-  const Vector3 origin = s.follows && s.follows->body ? FromBt(s.follows->body->getWorldTransform().getOrigin())
-                                                      : s.transform->position();
+  const Quaternion rotation = s.follows && s.follows->body ? FromBt(s.follows->body->getWorldTransform().getRotation())
+                                                           : s.transform->rotation();
+  const Vector3 origin =
+      s.follows && s.follows->body ? FromBt(s.follows->body->getWorldTransform().getOrigin()) : s.transform->position();
   const Vector3 position = origin + rotation * (s.collider->shapeCenter() * s.builtScale);
   const btTransform pose(ToBt(rotation), ToBt(position));
   s.object->setWorldTransform(pose);
@@ -483,9 +481,9 @@ void BulletScene::ApplyBodyParams(BodyState& b) {
   btRigidBody& body = *b.body;
   const bool hasShape = b.compound && b.compound->getNumChildShapes() > 0;
   btCollisionShape* shape = body.getCollisionShape();
-  int flags = body.getCollisionFlags() &
-              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   if (!hasShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (rb.isKinematic_) {
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -504,8 +502,8 @@ void BulletScene::ApplyBodyParams(BodyState& b) {
         btVector3 own;
         b.compound->getChildShape(i)->calculateLocalInertia(share, own);
         const btVector3 d = b.compound->getChildTransform(i).getOrigin();
-        own += share * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
-                                 d.x() * d.x() + d.y() * d.y());
+        own += share *
+               btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(), d.x() * d.x() + d.y() * d.y());
         inertia += own;
       }
     }
@@ -628,7 +626,7 @@ std::vector<ContactBegin> BulletScene::CollectContactBegins() {
     Collider* cb = ColliderOf(b, point.m_index1);
     if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) continue;
     const std::pair<std::uint64_t, std::uint64_t> key{std::min(ca->instanceId(), cb->instanceId()),
-                                                   std::max(ca->instanceId(), cb->instanceId())};
+                                                      std::max(ca->instanceId(), cb->instanceId())};
     const bool was = touching_.count(key) > 0;
     if (!was && point.getDistance() > kBeginDistance) continue;
     if (!now.insert(key).second || was) continue;

@@ -51,8 +51,7 @@ class BulletScene {
   // Takes in changes before a cast.
   void PrepareQuery();
 
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-               std::uint32_t mask);
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, std::uint32_t mask);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      std::uint32_t mask);
   std::vector<RaycastHit> BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
@@ -60,7 +59,6 @@ class BulletScene {
 
   Vector3 gravity() const { return gravity_; }
   void SetGravity(const Vector3& gravity);
-
 
   // The collider behind a Bullet object (for a body, its child `childIndex`, else its first part).
   static Collider* ColliderOf(const btCollisionObject* object, int childIndex = -1);
@@ -111,7 +109,7 @@ class BulletScene {
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::vector<ColliderState*> dirty_;
-  std::uint64_t lastStamp_ = 0;  // world's latestTransformVersion() when the colliders were last synced
+  std::uint64_t lastStamp_ = 0;        // world's latestTransformVersion() when the colliders were last synced
   QueryGrid grid_;                     // static colliders, for casts
   std::vector<ColliderState*> loose_;  // other standalone colliders (large, or following a body)
   std::uint32_t stamp_ = 0;

@@ -34,9 +34,8 @@ void LeanDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   if (!bodies_.empty()) {
     m_constraintSolver->solveGroup(bodies_.data(), static_cast<int>(bodies_.size()),
                                    manifolds_.empty() ? nullptr : manifolds_.data(),
-                                   static_cast<int>(manifolds_.size()),
-                                   constraints > 0 ? &m_constraints[0] : nullptr, constraints, solverInfo,
-                                   m_debugDrawer, dispatcher);
+                                   static_cast<int>(manifolds_.size()), constraints > 0 ? &m_constraints[0] : nullptr,
+                                   constraints, solverInfo, m_debugDrawer, dispatcher);
   }
   m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
 }

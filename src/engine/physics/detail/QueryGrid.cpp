@@ -34,8 +34,8 @@ bool QueryGrid::Cover(const Cells& cells) {
     for (int cz = 0; cz < depth_; ++cz) {
       const std::int64_t nx = x0_ + cx - newX0;
       const std::int64_t nz = z0_ + cz - newZ0;
-      grown[static_cast<std::size_t>(nx * newDepth + nz)] =
-          std::move(columns_[static_cast<std::size_t>(cx) * static_cast<std::size_t>(depth_) + static_cast<std::size_t>(cz)]);
+      grown[static_cast<std::size_t>(nx * newDepth + nz)] = std::move(
+          columns_[static_cast<std::size_t>(cx) * static_cast<std::size_t>(depth_) + static_cast<std::size_t>(cz)]);
     }
   }
   columns_ = std::move(grown);

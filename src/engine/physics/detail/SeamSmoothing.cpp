@@ -15,8 +15,8 @@ bool IsSphere(const btCollisionObjectWrapper* w) {
 }
 }  // namespace
 
-bool SmoothSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int /*part0*/,
-                       int /*index0*/, const btCollisionObjectWrapper* object1, int /*part1*/, int /*index1*/) {
+bool SmoothSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int /*part0*/, int /*index0*/,
+                       const btCollisionObjectWrapper* object1, int /*part1*/, int /*index1*/) {
   const btCollisionObjectWrapper* tri = nullptr;
   const btCollisionObjectWrapper* ball = nullptr;
   bool triangleIsB = false;

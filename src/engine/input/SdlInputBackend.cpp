@@ -23,8 +23,12 @@ namespace {
 #if defined(__EMSCRIPTEN__)
 // SDL's browser joystick reads the page's Gamepad API; outside a page (Node.js) there is none
 // and SDL would stop on the missing navigator.
-EM_JS(int, orbwander_page_has_gamepads, (),
-      { return typeof navigator != = "undefined" && typeof navigator.getGamepads == = "function" ? 1 : 0; });
+// The blocks are JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_JS(int, orbwander_page_has_gamepads, (), {
+  return typeof navigator !== "undefined" && typeof navigator.getGamepads === "function" ? 1 : 0;
+});
+// clang-format on
 #endif
 
 // The mouse's stand-in finger. SDL's own mouse-made touches carry SDL_MOUSE_TOUCHID and are

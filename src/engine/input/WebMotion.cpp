@@ -9,28 +9,27 @@
 namespace engine {
 namespace {
 
+// The blocks are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, orbwander_motion_start, (), {
-  var motion = {seen : false, x : 0, y : 0, z : 0, asked : false};
+  var motion = {seen: false, x: 0, y: 0, z: 0, asked: false};
   Module.orbwanderMotion = motion;
-  if (typeof window == = "undefined" || typeof DeviceMotionEvent == = "undefined") return;
-  window.addEventListener(
-      "devicemotion", function(event) {
-        var g = event.accelerationIncludingGravity;
-        if (!g || g.x == = null || g.y == = null || g.z == = null) return;
-        motion.x = g.x;
-        motion.y = g.y;
-        motion.z = g.z;
-        motion.seen = true;
-      });
-  if (typeof DeviceMotionEvent.requestPermission != = "function") return;
+  if (typeof window === "undefined" || typeof DeviceMotionEvent === "undefined") return;
+  window.addEventListener("devicemotion", function(event) {
+    var g = event.accelerationIncludingGravity;
+    if (!g || g.x === null || g.y === null || g.z === null) return;
+    motion.x = g.x;
+    motion.y = g.y;
+    motion.z = g.z;
+    motion.seen = true;
+  });
+  if (typeof DeviceMotionEvent.requestPermission !== "function") return;
   var ask = function() {
     if (motion.asked) return;
     motion.asked = true;
-    DeviceMotionEvent.requestPermission()
-        .then(function(answer) {
-          if (answer != = "granted") console.log("orbwander: motion sensor not allowed; tilt stays off");
-        })
-        .catch(function(error) { console.warn("orbwander: motion sensor permission: " + error); });
+    DeviceMotionEvent.requestPermission().then(function(answer) {
+      if (answer !== "granted") console.log("orbwander: motion sensor not allowed; tilt stays off");
+    }).catch(function(error) { console.warn("orbwander: motion sensor permission: " + error); });
     document.removeEventListener("touchend", ask, true);
     document.removeEventListener("click", ask, true);
   };
@@ -49,11 +48,12 @@ EM_JS(int, orbwander_motion_read, (float* out), {
 
 // screen.orientation.angle: how far the picture is turned counter-clockwise from portrait.
 EM_JS(int, orbwander_screen_angle, (), {
-  if (typeof screen != = "undefined" && screen.orientation&& typeof screen.orientation.angle == = "number") {
+  if (typeof screen !== "undefined" && screen.orientation && typeof screen.orientation.angle === "number") {
     return screen.orientation.angle;
   }
-  return typeof window != = "undefined" && typeof window.orientation == = "number" ? window.orientation : 0;
+  return typeof window !== "undefined" && typeof window.orientation === "number" ? window.orientation : 0;
 });
+// clang-format on
 
 ScreenOrientation CurrentOrientation() {
   switch (((orbwander_screen_angle() % 360) + 360) % 360) {

@@ -14,13 +14,15 @@ namespace engine {
 namespace {
 
 // Transfers live in Module.orbwanderFetches by number until the C++ side takes their result.
+// The blocks are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, orbwander_fetch_start,
-      (const char* url, const char* method, const char* headerLines, const char* body, int bodySize, int timeoutMs,
-       int maxBytes),
+      (const char* url, const char* method, const char* headerLines, const char* body, int bodySize,
+       int timeoutMs, int maxBytes),
       {
-        var fetches = Module.orbwanderFetches || (Module.orbwanderFetches = {next : 1});
+        var fetches = Module.orbwanderFetches || (Module.orbwanderFetches = {next: 1});
         var id = fetches.next++;
-        var entry = {done : false, status : 0, error : "", body : new Uint8Array(0), abort : null};
+        var entry = {done: false, status: 0, error: "", body: new Uint8Array(0), abort: null};
         fetches[id] = entry;
         var finish = function(status, error, bytes) {
           if (entry.done) return;
@@ -30,69 +32,57 @@ EM_JS(int, orbwander_fetch_start,
           if (bytes) entry.body = bytes;
         };
         var target = UTF8ToString(url);
-        var options = {
-          method : UTF8ToString(method),
-          headers : {},
-          redirect : "manual",
-          mode : "cors",
-          credentials : "omit",
-          cache : "no-store"
-        };
+        var options = {method: UTF8ToString(method), headers: {}, redirect: "manual", mode: "cors",
+                       credentials: "omit", cache: "no-store"};
         var lines = UTF8ToString(headerLines).split("\n");
         for (var i = 0; i + 1 < lines.length; i += 2) options.headers[lines[i]] = lines[i + 1];
-        if (bodySize > 0 || options.method == = "PUT" || options.method == = "POST") {
+        if (bodySize > 0 || options.method === "PUT" || options.method === "POST") {
           options.body = HEAPU8.slice(body, body + bodySize);
         }
         var protocol = "";
         try {
-          protocol = new URL(target, typeof location != = "undefined" ? location.href : undefined).protocol;
+          protocol = new URL(target, typeof location !== "undefined" ? location.href : undefined).protocol;
         } catch (e) {
           finish(0, "not a URL: " + e.message);
           return id;
         }
-        if (protocol != = "http:" && protocol != = "https:") {
+        if (protocol !== "http:" && protocol !== "https:") {
           finish(0, "only http and https requests are made");
           return id;
         }
-        if (typeof fetch != = "function") {
+        if (typeof fetch !== "function") {
           finish(0, "this page has no fetch()");
           return id;
         }
-        var controller = typeof AbortController == = "function" ? new AbortController() : null;
+        var controller = typeof AbortController === "function" ? new AbortController() : null;
         var timer = 0;
         if (controller) {
           options.signal = controller.signal;
           entry.abort = function() { controller.abort(); };
-          timer = setTimeout(
-              function() {
-                finish(0, "timed out after " + timeoutMs + " ms");
-                controller.abort();
-              },
-              timeoutMs);
+          timer = setTimeout(function() {
+            finish(0, "timed out after " + timeoutMs + " ms");
+            controller.abort();
+          }, timeoutMs);
         }
-        fetch(target, options)
-            .then(function(response) {
-              if (response.type == = "opaqueredirect") {
-                throw new Error("the server answered with a redirect, which is not followed");
-              }
-              var length = Number(response.headers.get("Content-Length") || 0);
-              if (length > maxBytes) throw new Error("the response is longer than " + maxBytes + " bytes");
-              return response.arrayBuffer().then(function(buffer) {
-                if (buffer.byteLength > maxBytes) throw new Error("the response is longer than " + maxBytes + " bytes");
-                finish(response.status, "", new Uint8Array(buffer));
-              });
-            })
-            .catch(function(error) {
-              // A TypeError is all a page learns of a refusal: no network, or the cross-origin rules.
-              var why = error&& error.name == = "TypeError" ? "the browser refused the request (no network, or the "
-                                                              "server does not allow this page's origin): " +
-                                                                  error.message
-                                                            : (error && error.message ? error.message : String(error));
-              finish(0, why);
-            })
-            .finally(function() {
-              if (timer) clearTimeout(timer);
-            });
+        fetch(target, options).then(function(response) {
+          if (response.type === "opaqueredirect") {
+            throw new Error("the server answered with a redirect, which is not followed");
+          }
+          var length = Number(response.headers.get("Content-Length") || 0);
+          if (length > maxBytes) throw new Error("the response is longer than " + maxBytes + " bytes");
+          return response.arrayBuffer().then(function(buffer) {
+            if (buffer.byteLength > maxBytes) throw new Error("the response is longer than " + maxBytes + " bytes");
+            finish(response.status, "", new Uint8Array(buffer));
+          });
+        }).catch(function(error) {
+          // A TypeError is all a page learns of a refusal: no network, or the cross-origin rules.
+          var why = error && error.name === "TypeError"
+                        ? "the browser refused the request (no network, or the server does not allow this page's origin): " + error.message
+                        : (error && error.message ? error.message : String(error));
+          finish(0, why);
+        }).finally(function() {
+          if (timer) clearTimeout(timer);
+        });
         return id;
       });
 
@@ -134,6 +124,7 @@ EM_JS(void, orbwander_fetch_release, (int id), {
   if (!entry.done && entry.abort) entry.abort();
   delete fetches[id];
 });
+// clang-format on
 
 }  // namespace
 

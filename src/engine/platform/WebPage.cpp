@@ -27,13 +27,17 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
   return EM_FALSE;
 }
 
+// The blocks are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, orbwander_page_config_length, (), {
   var text = Module.orbwanderConfig;
-  return typeof text == = "string" ? lengthBytesUTF8(text) : 0;
+  return typeof text === "string" ? lengthBytesUTF8(text) : 0;
 });
 
-EM_JS(void, orbwander_page_config, (char* buffer, int size),
-      { stringToUTF8(String(Module.orbwanderConfig), buffer, size); });
+EM_JS(void, orbwander_page_config, (char* buffer, int size), {
+  stringToUTF8(String(Module.orbwanderConfig), buffer, size);
+});
+// clang-format on
 
 }  // namespace
 

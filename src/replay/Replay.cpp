@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "compat/CharConv.h"
@@ -212,7 +213,8 @@ Replay ReadReplay(std::string_view text) {
   r.clock.timeScale = in.Num<float>(7, 0, 100);
   expect("average", 3);
   r.averageDeltaTime = in.Num<double>(1, 0, 1e6);
-  r.fps = in.Num<double>(2, 0, 1e300);
+  // A run started after a long pause has a zero frame-time average, so an unbounded rate.
+  r.fps = in.Word(2) == "inf" ? std::numeric_limits<double>::infinity() : in.Num<double>(2, 0, 1e300);
   expect("player", 5);
   r.controlType = in.Num<int>(1, 0, 4);
   r.tilt = in.Num<int>(2, 0, 1) == 1;

@@ -76,6 +76,19 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackToTheSameRunAndTheSameBytes) {
   EXPECT_EQ(WriteReplay(back), text);
 }
 
+// A run started after a long pause: the frame-time average has halved down to 0 and the rate
+// is unbounded; the kept run must still read back, or the player's best run is lost.
+TEST(ReplayFileTest, ARunStartedAfterALongPauseReadsBack) {
+  Replay r = Sample();
+  r.averageDeltaTime = 0;
+  r.fps = 1.0 / r.averageDeltaTime;
+  const std::string text = WriteReplay(r);
+  const Replay back = ReadReplay(text);
+  EXPECT_EQ(back.averageDeltaTime, 0.0);
+  EXPECT_EQ(back.fps, r.fps);
+  EXPECT_EQ(WriteReplay(back), text);
+}
+
 // Each damage names what is wrong; none reads as a replay.
 TEST(ReplayFileTest, ADamagedReplayIsRefusedWithTheReason) {
   const std::string good = WriteReplay(Sample());
@@ -103,6 +116,10 @@ TEST(ReplayFileTest, ADamagedReplayIsRefusedWithTheReason) {
       {"lengths short of the frames", replaced("frames 4\n", "frames 5\n"), "cover 4 of 5 frames"},
       {"lengths past the frames", replaced("frames 4\n", "frames 3\n"), "more frame lengths than frames"},
       {"a frame length that is no number", replaced("lengths 1 0.10000000000000001", "lengths 1 nan"),
+       "not a finite number"},
+      {"a rate that is no number", replaced("average 0.016666666666666666 59.999999999999993", "average 0 nan"),
+       "not a finite number"},
+      {"a rate below nothing", replaced("average 0.016666666666666666 59.999999999999993", "average 0 -inf"),
        "not a finite number"},
       {"an unknown entry", replaced("edit 2", "tweak 2"), "unknown entry 'tweak'"},
       {"an edit past the last frame", replaced("edit 3 1 1", "edit 9 1 1"), "out of range"},

@@ -156,6 +156,8 @@ std::optional<double> Replays::NextFrameSeconds() {
 
 bool Replays::fastForwarding() const {
   if (!playing_ || !played_replay_ || played_ >= played_replay_->frames) return false;
+  // A player who paused to think or edit stood still for as long as that took.
+  if (const GameState* gs = GameState::Existing(); gs && gs->isPause()) return true;
   const auto& held = GameStateHooks::Current().clockHeld;
   return held && held();
 }

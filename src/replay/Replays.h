@@ -47,9 +47,9 @@ class Replays : public engine::Subsystem {
   // The frames of the run being played, and how many have been played.
   std::int64_t frames() const;
   std::int64_t framesPlayed() const { return played_; }
-  // Whether the coming frames may run undrawn, several to a shown one: the played run's level
-  // clock is held (its walk-through waited for the player), so the watcher need not sit
-  // through it at the pace it was played. The frames themselves are the same either way.
+  // Whether the coming frames may run undrawn, several to a shown one: the played run is paused
+  // or its level clock is held (its walk-through waited for the player), so the watcher need not
+  // sit through it at the pace it was played. The frames themselves are the same either way.
   bool fastForwarding() const;
   // At most this many frames of a fast-forwarded replay to each one shown.
   static constexpr int kFastForwardFrames = 16;

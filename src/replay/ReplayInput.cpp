@@ -1,5 +1,6 @@
 #include "replay/ReplayInput.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "engine/scene/GameObject.h"
@@ -25,6 +26,20 @@ void ReplayInput::Poll(engine::RawInput& raw, int frame, double time) {
       }
     }
     leaveAsked_ = leaveAsked_ || (escape && !escapeHeld_) || clickedLeave;
+    const auto padPressed = [&] {
+      for (const auto& [id, pad] : liveRaw_.pads) {
+        for (engine::PadButton b : {engine::PadButton::A, engine::PadButton::B, engine::PadButton::Start}) {
+          if (pad.buttons[static_cast<std::size_t>(b)]) return true;
+        }
+      }
+      return false;
+    };
+    const bool pressing = liveRaw_.keys.count(engine::KeyCode::Return) > 0 ||
+                          liveRaw_.keys.count(engine::KeyCode::Space) > 0 || button || padPressed();
+    // Left when a press begun after the end is let go, so the title does not take it too.
+    pressedAfterEnd_ = pressedAfterEnd_ || (runOver_ && pressing && !pressingHeld_);
+    leaveAsked_ = leaveAsked_ || (pressedAfterEnd_ && !pressing);
+    pressingHeld_ = pressing;
     escapeHeld_ = escape;
     buttonHeld_ = button;
     raw.quitRequested = raw.quitRequested || liveRaw_.quitRequested;

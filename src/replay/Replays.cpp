@@ -148,6 +148,7 @@ void Replays::EndPlayback(bool toTitle) {
 
 std::optional<double> Replays::NextFrameSeconds() {
   if (startPending_) StartPlayback();
+  if (playbackInput_ && played_replay_) playbackInput_->SetRunOver(played_ >= played_replay_->frames);
   if (playbackInput_ && playbackInput_->leaveAsked()) leavePending_ = true;
   if (leavePending_) EndPlayback(true);
   if (playing_ && played_replay_ && played_ < played_replay_->frames) return played_replay_->FrameSeconds(played_ + 1);

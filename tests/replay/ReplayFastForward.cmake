@@ -3,6 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # hurried through, several to each one drawn, and the run still ends exactly as it does played
 # headless frame by frame.
 # Arguments: -DGAME=<orbwander> -DDATA=<scratch folder>
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunGame.cmake")
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 set(replay "${DATA}/replays/level-1.replay")
@@ -27,22 +28,8 @@ if(NOT result EQUAL 0 OR NOT headless_summary MATCHES "^frames=${frames} .*state
   message(FATAL_ERROR "the headless replay did not end won on frame ${frames} (${result}): ${headless}${errors}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0
-                        "${GAME}" --replay 1 --frames ${frames} --data-dir "${DATA}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE windowed ERROR_VARIABLE errors)
-string(REGEX MATCH "frames=[^\n]*" windowed_summary "${windowed}")
-# The window's screen has a few more objects (its way out, the label); everything else must agree.
-string(REGEX REPLACE " objects=[0-9]+" "" headless_end "${headless_summary}")
-string(REGEX REPLACE " objects=[0-9]+" "" windowed_end "${windowed_summary}")
-if(NOT result EQUAL 0 OR NOT windowed_end STREQUAL headless_end)
-  message(FATAL_ERROR "the watched replay ended elsewhere (${result}):\n headless: ${headless_summary}\n"
-                      " windowed: ${windowed_summary}\n${windowed}${errors}")
-endif()
-string(REGEX MATCH "frame rate over ([0-9]+) frames" _ "${windowed}${errors}")
-set(drawn "${CMAKE_MATCH_1}")
-if(drawn STREQUAL "")
-  message(FATAL_ERROR "the windowed replay told no frame rate:\n${windowed}${errors}")
-endif()
+watch_replay_in_window(windowed 1 ${frames} "${headless_summary}" --data-dir "${DATA}")
+set(drawn "${windowed_drawn}")
 math(EXPR half "${frames} / 2")
 if(NOT drawn LESS half)
   message(FATAL_ERROR "the walk-through's frames were not hurried: ${drawn} of ${frames} frames drawn")

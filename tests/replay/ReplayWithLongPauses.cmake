@@ -57,21 +57,10 @@ if(EXISTS "${replay}.corrupt" OR NOT EXISTS "${replay}")
   message(FATAL_ERROR "the kept run was set aside as damaged: ${watched_log}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0
-                        "${GAME}" --replay 1 --frames ${won_at} --data-dir "${DATA}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE windowed ERROR_VARIABLE errors)
-string(REGEX MATCH "frames=[^\n]*" windowed_summary "${windowed}")
-# The window's screen has a few more objects (its way out, the label); everything else must agree.
-string(REGEX REPLACE " objects=[0-9]+" "" headless_end "${watched_summary}")
-string(REGEX REPLACE " objects=[0-9]+" "" windowed_end "${windowed_summary}")
-if(NOT result EQUAL 0 OR NOT windowed_end STREQUAL headless_end)
-  message(FATAL_ERROR "the watched run ended elsewhere (${result}):\n headless: ${watched_summary}\n"
-                      " windowed: ${windowed_summary}\n${windowed}${errors}")
-endif()
-string(REGEX MATCH "frame rate over ([0-9]+) frames" _ "${windowed}${errors}")
-set(drawn "${CMAKE_MATCH_1}")
+watch_replay_in_window(windowed 1 ${won_at} "${watched_summary}" --data-dir "${DATA}")
+set(drawn "${windowed_drawn}")
 math(EXPR at_most "${won_at} - ${second_pause} / 2")
 if(drawn STREQUAL "" OR NOT drawn LESS at_most)
-  message(FATAL_ERROR "the paused stretch was not hurried: ${drawn} of ${won_at} frames drawn\n${windowed}${errors}")
+  message(FATAL_ERROR "the paused stretch was not hurried: ${drawn} of ${won_at} frames drawn")
 endif()
 message(STATUS "${drawn} of ${won_at} frames drawn; ${windowed_summary}")

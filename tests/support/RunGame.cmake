@@ -33,3 +33,25 @@ function(solve_frames script out)
   string(REGEX REPLACE "^# frames " "" frames "${line}")
   set(${out} "${frames}" PARENT_SCOPE)
 endfunction()
+
+# Watches level `level`'s kept run in an offscreen window for `frames` frames and fails unless it
+# ends as `headless_summary` says (the window's screen has a few more objects: its way out and
+# the fast-forward label). Sets <out>_drawn (the frames drawn) and <out>_summary in the caller.
+function(watch_replay_in_window out level frames headless_summary)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0
+                          "${GAME}" --replay ${level} --frames ${frames} ${ARGN}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  string(REGEX MATCH "frames=[^\n]*" summary "${output}")
+  string(REGEX REPLACE " objects=[0-9]+" "" headless_end "${headless_summary}")
+  string(REGEX REPLACE " objects=[0-9]+" "" windowed_end "${summary}")
+  if(NOT result EQUAL 0 OR NOT windowed_end STREQUAL headless_end)
+    message(FATAL_ERROR "the watched run ended elsewhere (${result}):\n headless: ${headless_summary}\n"
+                        " windowed: ${summary}\n${output}${errors}")
+  endif()
+  string(REGEX MATCH "frame rate over ([0-9]+) frames" _ "${output}${errors}")
+  if("${CMAKE_MATCH_1}" STREQUAL "")
+    message(FATAL_ERROR "the windowed replay told no frame rate:\n${output}${errors}")
+  endif()
+  set(${out}_drawn "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  set(${out}_summary "${summary}" PARENT_SCOPE)
+endfunction()
